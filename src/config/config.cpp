@@ -1,0 +1,352 @@
+#include "config/config.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "database/dbfile.h"
+#include "graphics/video.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/menu.h"
+#include "shell/messages.h"
+#include "shell/prompts.h"
+#include "shell/startup.h"
+
+ConfigBlock Config;
+
+namespace {
+
+enum class Backup { NotDue, Due, Done };
+
+std::string Path;
+bool Modified = false;
+Backup BackupDue = Backup::NotDue;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void set_defaults() {
+    std::memset(&Config, 0, sizeof Config);
+    std::memcpy(Config.magic, "ORBITEER", 8);
+    std::memcpy(Config.type_tag, "CUS", 4);
+    Config.version = 1.1f;
+}
+
+// Any byte other than 0 counts as on; a toggle stores 0 or 1.
+bool on(uint8_t setting) { return setting != 0; }
+uint8_t toggled(uint8_t setting) { return on(setting) ? 0 : 1; }
+
+const char* video_name(int16_t driver, int16_t mode) {
+    return VIDEO_MODES[video_mode_index(driver, mode)].name;
+}
+
+void print_lines(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) con_write(line);
+}
+
+// The texts of the configuration menu, label and current value, rebuilt before each showing.
+char MenuTexts[5][96];
+
+uint16_t entry_dv_lines();
+uint16_t entry_hot_keys();
+uint16_t entry_screen_writes();
+uint16_t entry_video();
+uint16_t entry_log_mode();
+
+const MenuEntry CONFIG_MENU[] = {
+    {'D', entry_dv_lines, MenuTexts[0]},
+    {'H', entry_hot_keys, MenuTexts[1]},
+    {'S', entry_screen_writes, MenuTexts[2]},
+    {'V', entry_video, MenuTexts[3]},
+    {'L', entry_log_mode, MenuTexts[4]},
+    {' ', nullptr, ""},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+void build_menu_texts() {
+    char value[64];
+    if (Config.dv_lines) std::snprintf(value, sizeof value, "%d", int(Config.dv_lines));
+    else if (DesqviewPresent) std::snprintf(value, sizeof value, "Auto  (%d)", int(ScreenRows));
+    else std::snprintf(value, sizeof value, "Auto");
+    std::snprintf(MenuTexts[0], sizeof MenuTexts[0], "  (D)ESQview lines   :  %s", value);
+    std::snprintf(MenuTexts[1], sizeof MenuTexts[1], "  (H)ot keys         :  %s",
+                  on(Config.hot_keys) ? "Enabled" : "Disabled");
+    std::snprintf(MenuTexts[2], sizeof MenuTexts[2], "  (S)creen writes    :  %s",
+                  on(Config.direct_writes) ? "Direct" : "BIOS");
+    int index = video_mode_index(Config.video_driver, Config.video_mode);
+    if (index == 0) {
+        AdapterMode detected = detect_adapter();
+        std::snprintf(value, sizeof value, "%s  (%s)", VIDEO_MODES[0].name,
+                      video_name(detected.driver, detected.mode));
+    } else {
+        std::snprintf(value, sizeof value, "%s", VIDEO_MODES[index].name);
+    }
+    std::snprintf(MenuTexts[3], sizeof MenuTexts[3], "  (V)ideo driver     :  %s", value);
+    std::snprintf(MenuTexts[4], sizeof MenuTexts[4], "  (L)og file mode    :  %s",
+                  on(Config.log_append) ? "Append" : "Overwrite");
+}
+
+uint16_t entry_dv_lines() {
+    print_lines({
+        "The program will automatically detect the maximum height for the window while\r\n",
+        "under DESQview.  If you typically run with the window at other than maximum\r\n",
+        "zoom or if you have problems with the number of lines output to the screen\r\n",
+        "you can specify the maximum number of lines to use.\r\n\n",
+        "This has no effect when not running under DESQview or for menu screens or some\r\n",
+        "reports that are done in one screen.\r\n\n",
+    });
+    con_write("Current setting: ");
+    if (Config.dv_lines) con_printf("%d\r\n\n", int(Config.dv_lines));
+    else con_write("Auto\r\n\n");
+    uint16_t lines = ask_number("Enter maximum DV lines or 0 for Auto detect", 0, 50,
+                                Config.dv_lines);
+    if (lines != Config.dv_lines) {
+        Config.dv_lines = uint8_t(lines);
+        Modified = true;
+        if (DesqviewPresent) ScreenRows = lines ? lines : uint16_t(con_bottom_row());
+    }
+    build_menu_texts();
+    return 0;
+}
+
+uint16_t entry_hot_keys() {
+    print_lines({
+        "Hot keys allow you to enter a single key for many prompts without having\r\n",
+        "to press return.  As soon as you press a valid key the program continues.\r\n",
+        "Prompts that expect a number for a reponse (e.g. sector number) or a string\r\n",
+        "(e.g. notes) still require a return to end input even if hot keys are enabled.\r\n\n",
+        "If you are more comfortable pressing a return to finish all input (and have\r\n",
+        "a chance to backspace) then disable hot keys.\r\n\n",
+    });
+    con_write("Current setting: ");
+    bool change;
+    if (on(Config.hot_keys)) {
+        con_write("Enabled.\r\n\n");
+        change = ask_no("Disable hot keys?");
+    } else {
+        con_write("Disabled.\r\n\n");
+        change = ask_no("Enable hot keys?");
+    }
+    if (change) {
+        Config.hot_keys = toggled(Config.hot_keys);
+        Modified = true;
+    }
+    build_menu_texts();
+    return 0;
+}
+
+uint16_t entry_screen_writes() {
+    print_lines({
+        "BIOS screen writes are used to ensure compatiblity.  Direct screen writes\r\n",
+        "will output to the screen faster but some systems may have problems.\r\n\n",
+        "Under DESQview BIOS screen writes are always used and this item is ignored.\r\n\n",
+    });
+    con_write("Current setting: ");
+    bool change;
+    if (on(Config.direct_writes)) {
+        con_write("DIRECT\r\n\n");
+        change = ask_no("Do you wish to change to BIOS screen writes?");
+    } else {
+        con_write("BIOS\r\n\n");
+        change = ask_no("Do you wish to change to direct screen writes?");
+    }
+    if (change) {
+        Config.direct_writes = toggled(Config.direct_writes);
+        Modified = true;
+        if (!DesqviewPresent) con_set_direct_writes(on(Config.direct_writes));
+    }
+    build_menu_texts();
+    return 0;
+}
+
+uint16_t entry_video() {
+    print_lines({
+        "The video driver specifies the driver to use when displaying the graphic\r\n",
+        "pictures of space.  If set to auto the program will determine at run time\r\n",
+        "which driver to use by checking your computer.  You can use the symbols\r\n",
+        "screen in the graphic displays menu to test the driver.  Press 'Enter' to\r\n",
+        "quit the symbols screen.\r\n\n",
+        "    >> It is strongly recommended the video driver be set to auto. <<\r\n\n",
+    });
+    AdapterMode detected = detect_adapter();
+    con_write("Supported video drivers:\r\n\n");
+    for (int i = 0; i < VIDEO_MODE_COUNT; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, " (%d) %s\r\n", i, VIDEO_MODES[i].name);
+        print_key_label(line);
+    }
+    con_write("\r\n");
+    con_printf("     Detected type:  %s\r\n", video_name(detected.driver, detected.mode));
+    con_printf("Configuration type:  %s\r\n", video_name(Config.video_driver, Config.video_mode));
+    int configured = video_mode_index(Config.video_driver, Config.video_mode);
+    bool matched = configured < VIDEO_MODE_COUNT;
+    uint16_t chosen = ask_number("\nEnter new video type", 0, VIDEO_MODE_COUNT - 1,
+                                 uint16_t(matched ? configured : 0));
+    // A setting that matches no entry is replaced by whatever is chosen, 0 included.
+    if (!matched || chosen != configured) {
+        Config.video_driver = VIDEO_MODES[chosen].driver;
+        Config.video_mode = VIDEO_MODES[chosen].mode;
+        Modified = true;
+    }
+    build_menu_texts();
+    return 0;
+}
+
+uint16_t entry_log_mode() {
+    print_lines({
+        "A log file is made during some of the Modify menu functions for later review,\r\n",
+        "in particular the Extract and Merge functions.  The primary purpose of the\r\n",
+        "file is to save messages so you don't have to write them down in case you\r\n",
+        "need to look into a problem.  Each session of ORBITEER may overwrite or\r\n",
+        "append to the log file.  Overwrite uses less disk space.  Use it if you just\r\n",
+        "want the message to check into a problem.  Use append if you want a history\r\n",
+        "of more than one session in the file.\r\n",
+    });
+    con_write("Current setting: ");
+    bool change;
+    if (on(Config.log_append)) {
+        con_write("Append.\r\n\n");
+        change = ask_no("Change to overwrite?");
+    } else {
+        con_write("Overwrite.\r\n\n");
+        change = ask_no("Change to append?");
+    }
+    if (change) {
+        Config.log_append = toggled(Config.log_append);
+        Modified = true;
+    }
+    build_menu_texts();
+    return 0;
+}
+
+}  // namespace
+
+const std::string& config_path() { return Path; }
+
+void reset_config_state() {
+    set_defaults();
+    Path.clear();
+    Modified = false;
+    BackupDue = Backup::NotDue;
+}
+
+void load_config() {
+    Modified = false;
+    set_defaults();
+    Path = upper_file_part(ConfigDirectory + "orbiteer.cfg");
+    con_printf("Loading configuration file: %s\r\n", Path.c_str());
+    if (!file_exists(Path)) {
+        con_write("No configuration file found.  Using defaults.\r\n");
+        return;
+    }
+    char buffer[FILE_BUFFER_SIZE];
+    std::unique_ptr<std::FILE, FileCloser> f(
+        open_buffered(resolve_existing(Path), "rb", buffer, sizeof buffer));
+    if (!f) {
+        int error = errno;
+        show_message("** ERROR ** Unable to open the file for reading.\r\n");
+        show_system_error(LABEL_TEN, error);
+        show_message("Using default configuration information.\r\n");
+        return;
+    }
+    ConfigBlock block;
+    std::memset(&block, 0, sizeof block);
+    auto* bytes = reinterpret_cast<unsigned char*>(&block);
+    if (std::fread(bytes, 1, 16, f.get()) != 16) {
+        show_message("** ERROR ** Ran out of data while the file version.\r\n");
+        show_message("Using default configuration information.\r\n");
+    } else if (std::memcmp(block.magic, "ORBITEER", 8) != 0) {
+        show_message("** ERROR ** The file is not a ORBITEER configuration file.\r\n");
+        show_message("Using default configuration information.\r\n");
+    } else if (float v = block.version; !(v >= 0.4f && v <= 1.1f)) {
+        show_message("** ERROR ** Unrecognized version number in the file.\r\n");
+        show_message("Using default configuration information.\r\n");
+    } else {
+        std::rewind(f.get());
+        size_t got = std::fread(bytes, 1, sizeof block, f.get());
+        // What was read is kept, the rest stays as the defaults have it.
+        std::memcpy(&Config, bytes, got);
+        if (got != sizeof block) {
+            show_message("** ERROR ** Ran out of data while reading the file.\r\n");
+            con_printf("            Expected %u bytes, read %u bytes.\r\n",
+                       unsigned(sizeof block), unsigned(got));
+            show_message("WARNING: Configuration data may be incorrect.\r\n");
+        }
+    }
+    f.reset();
+    Config.version = 1.1f;
+    BackupDue = Backup::Due;
+    con_write("Load complete.\r\n\n");
+}
+
+void apply_config() {
+    if (DesqviewPresent) {
+        if (Config.dv_lines) {
+            con_printf("Setting maximum lines while under DESQview to %d.\r\n", int(Config.dv_lines));
+            ScreenRows = Config.dv_lines;
+        }
+    } else if (on(Config.direct_writes)) {
+        con_write("Setting direct screen writes.\r\n");
+        con_set_direct_writes(true);
+    }
+}
+
+int save_config() {
+    if (!Modified) return -1;
+    con_write("\r\n");
+    if (!ask_yes("The configuration has been modified.  Save to disk?")) return -1;
+    con_printf("Saving to config file: %s\r\n", Path.c_str());
+    if (BackupDue == Backup::Due) {
+        show_message("First save this session.  Making backup.\r\n");
+        std::string backup = with_extension(Path, ".CFK");
+        if (file_exists(backup)) {
+            show_message("Removing old backup file.\r\n");
+            if (!remove_file(backup)) {
+                int error = errno;
+                show_message("WARNING: Unable to remove old backup file (.CFK).\r\n");
+                show_system_error(LABEL_SEVEN, error);
+            }
+        }
+        show_message("Renaming original file for backup (.CFK)\r\n");
+        if (!rename_file(Path, backup)) {
+            int error = errno;
+            show_message("WARNING: Unable to rename file to backup (.CFK).\r\n");
+            show_system_error(LABEL_SEVEN, error);
+            show_message("         Backup file not made.\r\n");
+        } else {
+            BackupDue = Backup::Done;
+        }
+    }
+    char buffer[FILE_BUFFER_SIZE];
+    AtomicFile out;
+    // The configuration directory is made when the file is first written.
+    if (!make_directories(ConfigDirectory) ||
+        !atomic_open(out, resolve_existing(Path), buffer, sizeof buffer)) {
+        int error = errno;
+        show_message("** ERROR ** Unable to open the file for writing.\r\n");
+        show_system_error(LABEL_TEN, error);
+        show_message("CONFIGURATION NOT SAVED.\r\n");
+        return 3;
+    }
+    if (BackupDue == Backup::Due) BackupDue = Backup::NotDue;
+    show_message("Saving configuration to disk.\r\n");
+    // The 256 bytes reach the disk only when the file is closed: that counts as the write.
+    if (!atomic_write(out, &Config, sizeof Config) || !atomic_commit(out)) {
+        show_message("** ERROR ** An error occurred writing to the file.\r\n");
+        show_message("CONFIGURATION NOT SAVED.\r\n");
+        return 3;
+    }
+    Modified = false;
+    show_message("Save complete.\r\n");
+    return 0;
+}
+
+uint16_t config_menu() {
+    build_menu_texts();
+    run_menu("Configuration Menu:", CONFIG_MENU);
+    return save_config() != -1 ? 1 : 0;
+}

@@ -1,0 +1,356 @@
+// The text console on ncursesw. stdscr is the whole text window; the program's "\r" and "\n" are
+// interpreted here (ncurses would clear the rest of the row on "\n"), and the terminal's keys are
+// turned into the single codes of console.h. The terminal is given back at every way out:
+// con_end, exit() through the atexit hook, and the fatal and terminating signals.
+#include "platform/console.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include <curses.h>
+
+namespace {
+
+bool Started = false;
+SCREEN* Screen = nullptr;
+bool AtexitRegistered = false;
+bool DirectWrites = false;
+
+// Colour state. Mode: the terminal's 16 colours direct, or 8 colours with bold for the bright
+// ones, or no colours at all (bright as bold, a non-black background as reverse video).
+enum class ColorMode { None, Eight, Sixteen };
+ColorMode Mode = ColorMode::None;
+int Foreground = LIGHTGRAY;
+int Background = BLACK;
+short PairOf[16][8];  // curses pair for a DOS foreground/background; 0 = not yet made
+short NextPair = 1;
+
+// DOS colour number -> curses colour number of the same hue (the low three bits).
+constexpr short CursesHue[8] = {
+    COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
+};
+
+// A key read ahead by con_key_waiting, already translated; -1 = none.
+int PendingKey = -1;
+
+// The signals after which the terminal must be restored before the program dies.
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT};
+constexpr int SignalCount = int(sizeof CleanupSignals / sizeof CleanupSignals[0]);
+struct sigaction PreviousAction[SignalCount];
+bool HandlerInstalled[SignalCount];
+
+short pair_for(int fg, int bg) {
+    short& pair = PairOf[fg][bg];
+    if (pair == 0) {
+        if (NextPair >= COLOR_PAIRS || NextPair > 255) return 0;  // out of pairs: terminal default
+        short curses_fg = CursesHue[fg & 7];
+        if (Mode == ColorMode::Sixteen && fg >= 8) curses_fg = short(curses_fg + 8);
+        init_pair(NextPair, curses_fg, CursesHue[bg]);
+        pair = NextPair++;
+    }
+    return pair;
+}
+
+// Applies Foreground and Background to what is written from now on and to what is cleared
+// (erase, clear to end of row, the row that scrolling brings in).
+void apply_colors() {
+    attr_t text = A_NORMAL;
+    attr_t blank = A_NORMAL;
+    if (Mode == ColorMode::None) {
+        if (Foreground >= 8) text |= A_BOLD;
+        if (Background != BLACK) {
+            text |= A_REVERSE;
+            blank |= A_REVERSE;
+        }
+    } else {
+        // In 8-colour mode the pair holds the hue and bold makes it bright.
+        int fg = Mode == ColorMode::Sixteen ? Foreground : Foreground & 7;
+        attr_t pair = COLOR_PAIR(pair_for(fg, Background));
+        text = pair;
+        if (Mode == ColorMode::Eight && Foreground >= 8) text |= A_BOLD;
+        // The blank keeps the pair only: the background attribute is or-ed into everything written.
+        blank = pair;
+    }
+    attrset(text);
+    bkgdset(blank | ' ');
+}
+
+void restore_signal_handlers() {
+    for (int i = 0; i < SignalCount; ++i) {
+        if (!HandlerInstalled[i]) continue;
+        sigaction(CleanupSignals[i], &PreviousAction[i], nullptr);
+        HandlerInstalled[i] = false;
+    }
+}
+
+// Restores the terminal, puts back the action the signal had before us (the default, or a
+// sanitizer's handler) and lets it take its course: raised again now, delivered when this
+// handler returns. A real fault is not raised again: returning re-executes the faulting
+// instruction, which meets the previous action with the fault's own details.
+void on_fatal_signal(int sig, siginfo_t* info, void*) {
+    if (Started) {
+        endwin();
+        Started = false;
+    }
+    for (int i = 0; i < SignalCount; ++i) {
+        if (CleanupSignals[i] != sig) continue;
+        sigaction(sig, &PreviousAction[i], nullptr);
+        HandlerInstalled[i] = false;
+    }
+    if (sig != SIGSEGV || info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void install_signal_handlers() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = on_fatal_signal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < SignalCount; ++i) {
+        if (HandlerInstalled[i]) continue;
+        struct sigaction old;
+        if (sigaction(CleanupSignals[i], nullptr, &old) != 0) continue;
+        if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;  // stays ignored
+        PreviousAction[i] = old;
+        if (sigaction(CleanupSignals[i], &action, nullptr) == 0) HandlerInstalled[i] = true;
+    }
+}
+
+void end_at_exit() { con_end(); }
+
+// Moves down one row in the same column, scrolling the window up at the bottom row.
+void line_feed() {
+    int y, x;
+    getyx(stdscr, y, x);
+    if (y >= LINES - 1) {
+        scroll(stdscr);
+        move(y, x);
+    } else {
+        move(y + 1, x);
+    }
+}
+
+// The code of console.h for what get_wch gave.
+int translate_key(int status, wint_t ch) {
+    if (status == KEY_CODE_YES) {
+        switch (ch) {
+        case KEY_ENTER: return KEY_CODE_ENTER;
+        case KEY_BACKSPACE: return KEY_CODE_BACKSPACE;
+        default: return 0;  // arrows, function keys, resize, mouse: no character
+        }
+    }
+    switch (ch) {
+    case '\n':
+    case '\r': return KEY_CODE_ENTER;
+    case 127:
+    case '\b': return KEY_CODE_BACKSPACE;
+    default: break;
+    }
+    // Control codes come as themselves, as from a PC keyboard; anything beyond ASCII is refused.
+    return ch < 128 ? int(ch) : 0;
+}
+
+}  // namespace
+
+bool con_start() {
+    if (Started) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    setlocale(LC_ALL, "");
+    // Our handlers first: ncurses then leaves SIGINT and SIGTERM to them instead of its own
+    // handler, which would exit instead of letting the signal end the program.
+    install_signal_handlers();
+    Screen = newterm(nullptr, stdout, stdin);
+    if (Screen == nullptr) {
+        restore_signal_handlers();
+        return false;
+    }
+    set_term(Screen);
+    Started = true;
+    if (!AtexitRegistered) {
+        std::atexit(end_at_exit);
+        AtexitRegistered = true;
+    }
+    cbreak();  // keeps Ctrl-C and Ctrl-\ as signals
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    scrollok(stdscr, TRUE);
+    idlok(stdscr, TRUE);
+
+    Mode = ColorMode::None;
+    if (has_colors() && start_color() == OK) {
+        if (COLORS >= 16)
+            Mode = ColorMode::Sixteen;
+        else if (COLORS >= 8)
+            Mode = ColorMode::Eight;
+    }
+    std::memset(PairOf, 0, sizeof PairOf);
+    NextPair = 1;
+    Foreground = LIGHTGRAY;
+    Background = BLACK;
+    PendingKey = -1;
+    apply_colors();
+    move(0, 0);
+    refresh();
+    return true;
+}
+
+void con_end() {
+    if (!Started) return;
+    Started = false;
+    endwin();
+    delscreen(Screen);
+    Screen = nullptr;
+    restore_signal_handlers();
+}
+
+void con_write(const char* text) {
+    if (!Started) {
+        std::fputs(text, stdout);
+        return;
+    }
+    const char* run = text;
+    for (const char* p = text;; ++p) {
+        char c = *p;
+        if (c != '\0' && c != '\r' && c != '\n' && c != '\a' && c != '\b') continue;
+        if (p > run) addnstr(run, int(p - run));  // wraps at the last column, scrolls at the bottom
+        if (c == '\0') break;
+        int y, x;
+        getyx(stdscr, y, x);
+        if (c == '\r') {
+            move(y, 0);
+        } else if (c == '\n') {
+            line_feed();
+        } else if (c == '\b') {
+            if (x > 0) move(y, x - 1);
+        } else {
+            beep();
+        }
+        run = p + 1;
+    }
+    refresh();
+}
+
+void con_printf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    int size = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    if (size > 0) {
+        std::string text(size_t(size), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+        con_write(text.c_str());
+    }
+    va_end(again);
+}
+
+void con_text_color(int color) {
+    Foreground = color & 15;
+    if (Started) apply_colors();
+}
+
+void con_text_background(int color) {
+    Background = color & 7;
+    if (Started) apply_colors();
+}
+
+void con_clear_screen() {
+    if (!Started) return;
+    erase();
+    move(0, 0);
+    refresh();
+}
+
+void con_clear_eol() {
+    if (!Started) return;
+    clrtoeol();
+    refresh();
+}
+
+int con_where_x() {
+    if (!Started) return 1;
+    return getcurx(stdscr) + 1;
+}
+
+int con_where_y() {
+    if (!Started) return 1;
+    return getcury(stdscr) + 1;
+}
+
+// Like the DOS console, a position outside the window is ignored.
+void con_goto(int x, int y) {
+    if (!Started) return;
+    if (x < 1 || y < 1 || x > COLS || y > LINES) return;
+    move(y - 1, x - 1);
+    refresh();
+}
+
+void con_cursor_hidden() {
+    if (!Started) return;
+    curs_set(0);
+    refresh();
+}
+
+void con_cursor_normal() {
+    if (!Started) return;
+    curs_set(1);
+    refresh();
+}
+
+int con_bottom_row() { return Started ? LINES : 25; }
+
+int con_width() { return Started ? COLS : 80; }
+
+// A peek: the key is read ahead and kept for con_read_key. A resize is no key and is dropped.
+bool con_key_waiting() {
+    if (!Started) return false;
+    if (PendingKey >= 0) return true;
+    nodelay(stdscr, TRUE);
+    for (;;) {
+        wint_t ch;
+        int status = get_wch(&ch);
+        if (status == ERR) break;
+        if (status == KEY_CODE_YES && ch == KEY_RESIZE) continue;
+        PendingKey = translate_key(status, ch);
+        break;
+    }
+    nodelay(stdscr, FALSE);
+    return PendingKey >= 0;
+}
+
+int con_read_key() {
+    if (!Started) return 0;
+    if (PendingKey >= 0) {
+        int key = PendingKey;
+        PendingKey = -1;
+        return key;
+    }
+    int failures = 0;
+    for (;;) {
+        wint_t ch;
+        errno = 0;
+        int status = get_wch(&ch);
+        if (status != ERR) return translate_key(status, ch);
+        if (errno == EINTR) continue;  // a signal that was handled
+        // The keyboard is gone (the terminal closed while hang-ups are ignored): rather than
+        // spin here for ever, end the run as a hang-up would.
+        if (++failures >= 100) {
+            con_end();
+            std::fputs("orbiteer: the terminal is gone\n", stderr);
+            std::exit(1);
+        }
+    }
+}
+
+void con_set_direct_writes(bool on) { DirectWrites = on; }

@@ -1,0 +1,59 @@
+// Paths and files with DOS naming on a case-sensitive file system. A path splits into drive
+// (always empty here), directory (up to and including the last '/'), name and extension (from
+// the last '.' of the final part, '.' included). Names the user types keep their directory as
+// typed; only the final part is upper-cased. Opening an existing file finds its final part
+// without regard to case, so CAPTURE.TXT finds capture.txt. Saves go through AtomicFile, which
+// never leaves a damaged file behind.
+#pragma once
+#include <cstdio>
+#include <string>
+
+struct PathParts {
+    std::string drive;  // always empty on this platform
+    std::string dir;    // "" or ends in '/'
+    std::string name;
+    std::string ext;    // "" or starts with '.'
+};
+
+PathParts split_path(const std::string& path);
+std::string build_path(const PathParts& parts);
+// The path with its final part upper-cased and the directory kept as typed.
+std::string upper_file_part(const std::string& path);
+// The path with its extension replaced by ext (which starts with '.').
+std::string with_extension(const std::string& path, const std::string& ext);
+// The name of an existing file that matches path without regard to case in the final part;
+// path itself when it exists as given or nothing matches.
+std::string resolve_existing(const std::string& path);
+bool file_exists(const std::string& path);           // a regular file (or other non-directory)
+bool remove_file(const std::string& path);           // errno set on failure
+bool rename_file(const std::string& from, const std::string& to);  // errno set on failure
+// The standard error report of the platform: "<label>: <system error text>" for errno.
+std::string system_error_text(const char* label, int error_number);
+// The directory for the configuration file: $XDG_CONFIG_HOME/orbiteer/ or ~/.config/orbiteer/.
+std::string config_directory();
+// Creates the directory (and its parents) when missing; false with errno set on failure.
+bool make_directories(const std::string& dir);
+
+// A file written beside its target and renamed into place by commit(), so the target is
+// either the old file or the whole new one. fp() is a normal stream with the caller's buffer.
+struct AtomicFile {
+    std::FILE* stream = nullptr;
+    std::string target;
+    std::string temp;
+    int error = 0;  // errno of the first failure
+
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();  // an uncommitted file is discarded
+};
+
+// Opens a temporary file beside target for writing; false with errno set on failure.
+bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size_t size);
+// Writes size bytes; false with the error kept on failure.
+bool atomic_write(AtomicFile& file, const void* data, size_t size);
+// Flushes, syncs, closes and renames into place; false with errno set when the data did not
+// reach the disk (the target is then unchanged).
+bool atomic_commit(AtomicFile& file);
+// Removes the temporary file without touching the target.
+void atomic_discard(AtomicFile& file);

@@ -1,0 +1,118 @@
+#include "shell/menu.h"
+
+#include "platform/console.h"
+#include "shell/prompts.h"
+#include "shell/report.h"
+#include "shell/startup.h"
+
+namespace {
+
+const char ENTER = char(KEY_CODE_ENTER);
+const char BACKSPACE = char(KEY_CODE_BACKSPACE);
+
+void draw_menu(const char* title, const MenuEntry* table) {
+    con_text_background(BLACK);
+    con_clear_screen();
+    con_text_color(LIGHTGREEN);
+    con_printf("%19s Orbiteer v%.2f\r\n", "", double(PROGRAM_VERSION));
+    con_write("\r\n");
+    con_text_color(LIGHTRED);
+    con_printf("%s\r\n\r\n", title);
+    con_text_color(LIGHTGRAY);
+    for (const MenuEntry* e = table; e->key; ++e) {
+        print_key_label(e->key == ' ' ? "" : e->text);
+        con_write("\r\n");
+    }
+}
+
+void take_back_one() {
+    con_goto(con_where_x() - 1, con_where_y());
+    con_clear_eol();
+}
+
+void echo(char key) {
+    char text[2] = {key, 0};
+    con_write(text);
+}
+
+// One selection at the menu's prompt: the chosen entry's key.
+char select_entry(const MenuEntry* table) {
+    std::string menu_keys, star_keys;
+    for (const MenuEntry* e = table; e->key; ++e) {
+        if (e->key == ' ') continue;
+        menu_keys += e->key;
+        if (e->text[0] == '*') star_keys += e->key;
+    }
+    if (!star_keys.empty()) menu_keys += '*';
+    star_keys += BACKSPACE;
+
+    con_write("\nYour selection? ");
+    ReportToFile = false;
+    con_text_color(YELLOW);
+    bool star = false;
+    char key;
+    for (;;) {
+        if (!star) {
+            key = wait_key_from(menu_keys);
+            echo(key);
+            if (key == '*') {
+                // "*" asks for a report file; the report's key follows.
+                star = true;
+                ReportToFile = true;
+                continue;
+            }
+        } else {
+            key = wait_key_from(star_keys);
+            if (key == BACKSPACE) {
+                star = false;
+                ReportToFile = false;
+                take_back_one();
+                continue;
+            }
+            echo(key);
+        }
+        if (hot_keys_on()) break;
+        if (wait_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
+        take_back_one();
+    }
+    con_text_color(LIGHTGRAY);
+    con_write("\r\n");
+    return key;
+}
+
+}  // namespace
+
+void print_key_label(const std::string& text) {
+    con_write("   ");
+    size_t open = text.find('(');
+    con_text_color(LIGHTGRAY);
+    if (open == std::string::npos || open + 1 >= text.size()) {
+        con_write(text.c_str());
+        return;
+    }
+    con_write(text.substr(0, open + 1).c_str());
+    con_text_color(LIGHTCYAN);
+    con_write(text.substr(open + 1, 1).c_str());
+    con_text_color(LIGHTGRAY);
+    con_write(text.substr(open + 2).c_str());
+}
+
+uint16_t run_menu(const char* title, const MenuEntry* table) {
+    for (;;) {
+        draw_menu(title, table);
+        char key = select_entry(table);
+        const MenuEntry* chosen = table;
+        while (chosen->key && chosen->key != key) ++chosen;
+        if (!chosen->key || !chosen->handler) return 0;
+        con_clear_screen();
+        ContinuousOutput = false;
+        uint16_t status = chosen->handler();
+        end_report(true);
+        if (status != 0) pause_to_menu();
+    }
+}
+
+uint16_t command_not_available() {
+    con_write("This command is not available yet in this version of ORBITEER.\r\n");
+    return 1;
+}

@@ -1,0 +1,26 @@
+// The menus: full-screen tables of entries, chosen by the key shown in parentheses. Entries
+// whose text begins with "*" produce reports; typing "*" before their key also sends the
+// report into a report file. After a command the menu closes a report file the command left
+// open (marking it "Partial report."), pauses when the command asked for it, and is shown
+// again, until the user picks an entry without a command (Quit or Exit).
+#pragma once
+#include <cstdint>
+#include <string>
+
+using MenuHandler = uint16_t (*)();
+
+struct MenuEntry {
+    char key;             // upper case; ' ' marks a separator line; 0 ends the table
+    MenuHandler handler;  // nullptr: leave this menu
+    const char* text;     // "* " for report entries, two blanks otherwise
+};
+
+// Shows the menu and runs commands until an entry without a command is chosen; returns 0.
+uint16_t run_menu(const char* title, const MenuEntry* table);
+// Three blanks, then the text with the character after its first "(" in light cyan.
+void print_key_label(const std::string& text);
+
+// The top-level menu; for a new database the Modify Database menu runs first.
+void run_top_menu(bool new_database);
+// The command of an entry that a later version of the program provides.
+uint16_t command_not_available();

@@ -1,0 +1,137 @@
+// The menu tree of the program and the commands that lead into submenus.
+#include "config/config.h"
+#include "database/database.h"
+#include "database/dbfile.h"
+#include "shell/menu.h"
+#include "shell/prompts.h"
+#include "shell/startup.h"
+
+namespace {
+
+uint16_t save_main_database() {
+    return save_database(DatabasePath, *MainDatabase, MainNotes) == -1 ? 0 : 1;
+}
+
+const MenuEntry MODIFY_MENU[] = {
+    {'E', command_not_available, "  (E)xtract data from a capture file"},
+    {' ', nullptr, ""},
+    {'A', command_not_available, "  (A)voids"},
+    {'B', command_not_available, "  (B)usted"},
+    {'F', command_not_available, "  (F)ighters"},
+    {'M', command_not_available, "  (M)ines"},
+    {'P', command_not_available, "  (P)orts"},
+    {'W', command_not_available, "  (W)arps"},
+    {'N', command_not_available, "  (N)otes"},
+    {'G', command_not_available, "  (G)ame information"},
+    {'S', command_not_available, "  (S)hip information"},
+    {' ', nullptr, ""},
+    {'T', command_not_available, "  Merge another (T)rader's database"},
+    {'O', command_not_available, "  Strip database for (O)ther trader"},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+// Leaving the Modify Database menu offers the changed database for saving.
+uint16_t modify_menu() {
+    run_menu("Modify Database Menu:", MODIFY_MENU);
+    return save_main_database();
+}
+
+const MenuEntry NOTES_MENU[] = {
+    {'V', command_not_available, "* (V)iew notes"},
+    {'E', command_not_available, "  (E)dit notes"},
+    {'S', command_not_available, "* (S)earch notes"},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+uint16_t notes_menu() {
+    run_menu("Notes Menu:", NOTES_MENU);
+    return save_main_database();
+}
+
+const MenuEntry PORT_MENU[] = {
+    {'P', command_not_available, "* (P)aired ports"},
+    {'N', command_not_available, "* (N)earest ports"},
+    {'U', command_not_available, "* (U)known status ports"},
+    {'B', command_not_available, "* (B)usted ports"},
+    {'0', command_not_available, "* (0) Closest place to buy class 0 items."},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+uint16_t port_menu() { return run_menu("Port Reports Menu:", PORT_MENU); }
+
+const MenuEntry SECTOR_MENU[] = {
+    {'F', command_not_available, "* (F)ull report on a sector"},
+    {' ', nullptr, ""},
+    {'N', command_not_available, "* (N)earest sectors"},
+    {'U', command_not_available, "* (U)nexplored sectors"},
+    {'X', command_not_available, "* Une(x)plored clusters"},
+    {'K', command_not_available, "* Un(k)nown sectors"},
+    {'W', command_not_available, "* (W)ithout warps"},
+    {' ', nullptr, ""},
+    {'D', command_not_available, "* (D)ead end sector analysis"},
+    {'C', command_not_available, "* (C)luster dead end analysis"},
+    {' ', nullptr, ""},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+uint16_t sector_menu() { return run_menu("Sector Reports Menu:", SECTOR_MENU); }
+
+const MenuEntry ROUTE_MENU[] = {
+    {'N', command_not_available, "* (N)ormal route"},
+    {'T', command_not_available, "* (T)ranswarp route"},
+    {'S', command_not_available, "* (S)pace Lanes"},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
+
+const MenuEntry CUSTOM_MENU[] = {
+    {'C', command_not_available, "  (C)opy a report"},
+    {'D', command_not_available, "* (D)isplay a report"},
+    {'E', command_not_available, "* (E)xecute a report"},
+    {'M', command_not_available, "  (M)odify a report"},
+    {'R', command_not_available, "  (R)ead reports from another file"},
+    {'Q', nullptr, "  (Q)uit custom reports"},
+    {0, nullptr, nullptr},
+};
+
+uint16_t custom_menu() { return run_menu("Custom Reports Menu:", CUSTOM_MENU); }
+
+const MenuEntry GRAPHIC_MENU[] = {
+    {'S', command_not_available, "  Display around a (S)ector"},
+    {'R', command_not_available, "  Display along  a (R)oute"},
+    {' ', nullptr, ""},
+    {'?', command_not_available, "  (?) Symbols"},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+uint16_t graphic_menu() { return run_menu("Graphic Displays Menu:", GRAPHIC_MENU); }
+
+const MenuEntry TOP_MENU[] = {
+    {'M', modify_menu, "  (M)odify Database"},
+    {'D', command_not_available, "* (D)atabase Summary"},
+    {' ', nullptr, ""},
+    {'N', notes_menu, "  (N)otes"},
+    {'P', port_menu, "  (P)ort Reports"},
+    {'S', sector_menu, "  (S)ector Reports"},
+    {'R', route_menu, "  (R)oute Reports"},
+    {'C', custom_menu, "  (C)ustom Reports"},
+    {'G', graphic_menu, "  (G)raphic Displays"},
+    {' ', nullptr, ""},
+    {'$', config_menu, "  ($) Configuration"},
+    {'X', nullptr, "  E(x)it the program"},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace
+
+void run_top_menu(bool new_database) {
+    if (new_database && modify_menu() != 0) pause_to_menu();
+    run_menu("Top Level Menu:", TOP_MENU);
+}

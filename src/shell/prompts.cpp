@@ -1,0 +1,275 @@
+#include "shell/prompts.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "config/config.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "shell/report.h"
+#include "shell/startup.h"
+
+namespace {
+
+const char ENTER = char(KEY_CODE_ENTER);
+const char BACKSPACE = char(KEY_CODE_BACKSPACE);
+
+char upper(int key) { return char(std::toupper(key & 0xFF)); }
+char lower(char key) { return char(std::tolower(static_cast<unsigned char>(key))); }
+
+// Takes back the character just left of the cursor.
+void erase_one() {
+    con_goto(con_where_x() - 1, con_where_y());
+    con_clear_eol();
+}
+
+void echo(char c) {
+    char text[2] = {c, 0};
+    con_text_color(YELLOW);
+    con_write(text);
+}
+
+bool is_leap(int year) { return year % 4 == 0; }
+
+int month_length(int month, int year) {
+    switch (month) {
+        case 4: case 6: case 9: case 11: return 30;
+        case 2: return is_leap(year) ? 29 : 28;
+        default: return 31;
+    }
+}
+
+// The keys a date admits after the characters typed so far (MM/DD).
+std::string date_keys(const std::string& typed, int year) {
+    auto range = [](char from, char to) {
+        std::string keys;
+        for (char c = from; c <= to; ++c) keys += c;
+        return keys;
+    };
+    int month = typed.size() >= 2 ? (typed[0] - '0') * 10 + (typed[1] - '0') : 0;
+    switch (typed.size()) {
+        case 0: return std::string("01") + ENTER;
+        case 1: return (typed[0] == '0' ? range('1', '9') : range('0', '2')) + BACKSPACE;
+        case 2: return std::string("/") + BACKSPACE;
+        case 3: return (month == 2 ? range('0', '2') : range('0', '3')) + BACKSPACE;
+        case 4: {
+            char tens = typed[3];
+            std::string keys;
+            if (tens == '0') keys = range('1', '9');
+            else if (tens == '1') keys = range('0', '9');
+            else if (tens == '2') keys = (month == 2 && !is_leap(year)) ? range('0', '8') : range('0', '9');
+            else keys = month_length(month, 2000) == 31 ? "01" : "0";
+            return keys + BACKSPACE;
+        }
+        default: return std::string() + BACKSPACE + ENTER;
+    }
+}
+
+void pause_with(const char* text) {
+    con_text_color(LIGHTGREEN);
+    con_write(text);
+    con_cursor_hidden();
+    wait_key_from(std::string(1, ENTER));
+    con_write("\r\n");
+    con_cursor_normal();
+    con_text_color(LIGHTGRAY);
+}
+
+}  // namespace
+
+bool hot_keys_on() { return Config.hot_keys != 0; }
+
+int wait_key() { return con_read_key() & 0xFF; }
+
+char wait_key_from(const std::string& keys) {
+    for (;;) {
+        int key = wait_key();
+        if (key == 0) continue;
+        char k = upper(key);
+        for (char c : keys)
+            if (c != 0 && upper(c) == k) return k;
+    }
+}
+
+char read_choice(const std::string& keys, char dflt) {
+    std::string permitted = keys;
+    if (dflt) permitted += ENTER;
+    char key;
+    for (;;) {
+        key = wait_key_from(permitted);
+        echo(key == ENTER ? upper(dflt) : key);
+        if (key == ENTER || hot_keys_on()) break;
+        if (wait_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
+        erase_one();
+    }
+    con_text_color(LIGHTGRAY);
+    con_write("\r\n");
+    return key == ENTER ? upper(dflt) : key;
+}
+
+char ask_choice(const std::string& message, const std::string& keys, char dflt) {
+    con_printf("%s [", message.c_str());
+    size_t at = std::string::npos;
+    if (dflt)
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (upper(keys[i]) == upper(dflt)) {
+                at = i;
+                break;
+            }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (at != std::string::npos && i == at) {
+            con_text_color(LIGHTCYAN);
+            con_printf("%c", upper(keys[i]));
+            con_text_color(LIGHTGRAY);
+        } else if (at != std::string::npos && i > at) {
+            con_printf("/%c", lower(keys[i]));
+        } else {
+            con_printf("%c", lower(keys[i]));
+            if (i + 1 < keys.size()) con_write("/");
+        }
+    }
+    con_write("] ");
+    return read_choice(keys, dflt);
+}
+
+bool ask_yes(const std::string& message) { return ask_choice(message, "YN", 'Y') == 'Y'; }
+bool ask_no(const std::string& message) { return ask_choice(message, "YN", 'N') == 'Y'; }
+
+bool ask_more() {
+    char key = ask_choice("More?", "YNC", 'Y');
+    if (key == 'C') ContinuousOutput = true;
+    return key != 'N';
+}
+
+uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum,
+                    uint16_t dflt) {
+    const std::string digits = "0123456789";
+    for (;;) {
+        con_printf("%s [%d]: ", message.c_str(), int(dflt));
+        con_text_color(YELLOW);
+        std::string typed;
+        for (;;) {
+            std::string keys;
+            if (typed.empty()) keys = digits + ENTER;
+            else if (typed.size() < 5) keys = digits + BACKSPACE + ENTER;
+            else keys = std::string() + BACKSPACE + ENTER;
+            char key = wait_key_from(keys);
+            if (key == ENTER) break;
+            if (key == BACKSPACE) {
+                typed.pop_back();
+                erase_one();
+            } else {
+                typed += key;
+                echo(key);
+            }
+        }
+        if (typed.empty()) {
+            con_printf("%d\r\n", int(dflt));
+            con_text_color(LIGHTGRAY);
+            return dflt;
+        }
+        con_text_color(LIGHTGRAY);
+        con_write("\r\n");
+        // Five digits can exceed 16 bits: the value is compared in 32 bits, never wrapped.
+        uint32_t value = uint32_t(std::stoul(typed));
+        if (value < minimum) {
+            con_printf("Minimum value is %d.  Reenter.\r\n", int(minimum));
+        } else if (value > maximum) {
+            con_printf("Maximum value is %d.  Reenter.\r\n", int(maximum));
+        } else {
+            return uint16_t(value);
+        }
+    }
+}
+
+uint16_t ask_sector() {
+    return ask_number("Enter sector number or 0 to abort", 0, SECTOR_COUNT, 0);
+}
+uint16_t ask_start_sector() {
+    return ask_number("Enter starting sector or 0 to abort", 0, SECTOR_COUNT, 0);
+}
+uint16_t ask_dest_sector() {
+    return ask_number("Enter destination sector or 0 to abort", 0, SECTOR_COUNT, 0);
+}
+
+void edit_line(std::string& text, size_t maximum) {
+    if (text.size() > maximum) text.resize(maximum);
+    int start_x = con_where_x();
+    int start_y = con_where_y();
+    const int width = con_width();
+    con_text_color(YELLOW);
+    // Draws the whole text from its start; when the bottom row scrolled while it was drawn,
+    // the start moves up with the text.
+    auto draw = [&]() {
+        con_goto(start_x, start_y);
+        con_write(text.c_str());
+        con_clear_eol();
+        int expected_row = start_y + (start_x - 1 + int(text.size())) / width;
+        int scrolled = expected_row - con_where_y();
+        if (scrolled > 0) start_y -= scrolled;
+    };
+    draw();
+    for (;;) {
+        int key = wait_key();
+        if (key == KEY_CODE_ENTER) {
+            con_write("\r\n");
+            con_text_color(LIGHTGRAY);
+            return;
+        }
+        if (key == KEY_CODE_BACKSPACE) {
+            if (text.empty()) continue;
+            text.pop_back();
+            if (con_where_x() == 1) draw();
+            else erase_one();
+        } else if (key >= 32 && key <= 126 && text.size() < maximum) {
+            bool at_bottom_corner = con_where_y() == con_bottom_row() && con_where_x() == width;
+            text += char(key);
+            char one[2] = {char(key), 0};
+            con_write(one);
+            if (at_bottom_corner) --start_y;
+        }
+    }
+}
+
+GameDate ask_date(const std::string& message, GameDate date) {
+    ClockDate today = clock_today();
+    if (!date_is_set(date)) date = GameDate{uint16_t(today.year), uint8_t(today.day), uint8_t(today.month)};
+    con_printf("%s [%02d/%02d] ", message.c_str(), int(date.month), int(date.day));
+    con_text_color(YELLOW);
+    std::string typed;
+    for (;;) {
+        char key = wait_key_from(date_keys(typed, today.year));
+        if (key == ENTER) break;
+        if (key == BACKSPACE) {
+            typed.pop_back();
+            erase_one();
+        } else {
+            typed += key;
+            echo(key);
+        }
+    }
+    con_write("\r\n");
+    con_text_color(LIGHTGRAY);
+    if (typed.empty()) return date;
+    int month = (typed[0] - '0') * 10 + (typed[1] - '0');
+    int day = (typed[3] - '0') * 10 + (typed[4] - '0');
+    int year = today.year;
+    if (month == 12 && today.month == 1) --year;
+    return GameDate{uint16_t(year), uint8_t(day), uint8_t(month)};
+}
+
+void pause_to_menu() { pause_with("\r\nPaused.  Press 'Enter' to return to the menu."); }
+void pause_to_continue() { pause_with("\r\nPaused.  Press 'Enter' to continue."); }
+
+void draw_progress(int column, int row, int percentage) {
+    if (percentage < 0) percentage = 0;
+    if (percentage > 100) percentage = 100;
+    con_goto(column, row);
+    int filled = percentage * 20 / 100;
+    con_text_background(GREEN);
+    for (int i = 0; i < filled; ++i) con_write(" ");
+    con_text_background(RED);
+    for (int i = filled; i < 20; ++i) con_write(" ");
+    con_text_background(BLACK);
+    con_printf(" %3d%%", percentage);
+}

@@ -1,0 +1,31 @@
+// The keyboard dialogue of the program. Every prompt admits only its permitted keys (any other
+// key, arrows and function keys included, has no effect), echoes what is typed in yellow, and
+// lets Backspace take back the last character. One-key choices follow the hot keys setting:
+// with hot keys on a key takes effect when pressed, with hot keys off it is echoed and must be
+// confirmed with Enter (Backspace takes it back).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "database/database.h"
+
+int wait_key();                                          // the next key's code (0: no character)
+char wait_key_from(const std::string& keys);             // the key upper-cased, once in keys
+char read_choice(const std::string& keys, char dflt);    // dflt 0: no default; Enter gives dflt
+char ask_choice(const std::string& message, const std::string& keys, char dflt);
+bool ask_yes(const std::string& message);                // [Y/n]; true for Y
+bool ask_no(const std::string& message);                 // [y/N]; true for Y
+bool ask_more();                                         // "More?" [Y/n/c]; C runs on
+uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum,
+                    uint16_t dflt);
+uint16_t ask_sector();                                   // 0..SECTOR_COUNT, 0 = abort
+uint16_t ask_start_sector();
+uint16_t ask_dest_sector();
+void edit_line(std::string& text, size_t maximum);       // edits text in place at the cursor
+GameDate ask_date(const std::string& message, GameDate date);
+void pause_to_menu();
+void pause_to_continue();
+void draw_progress(int column, int row, int percentage);
+
+// The hot keys setting as the prompts read it.
+bool hot_keys_on();
