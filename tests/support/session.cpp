@@ -1,0 +1,78 @@
+#include "support/session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "database/dbfile.h"
+#include "shell/startup.h"
+#include "support/fixed_clock.h"
+
+Session::Session() = default;
+
+int Session::run(const std::vector<std::string>& args, const std::string& key_script) {
+    script::reset();
+    script::keys(key_script);
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    char previous[4096];
+    if (!::getcwd(previous, sizeof previous)) previous[0] = 0;
+    if (::chdir(work.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << work.path();
+    std::vector<std::string> owned{"orbiteer"};
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    exit_code = -1;
+    try {
+        exit_code = run_program(int(owned.size()), argv.data());
+    } catch (const ScriptExhausted& e) {
+        ADD_FAILURE() << e.what();
+        release_database();
+    }
+    if (previous[0] && ::chdir(previous) != 0) ADD_FAILURE() << "cannot return to " << previous;
+    return exit_code;
+}
+
+std::string Session::config_file(const char* name) const {
+    return config.path() + "/orbiteer/" + name;
+}
+
+Database fresh_image() {
+    Database* image = allocate_database();
+    Database copy;
+    std::memcpy(&copy, image, sizeof copy);
+    delete image;
+    return copy;
+}
+
+std::vector<uint8_t> database_file_bytes(const Database& image,
+                                         const std::vector<std::pair<uint16_t, std::string>>& notes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&image);
+    std::vector<uint8_t> bytes(p, p + sizeof image);
+    for (const auto& [sector, text] : notes) {
+        bytes.push_back(uint8_t(sector & 0xFF));
+        bytes.push_back(uint8_t(sector >> 8));
+        bytes.push_back(uint8_t(text.size() + 1));
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    }
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    return bytes;
+}
+
+std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& with) {
+    if (bytes.size() < at + with.size()) bytes.resize(at + with.size());
+    std::memcpy(bytes.data() + at, with.data(), with.size());
+    return bytes;
+}
+
+std::vector<uint8_t> f32le(float value) {
+    uint8_t b[4];
+    std::memcpy(b, &value, 4);
+    return {b[0], b[1], b[2], b[3]};
+}
+
+std::vector<uint8_t> u16le(uint16_t value) { return {uint8_t(value & 0xFF), uint8_t(value >> 8)}; }

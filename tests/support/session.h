@@ -1,0 +1,34 @@
+// Runs the whole program on the scripted console, the way a user meets it: in a scratch
+// working directory with a scratch configuration directory, with a key script, and reports the
+// exit code. A script that runs out of keys fails the test with the screen it stopped at.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "support/scripted_console.h"
+#include "support/test_dirs.h"
+
+struct Session {
+    TempDir work;        // the current directory while the program runs
+    TempDir config;      // XDG_CONFIG_HOME
+    int exit_code = -1;  // -1 when the script ran out of keys
+
+    Session();
+    // Runs the program with the given command-line arguments (none: it asks for the name)
+    // and key script. Returns the exit code.
+    int run(const std::vector<std::string>& args, const std::string& keys);
+    // The configuration file's path inside the scratch configuration directory.
+    std::string config_file(const char* name = "ORBITEER.CFG") const;
+};
+
+// A fresh image as a new database has it, for building fixtures.
+Database fresh_image();
+// The bytes of a database file holding image and the given notes (sector, text), in order.
+std::vector<uint8_t> database_file_bytes(const Database& image,
+                                         const std::vector<std::pair<uint16_t, std::string>>& notes = {});
+// Writes bytes over a copy at an offset.
+std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& with);
+// The four bytes of a little-endian float, and the two of a 16-bit number.
+std::vector<uint8_t> f32le(float value);
+std::vector<uint8_t> u16le(uint16_t value);
