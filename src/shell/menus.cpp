@@ -2,6 +2,7 @@
 #include "config/config.h"
 #include "database/database.h"
 #include "database/dbfile.h"
+#include "database/summary.h"
 #include "shell/menu.h"
 #include "shell/prompts.h"
 #include "shell/startup.h"
@@ -115,7 +116,7 @@ uint16_t graphic_menu() { return run_menu("Graphic Displays Menu:", GRAPHIC_MENU
 
 const MenuEntry TOP_MENU[] = {
     {'M', modify_menu, "  (M)odify Database"},
-    {'D', command_not_available, "* (D)atabase Summary"},
+    {'D', database_summary, "* (D)atabase Summary"},
     {' ', nullptr, ""},
     {'N', notes_menu, "  (N)otes"},
     {'P', port_menu, "  (P)ort Reports"},

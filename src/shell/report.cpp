@@ -1,23 +1,290 @@
 #include "shell/report.h"
 
+#include <cerrno>
+#include <cstdarg>
+#include <strings.h>
+
+#include "config/config.h"
+#include "database/dbfile.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/menu.h"
+#include "shell/messages.h"
+#include "shell/prompts.h"
+#include "shell/startup.h"
+
 std::FILE* ReportFile = nullptr;
 bool ReportFileIsLog = false;
 bool ReportToFile = false;
 int LinesOnPage = 0;
 bool ContinuousOutput = false;
+bool LogOpenedThisRun = false;
 
-void end_report(bool partial) {
-    if (!ReportFile) return;
-    if (partial && !ReportFileIsLog) std::fputs("\nPartial report.\n", ReportFile);
-    std::fclose(ReportFile);
+namespace {
+
+char ReportBuffer[FILE_BUFFER_SIZE];
+
+const std::string SEPARATOR(78, '=');
+
+struct Reserved {
+    const char* ext;
+    const char* description;
+};
+const Reserved RESERVED[] = {
+    {".DAT", "database"},           {".BAK", "database backup"},
+    {".CUS", "custom report"},      {".CUK", "custom report backup"},
+    {".CFG", "configuration"},      {".CFK", "configuration backup"},
+    {".LOG", "log"},
+};
+
+const char* reserved_description(const std::string& ext) {
+    for (const Reserved& r : RESERVED)
+        if (::strcasecmp(ext.c_str(), r.ext) == 0) return r.description;
+    return nullptr;
+}
+
+// Closes the file without a word: used where the caller reports the failure itself.
+void close_quietly() {
+    if (ReportFile) std::fclose(ReportFile);
     ReportFile = nullptr;
 }
 
-void reset_report_state() {
-    if (ReportFile) std::fclose(ReportFile);
+// Writes straight to the open file, and pushes the data out so a failure shows here.
+bool write_direct(const std::string& text) {
+    return std::fputs(text.c_str(), ReportFile) >= 0;
+}
+
+bool write_header_lines(const std::initializer_list<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (!write_direct(line)) return false;
+    return std::fflush(ReportFile) == 0;
+}
+
+void file_buffer_in_use() {
+    show_message("** ERROR ** Internal file buffer in use.  Notify author.\r\n");
+    show_message("            Closing file.\r\n");
+}
+
+// Asks for the report file's name and how to open it: false when the user quit the report.
+bool choose_report_file(std::string& name, const char*& mode) {
+    std::string fallback = with_extension(DatabasePath, ".RPT");
+    for (;;) {
+        con_printf("\nEnter report filename: [%s] ", fallback.c_str());
+        std::string typed;
+        edit_line(typed, PATH_EDIT_LIMIT);
+        if (typed.empty()) {
+            name = fallback;
+        } else {
+            name = upper_file_part(typed);
+            std::string ext = split_path(name).ext;
+            if (const char* description = reserved_description(ext)) {
+                con_printf("\nThe %s extension is reserved for %s files.\r\n", ext.c_str(),
+                           description);
+                con_write("Reenter filename.\r\n");
+                continue;
+            }
+        }
+        mode = "w";
+        if (!file_exists(name)) return true;
+        name = resolve_existing(name);
+        con_write("File already exists.\r\n\n");
+        con_write("Select one of the following:\r\n\n");
+        print_key_label("(A)ppend to end of file\r\n");
+        print_key_label("(O)verwrite file\r\n");
+        print_key_label("(N)ew filename\r\n");
+        print_key_label("(Q)uit report\r\n");
+        char choice = ask_choice("\nYour selection? ", "aonq", 0);
+        if (choice == 'Q') return false;
+        if (choice == 'A') mode = "a";
+        if (choice == 'A' || choice == 'O') return true;
+    }
+}
+
+// The second half of a failed start: the report may go on to the screen alone.
+int continue_without_file(int error) {
+    show_system_error(LABEL_TEN, error);
+    if (!ask_yes("Continue without file?")) return 1;
+    con_clear_screen();
+    LinesOnPage = 0;
+    return 0;
+}
+
+const char* const WEEKDAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+std::string report_time_text() {
+    // Formatted by hand rather than by the locale, so the header reads the same everywhere.
+    std::tm t = clock_local_time();
+    int hour = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %02d %04d %02d:%02d %s",
+                  WEEKDAYS[((t.tm_wday % 7) + 7) % 7], MONTHS[((t.tm_mon % 12) + 12) % 12],
+                  t.tm_mday, t.tm_year + 1900, hour, t.tm_min, t.tm_hour < 12 ? "AM" : "PM");
+    return text;
+}
+
+int begin_report(const std::string& title, uint16_t sector) {
+    if (ReportFile) {
+        file_buffer_in_use();
+        end_report(false);
+        pause_to_continue();
+    }
+    if (!ReportToFile) {
+        con_clear_screen();
+        LinesOnPage = 0;
+        return 0;
+    }
+    con_printf("\nREPORT:  %s\r\n", title.c_str());
+    std::string name;
+    const char* mode;
+    if (!choose_report_file(name, mode)) return 1;
+    ReportFile = open_buffered(name, mode, ReportBuffer, sizeof ReportBuffer);
+    ReportFileIsLog = false;
+    if (!ReportFile) {
+        int error = errno;
+        show_message("** ERROR ** Unable to open file for writing.\r\n");
+        return continue_without_file(error);
+    }
+    char sector_line[32];
+    std::snprintf(sector_line, sizeof sector_line, "  SECTOR:  %u\n", unsigned(sector));
+    bool ok = write_header_lines({
+        mode[0] == 'a' ? "\n\n" + SEPARATOR + "\n\n\n" : std::string(),
+        "DATABASE:  " + DatabasePath + "\n",
+        "  REPORT:  " + title + "\n",
+        "    TIME:  " + report_time_text() + "\n",
+        sector ? std::string(sector_line) : std::string(),
+    });
+    if (!ok) {
+        int error = errno;
+        close_quietly();
+        show_message("** ERROR ** Unable to write to file.\r\n");
+        return continue_without_file(error);
+    }
+    con_clear_screen();
+    LinesOnPage = 0;
+    return 0;
+}
+
+int report_file_write(const std::string& text) {
+    if (!ReportFile) return 0;
+    bool ok = true;
+    size_t start = 0;
+    while (ok && start < text.size()) {
+        size_t cr = text.find('\r', start);
+        size_t end = cr == std::string::npos ? text.size() : cr;
+        if (end > start) ok = std::fwrite(text.data() + start, 1, end - start, ReportFile) == end - start;
+        start = end + 1;
+    }
+    // A report file is pushed out line by line, so a full disk shows at the line it hits;
+    // the log is written in blocks and checked at each one.
+    if (ok && !ReportFileIsLog) ok = std::fflush(ReportFile) == 0;
+    if (ok) return 0;
+    int error = errno;
+    bool log = ReportFileIsLog;
+    close_quietly();
+    if (log) {
+        show_message("\r\n** ERROR ** Unable to write to log file.\r\n");
+        show_system_error(LABEL_TEN, error);
+        show_message("Continuing without log.\r\n");
+        LinesOnPage += 4;
+        return 0;
+    }
+    show_message("\r\n** ERROR ** Unable to write to file.\r\n");
+    show_system_error(LABEL_TEN, error);
+    LinesOnPage += 4;
+    return ask_yes("Continue without file?") ? 0 : 1;
+}
+
+int report_write(const std::string& text) {
+    con_write(text.c_str());
+    return report_file_write(text);
+}
+
+int report_printf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    int size = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+    va_end(args);
+    return report_write(text);
+}
+
+void end_report(bool partial) {
+    if (!ReportFile) return;
+    bool log = ReportFileIsLog;
+    bool ok = true;
+    if (partial && !log) ok = std::fputs("\nPartial report.\n", ReportFile) >= 0;
+    int error = 0;
+    if (!ok) error = errno;
+    if (std::fclose(ReportFile) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     ReportFile = nullptr;
+    if (!ok) {
+        // The last lines were still in the buffer: say that they did not reach the disk.
+        show_message(log ? "\r\n** ERROR ** Unable to write to log file.\r\n"
+                         : "\r\n** ERROR ** Unable to write to file.\r\n");
+        show_system_error(LABEL_TEN, error);
+        LinesOnPage += 3;
+    }
+}
+
+int begin_log(const std::string& function, const std::string& file) {
+    if (ReportFile) {
+        file_buffer_in_use();
+        close_quietly();
+        pause_to_continue();
+    }
+    const char* mode = (!LogOpenedThisRun && Config.log_append == 0) ? "w" : "a";
+    LogOpenedThisRun = true;
+    std::string path = resolve_existing(LogPath);
+    ReportFile = open_buffered(path, mode, ReportBuffer, sizeof ReportBuffer);
+    ReportFileIsLog = true;
+    int error;
+    if (ReportFile) {
+        bool ok = write_header_lines({
+            "\n\n" + SEPARATOR + "\n\n\n",
+            "DATABASE:  " + DatabasePath + "\n",
+            "FUNCTION:  " + function + "\n",
+            "    FILE:  " + file + "\n",
+            "    TIME:  " + report_time_text() + "\n",
+        });
+        if (ok) return 0;
+        error = errno;
+        close_quietly();
+        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", LogPath.c_str());
+    } else {
+        error = errno;
+        show_message("** ERROR ** Unable to open log file for writing.\r\n");
+    }
+    show_system_error(LABEL_TEN, error);
+    show_message("Continuing without log.");
+    LinesOnPage += 3;
+    return 0;
+}
+
+int report_page(int lines, int margin) {
+    // Signed: on a short terminal the page is full at every entry, never "never".
+    if (ContinuousOutput || int(ScreenRows) - lines - margin >= LinesOnPage) return 0;
+    if (!ask_more()) return 1;
+    LinesOnPage = 0;
+    return 0;
+}
+
+void reset_report_state() {
+    close_quietly();
     ReportFileIsLog = false;
     ReportToFile = false;
     LinesOnPage = 0;
     ContinuousOutput = false;
+    LogOpenedThisRun = false;
 }

@@ -1,16 +1,42 @@
-// Report output: reports are written line by line to the screen and, when the user typed "*"
-// before the menu key, also into a report file. At most one output file (a report file or the
-// log file) is open at a time.
+// Report output. Reports are written line by line to the screen and, when the user typed "*"
+// before the menu key, also into a report file; the extraction and the merge write their
+// running commentary into the log file instead. At most one output file (a report file or the
+// log file) is open at a time. Texts carry "\r\n" line ends for the screen; the files receive
+// the same texts without their carriage returns.
+//
+// Every write returns 0, or nonzero when the user chose to abandon the report after a file
+// error; the report then stops at once and returns 0 to its menu, which closes the file.
+// Reports longer than a screen ask "More?" through report_page before each entry.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 extern std::FILE* ReportFile;      // the open report or log file, or nullptr
 extern bool ReportFileIsLog;
 extern bool ReportToFile;          // "*" was typed before the menu key
 extern int LinesOnPage;            // screen lines since the last page break
 extern bool ContinuousOutput;      // "More?" was answered with C
+extern bool LogOpenedThisRun;
 
+// Starts a report: asks for the report file when "*" was typed and writes its header; clears
+// the screen. 0 to go on (with or without a file), 1 when the user abandoned the report.
+// sector 0: the report names no sector.
+int begin_report(const std::string& title, uint16_t sector);
+// Writes text to the screen in the current colour, then to the open file.
+int report_write(const std::string& text);
+// Writes text to the open file only (0 at once when none is open).
+int report_file_write(const std::string& text);
+// printf-style report_write.
+int report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Closes the open file; with partial set and a report file, marks it "Partial report." first.
 void end_report(bool partial);
+// Opens the log file with its header; says so when it cannot, and the caller goes on
+// without a log. Always 0.
+int begin_log(const std::string& function, const std::string& file);
+// Before an entry of `lines` screen lines: asks "More?" when the page is full. 0 to go on
+// (the page counter starts again; the caller repeats its heading), 1 when the user stopped.
+int report_page(int lines, int margin);
+// The local time as report headers show it, e.g. "Mon Mar 15 1993 02:05 PM".
+std::string report_time_text();
 void reset_report_state();

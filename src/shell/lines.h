@@ -1,0 +1,23 @@
+// The standard pieces of report lines: the sector number, its distance, a fixed-width column of
+// flags, the port information and the sector's note on one or two following lines. Each piece
+// is written through report_write, so it reaches the screen and the report file alike, counts
+// its screen lines in LinesOnPage, and returns nonzero as soon as the user abandons the report.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The buy/sell pattern of fuel ore, organics and equipment for a port class 0..9.
+const char* port_type_text(uint8_t port_class);
+// The flags column of a sector as text (18 characters for dead-end depths below 10).
+std::string sector_flags_text(uint16_t sector);
+// The port column of a sector as text, ending in "\r\n".
+std::string port_info_text(uint16_t sector);
+
+int write_sector_flags(uint16_t sector);
+int write_port_info(uint16_t sector);
+int write_sector_line(uint16_t sector);
+int write_sector_line_dist(uint16_t sector, uint8_t hops);
+int write_column_header(bool with_distance, bool screen_only);
+// The note (nullptr: none) at the given indent, wrapped to two lines at most; with a search
+// text the first match is shown in light cyan.
+int write_note(const std::string* note, int indent, const std::string* search);
