@@ -1,0 +1,183 @@
+// Report output: paging, report files that fail, partial reports, and the log file.
+#include <gtest/gtest.h>
+
+#include "config/config.h"
+#include "database/dbfile.h"
+#include "platform/files.h"
+#include "shell/menu.h"
+#include "shell/report.h"
+#include "shell/startup.h"
+#include "support/file_limit.h"
+#include "support/scripted_console.h"
+#include "support/test_dirs.h"
+
+namespace {
+
+const std::string ENTER = "\r";
+
+class Report : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override {
+        script::reset();
+        reset_report_state();
+        reset_config_state();
+        ScreenRows = 25;
+        DatabasePath = dir.file("GAME.DAT");
+        LogPath = dir.file("GAME.LOG");
+    }
+    void TearDown() override { reset_report_state(); }
+};
+
+TEST_F(Report, PagingAsksMoreWhenThePageIsFull) {
+    LinesOnPage = 20;
+    EXPECT_EQ(report_page(3, 2), 0);  // 25 - 3 - 2 = 20: still room
+    EXPECT_EQ(script::pending(), 0);
+    LinesOnPage = 21;
+    script::keys("y" + ENTER);
+    EXPECT_EQ(report_page(3, 2), 0);
+    EXPECT_EQ(LinesOnPage, 0);
+    EXPECT_NE(script::transcript().find("More? [Y/n/c] Y\r\n"), std::string::npos);
+    LinesOnPage = 21;
+    script::keys("n" + ENTER);
+    EXPECT_EQ(report_page(3, 2), 1);
+    LinesOnPage = 21;
+    script::keys("c" + ENTER);
+    EXPECT_EQ(report_page(3, 2), 0);
+    EXPECT_TRUE(ContinuousOutput);
+    LinesOnPage = 99;
+    EXPECT_EQ(report_page(3, 2), 0);  // runs on without asking
+}
+
+TEST_F(Report, ShortTerminalPagesAtEveryEntryInsteadOfNever) {
+    ScreenRows = 3;
+    LinesOnPage = 0;
+    script::keys("y" + ENTER);
+    EXPECT_EQ(report_page(4, 2), 0);
+    EXPECT_NE(script::transcript().find("More?"), std::string::npos);
+}
+
+// A report longer than a screen, stopped at "More?", through the menu.
+uint16_t long_report() {
+    if (begin_report("Long", 42)) return 0;
+    for (int i = 1; i <= 60; ++i) {
+        if (report_page(1, 2)) return 0;
+        char line[32];
+        std::snprintf(line, sizeof line, "line %d\r\n", i);
+        if (report_write(line)) return 0;
+        ++LinesOnPage;
+    }
+    end_report(false);
+    return 1;
+}
+
+const MenuEntry TEST_MENU[] = {
+    {'L', long_report, "* (L)ong report"},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+TEST_F(Report, ReportStoppedAtMoreIsMarkedPartial) {
+    script::keys("*l" + ENTER + ENTER + "n" + ENTER + "q" + ENTER);
+    run_menu("Test Menu:", TEST_MENU);
+    std::string file = read_file_text(dir.file("GAME.RPT"));
+    EXPECT_NE(file.find("  SECTOR:  42\n"), std::string::npos);
+    EXPECT_NE(file.find("line 23\n"), std::string::npos);
+    EXPECT_EQ(file.find("line 24\n"), std::string::npos);
+    EXPECT_EQ(file.substr(file.size() - 17), "\nPartial report.\n");
+    EXPECT_EQ(file.find('\r'), std::string::npos);
+    // Stopped reports return to the menu without a pause.
+    EXPECT_EQ(script::transcript().find("return to the menu"), std::string::npos);
+}
+
+TEST_F(Report, FailedLineWriteLetsTheReportGoOnWithoutTheFile) {
+    script::keys("*l" + ENTER + ENTER + "y" + ENTER + "c" + ENTER + ENTER + "q" + ENTER);
+    {
+        FileSizeLimit limit(150);  // the header fits, the lines soon do not
+        run_menu("Test Menu:", TEST_MENU);
+    }
+    std::string t = script::transcript();
+    EXPECT_NE(t.find("\r\n** ERROR ** Unable to write to file.\r\n"
+                     "          : File too large\r\n"
+                     "Continue without file? [Y/n] Y\r\n"),
+              std::string::npos) << t;
+    EXPECT_NE(t.find("line 60\r\n"), std::string::npos);  // the screen got the whole report
+    EXPECT_EQ(t.find("Continue without file?"), t.rfind("Continue without file?"));
+    EXPECT_EQ(ReportFile, nullptr);
+}
+
+TEST_F(Report, SecondBeginClosesTheFirstFile) {
+    ReportToFile = true;
+    script::keys(ENTER);
+    ASSERT_EQ(begin_report("One", 0), 0);
+    ASSERT_NE(ReportFile, nullptr);
+    script::keys(ENTER + ENTER + "o" + ENTER);  // the pause, the default name, overwrite
+    ASSERT_EQ(begin_report("Two", 0), 0);
+    EXPECT_NE(script::transcript().find("** ERROR ** Internal file buffer in use.  Notify author.\r\n"
+                                        "            Closing file.\r\n"),
+              std::string::npos);
+    end_report(false);
+    EXPECT_NE(read_file_text(dir.file("GAME.RPT")).find("REPORT:  Two"), std::string::npos);
+}
+
+std::string log_text(TempDir& dir) { return read_file_text(dir.file("GAME.LOG")); }
+
+TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
+    const std::string sep = "\n\n" + std::string(78, '=') + "\n\n\n";
+    struct Case { const char* what; uint8_t append; bool keeps_old; };
+    const Case cases[] = {{"overwrite", 0, false}, {"append", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_report_state();
+        Config.log_append = c.append;
+        write_file_text(dir.file("GAME.LOG"), "old run\n");
+        EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
+        report_write("(   1) first\r\n");
+        end_report(true);  // a log is never marked partial
+        EXPECT_EQ(begin_log("Extract", "SECOND.TXT"), 0);
+        end_report(false);
+        std::string text = log_text(dir);
+        std::string header = sep + "DATABASE:  " + DatabasePath + "\nFUNCTION:  Extract\n"
+                             "    FILE:  CAPTURE.TXT\n    TIME:  ";
+        EXPECT_EQ(text.rfind(c.keeps_old ? "old run\n" + header : header, 0), 0u) << text;
+        EXPECT_NE(text.find("(   1) first\n" + sep), std::string::npos);
+        EXPECT_NE(text.find("    FILE:  SECOND.TXT\n"), std::string::npos);
+        EXPECT_EQ(text.find("Partial"), std::string::npos);
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+    }
+}
+
+TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
+    LogPath = dir.file("missing/GAME.LOG");
+    LinesOnPage = 0;
+    EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
+    EXPECT_EQ(script::transcript(),
+              "** ERROR ** Unable to open log file for writing.\r\n"
+              "          : No such file or directory\r\n"
+              "Continuing without log.");
+    EXPECT_EQ(LinesOnPage, 3);
+    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(report_write("still on the screen\r\n"), 0);
+
+    LogPath = dir.file("GAME.LOG");
+    script::reset();
+    {
+        FileSizeLimit limit(700);
+        ASSERT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
+        std::string line(100, 'x');
+        int result = 0;
+        for (int i = 0; i < 20 && ReportFile; ++i) result |= report_write(line + "\r\n");
+        EXPECT_EQ(result, 0);
+    }
+    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_NE(script::transcript().find("\r\n** ERROR ** Unable to write to log file.\r\n"
+                                        "          : File too large\r\nContinuing without log.\r\n"),
+              std::string::npos) << script::transcript();
+}
+
+TEST_F(Report, TimeInTheHeaderFormat) {
+    // The settable clock starts on a Monday afternoon.
+    EXPECT_EQ(report_time_text(), "Mon Mar 15 1993 02:05 PM");
+}
+
+}  // namespace
