@@ -42,7 +42,8 @@ constexpr short CursesHue[8] = {
 int PendingKey = -1;
 
 // The signals after which the terminal must be restored before the program dies.
-constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT};
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int SignalCount = int(sizeof CleanupSignals / sizeof CleanupSignals[0]);
 struct sigaction PreviousAction[SignalCount];
 bool HandlerInstalled[SignalCount];
@@ -105,7 +106,8 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
         sigaction(sig, &PreviousAction[i], nullptr);
         HandlerInstalled[i] = false;
     }
-    if (sig != SIGSEGV || info == nullptr || info->si_code <= 0) raise(sig);
+    bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+    if (!fault || info == nullptr || info->si_code <= 0) raise(sig);  // si_code <= 0: sent, not a fault
 }
 
 void install_signal_handlers() {
