@@ -1,9 +1,10 @@
 #include "database/dbfile.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -71,31 +72,35 @@ bool check_image(const Database& image) {
 }
 
 // Packs the warps of every sector from slot 0 and recounts them where a 0 stands between
-// warps or a warp stands beyond the count: the navigation reads the first warp_count slots.
+// warps, a warp stands beyond the count or the count is wrong: the navigation reads the first
+// warp_count slots. A one-way bit moves with its warp. The summary record is no sector and
+// keeps its slots as they are.
 void pack_warps(Database& image) {
     unsigned repaired = 0;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
         SectorRecord& s = image.sectors[i];
         uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
+        uint8_t mask = 0;
         uint8_t count = 0;
         bool changed = false;
         for (int k = 0; k < 6; ++k) {
             uint16_t w = s.warps[k];
             if (w == 0) continue;
             if (count != k) changed = true;
+            if (s.one_way_mask & (1u << k)) mask = uint8_t(mask | 1u << count);
             packed[count++] = w;
         }
         if (count != s.warp_count) changed = true;
         if (!changed) continue;
         std::memcpy(s.warps, packed, sizeof packed);
         s.warp_count = count;
+        s.one_way_mask = uint8_t((s.one_way_mask & 0xC0) | mask);
         ++repaired;
     }
     if (repaired) {
         char line[96];
         std::snprintf(line, sizeof line,
-                      "WARNING: Packed the warp lists of %u sectors with gaps in them.\r\n",
-                      repaired);
+                      "WARNING: Packed and recounted the warps of %u sectors.\r\n", repaired);
         show_message(line);
     }
 }
@@ -193,7 +198,11 @@ int load_database(const std::string& path, Database& image, NoteTable& notes) {
     }
     // The file is read into a scratch image first, so a refused file leaves the target as
     // it was.
-    auto scratch = std::make_unique<Database>();
+    std::unique_ptr<Database> scratch(new (std::nothrow) Database{});
+    if (!scratch) {
+        show_message("** ERROR **  Unable to get memory.\r\n");
+        return 3;
+    }
     auto* bytes = reinterpret_cast<unsigned char*>(scratch.get());
     if (std::fread(bytes, 1, 16, f.get()) != 16) {
         show_message("** ERROR ** Ran out of data while reading the file version.\r\n");
@@ -211,9 +220,11 @@ int load_database(const std::string& path, Database& image, NoteTable& notes) {
     std::rewind(f.get());
     size_t got = std::fread(bytes, 1, IMAGE_SIZE, f.get());
     if (got != IMAGE_SIZE) {
+        char line[96];
+        std::snprintf(line, sizeof line, "            Expected %u bytes, read %u bytes.\r\n",
+                      unsigned(IMAGE_SIZE), unsigned(got));
         show_message("** ERROR ** Ran out of data while reading the file.\r\n");
-        con_printf("            Expected %u bytes, read %u bytes.\r\n", unsigned(IMAGE_SIZE),
-                   unsigned(got));
+        show_message(line);
         return 3;
     }
     if (!check_image(*scratch)) return 3;
@@ -285,10 +296,12 @@ int save_database(const std::string& path, Database& image, NoteTable& notes) {
     bool notes_ok = true;
     for (uint16_t i = 1; i <= SECTOR_COUNT && notes_ok; ++i) {
         if (!notes.slot[i]) continue;
+        // The record holds what fits the note block, always with its NUL.
         const std::string& text = *notes.slot[i];
-        size_t length = std::min(text.size(), NOTE_BLOCK_SIZE - 1) + 1;
-        uint8_t header[4] = {uint8_t(i & 0xFF), uint8_t(i >> 8), uint8_t(length), 0};
-        notes_ok = atomic_write(out, header, 4) && atomic_write(out, text.c_str(), length);
+        size_t chars = std::min(text.size(), NOTE_BLOCK_SIZE - 1);
+        uint8_t header[4] = {uint8_t(i & 0xFF), uint8_t(i >> 8), uint8_t(chars + 1), 0};
+        notes_ok = atomic_write(out, header, 4) && atomic_write(out, text.data(), chars) &&
+                   atomic_write(out, "", 1);
     }
     const uint8_t terminator[4] = {0, 0, 0, 0};
     if (notes_ok) notes_ok = atomic_write(out, terminator, 4);

@@ -26,6 +26,7 @@ void con_end();
 void con_write(const char* text);          // writes text in the current colours
 void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void con_text_color(int color);            // foreground, 0..15
+int con_get_text_color();                  // the foreground now in use
 void con_text_background(int color);       // background, 0..7
 void con_clear_screen();                   // clears in the current background, cursor to 1,1
 void con_clear_eol();                      // clears from the cursor to the end of its row

@@ -257,6 +257,8 @@ void con_printf(const char* fmt, ...) {
     va_end(again);
 }
 
+int con_get_text_color() { return Foreground; }
+
 void con_text_color(int color) {
     Foreground = color & 15;
     if (Started) apply_colors();

@@ -175,9 +175,10 @@ int write_note(const std::string* note, int indent, const std::string* search) {
     size_t from = size_t(at[match]);
     size_t to = size_t(at[last]) + 1;
     if (int r = report_write(out.substr(0, from))) return r;
+    int before = con_get_text_color();
     con_text_color(LIGHTCYAN);
     int r = report_write(out.substr(from, to - from));
-    con_text_color(LIGHTGRAY);
+    con_text_color(before);
     if (r) return r;
     return report_write(out.substr(to));
 }

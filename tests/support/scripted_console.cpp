@@ -150,6 +150,7 @@ void con_printf(const char* fmt, ...) {
 }
 
 void con_text_color(int color) { screen().fg = color & 15; }
+int con_get_text_color() { return screen().fg; }
 
 void con_text_background(int color) { screen().bg = color & 7; }
 

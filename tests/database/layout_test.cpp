@@ -1,0 +1,114 @@
+// The image as bytes: a new database's values at their offsets, and a file round trip that
+// keeps every one of the 40,142 bytes, reserved ones included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "database/dbfile.h"
+#include "shell/startup.h"
+#include "support/scripted_console.h"
+#include "support/session.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(const Database& image) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&image);
+    return std::vector<uint8_t>(p, p + sizeof image);
+}
+
+TEST(DatabaseLayout, NewImageHoldsItsValuesAtTheirOffsetsAndZeroElsewhere) {
+    script::reset();
+    Database* image = allocate_database();
+    ASSERT_NE(image, nullptr);
+    std::vector<uint8_t> expected(40142, 0);
+    expected = patched(expected, 0, {'O', 'R', 'B', 'I', 'T', 'E', 'E', 'R'});
+    expected = patched(expected, 8, {'D', 'A', 'T', 0});
+    expected = patched(expected, 12, f32le(1.1f));
+    expected = patched(expected, 22, {2, 50, 1});  // planets, citadel_pct, citadels
+    expected = patched(expected, 64, u16le(1000));
+    expected = patched(expected, 102 + 40 * 1, u16le(SF_PORT | SF_SPACE_LANE));
+    std::vector<uint8_t> actual = bytes_of(*image);
+    delete image;
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(int(actual[i]), int(expected[i])) << "byte " << i;
+    EXPECT_EQ(script::transcript(), "");
+}
+
+// Every byte of the image set to a value that tells it apart, yet one a loaded file may hold.
+Database patterned_image() {
+    Database image = fresh_image();
+    DatabaseHeader& h = image.header;
+    h.game_version = 2.25f;
+    h.game_flags = 0xFFFF;
+    h.planets = 201;
+    h.citadel_pct = 202;
+    h.citadels = 203;
+    std::memset(h.stats_date, 'S', sizeof h.stats_date - 1);
+    h.game_days = 0xBEEF;
+    h.last_clear = {1993, 31, 12};
+    h.next_clear = {2001, 1, 1};
+    h.sector_count = 0x1234;
+    for (size_t i = 0; i < sizeof h.reserved_66; ++i) h.reserved_66[i] = uint8_t(0xA0 + i);
+    h.ship_flags = 0xFFFF;
+    for (size_t i = 0; i < sizeof h.reserved_82; ++i) h.reserved_82[i] = uint8_t(0xC0 + i);
+    for (uint16_t i = 0; i <= SECTOR_COUNT; ++i) {
+        SectorRecord& s = image.sectors[i];
+        s.flags = uint16_t(0x1357 * (i + 1));
+        s.warp_count = uint8_t(i % 7);
+        for (int k = 0; k < s.warp_count; ++k) s.warps[k] = uint16_t((i + k * 97) % SECTOR_COUNT + 1);
+        s.dead_end_depth = uint8_t(i * 3);
+        s.port_class = uint8_t(i % 10);
+        s.fuel_pct = uint8_t(i);
+        s.organics_pct = uint8_t(i >> 1);
+        s.equipment_pct = uint8_t(i >> 2);
+        s.fuel_qty = uint16_t(i * 11);
+        s.organics_qty = uint16_t(i * 13);
+        s.equipment_qty = uint16_t(i * 17);
+        s.fighters = uint16_t(i * 19);
+        s.mines = uint8_t(i * 23);
+        s.fighter_mode = "DOT?"[i % 4];
+        s.one_way_mask = uint8_t(i);
+        s.reserved_31 = uint8_t(0x5A ^ i);
+        s.busted_date = i % 2 ? GameDate{uint16_t(1990 + i), uint8_t(i % 31 + 1), uint8_t(i % 12 + 1)}
+                              : GameDate{0, 0, 0};
+        for (int k = 0; k < 4; ++k) s.reserved_36[k] = uint8_t(0xF0 + k + i);
+    }
+    // The summary record keeps its dead-end count in slot 0 with no warp count.
+    image.sectors[0].warp_count = 0;
+    std::memset(image.sectors[0].warps, 0, sizeof image.sectors[0].warps);
+    image.sectors[0].warps[0] = 17;
+    return image;
+}
+
+TEST(DatabaseLayout, FileRoundTripKeepsEveryByte) {
+    TempDir dir;
+    const std::string path = dir.file("TRIP.DAT");
+    script::reset();
+    reset_database_state();
+    MainDatabase = allocate_database();
+    Database image = patterned_image();
+    NoteTable notes;
+    notes.slot[1] = "first";
+    notes.slot[SECTOR_COUNT] = std::string(120, 'z');
+
+    // A second image is written without the question, whatever the modified flag says.
+    ASSERT_EQ(save_database(path, image, notes), 0);
+    EXPECT_EQ(read_file_bytes(path),
+              database_file_bytes(image, {{1, "first"}, {SECTOR_COUNT, std::string(120, 'z')}}));
+
+    Database loaded{};
+    NoteTable back;
+    back.slot[5] = "stale";
+    ASSERT_EQ(load_database(path, loaded, back), 0);
+    std::vector<uint8_t> want = bytes_of(image), got = bytes_of(loaded);
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(int(got[i]), int(want[i])) << "byte " << i;
+    for (size_t i = 0; i < SECTOR_SLOTS; ++i) EXPECT_EQ(back.slot[i], notes.slot[i]) << "slot " << i;
+    EXPECT_EQ(script::transcript(), "Saving data to disk.\r\nSave complete.\r\n"
+                                    "Loading database: " + path + "\r\nLoad complete.\r\n\n");
+    EXPECT_EQ(BackupState, 0);  // a second image is no reason to back up the main file
+    release_database();
+}
+
+}  // namespace
