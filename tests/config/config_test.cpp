@@ -272,13 +272,37 @@ TEST(ConfigMenu, VideoDriverChoice) {
 
 TEST(ConfigMenu, DesqviewLinesUpToFifty) {
     ConfigSession s;
-    EXPECT_EQ(s.run_keys("$" + ENTER + "d" + ENTER + "51" + ENTER + "50" + ENTER + "q" + ENTER +
-                         "y" + ENTER + ENTER + "x" + ENTER), 0);
+    // The second D keeps 50 with Enter.
+    EXPECT_EQ(s.run_keys("$" + ENTER + "d" + ENTER + "51" + ENTER + "50" + ENTER + "d" + ENTER +
+                         ENTER + "q" + ENTER + "y" + ENTER + ENTER + "x" + ENTER), 0);
     std::string t = script::transcript();
     const std::string prompt = "Enter maximum DV lines or 0 for Auto detect [0]: ";
     EXPECT_TRUE(has(t, prompt + "51\r\nMaximum value is 50.  Reenter.\r\n" + prompt + "50\r\n")) << t;
     EXPECT_TRUE(has(t, "     (D)ESQview lines   :  50\r\n"));
+    EXPECT_TRUE(has(t, "Current setting: 50\r\n\n"
+                       "Enter maximum DV lines or 0 for Auto detect [50]: 50\r\n")) << t;
     EXPECT_EQ(read_file_bytes(s.config_file()), with_byte(default_block(), 76, 50));
+}
+
+TEST(ConfigSave, BackupThatCannotBeMadeIsTriedOnceAndTheFileStillSaved) {
+    ConfigSession s;
+    const auto original = traded_block();
+    s.write_config(original);
+    // A directory in the backup's place: the rename fails.
+    ASSERT_TRUE(make_directories(s.config_file("ORBITEER.CFK") + "/"));
+    EXPECT_EQ(s.run_keys("$" + ENTER + "l" + ENTER + "y" + ENTER + "q" + ENTER + "y" + ENTER +
+                         ENTER + "$" + ENTER + "s" + ENTER + "y" + ENTER + "q" + ENTER + "y" +
+                         ENTER + ENTER + "x" + ENTER), 0);
+    std::string t = script::transcript();
+    EXPECT_TRUE(has(t, "First save this session.  Making backup.\r\n"
+                       "Renaming original file for backup (.CFK)\r\n"
+                       "WARNING: Unable to rename file to backup (.CFK).\r\n"
+                       "       : " + std::string(std::strerror(EISDIR)) + "\r\n"
+                       "         Backup file not made.\r\n"
+                       "Saving configuration to disk.\r\nSave complete.\r\n")) << t;
+    EXPECT_EQ(count(t, "First save this session."), 1u);
+    EXPECT_EQ(count(t, "Save complete."), 2u);
+    EXPECT_EQ(read_file_bytes(s.config_file()), with_byte(with_byte(original, 84, 1), 78, 1));
 }
 
 // Lowers the file size limit to nothing while it lives; writes past it fail with EFBIG
