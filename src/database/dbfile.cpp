@@ -75,7 +75,7 @@ bool check_image(const Database& image) {
 // warps, a warp stands beyond the count or the count is wrong: the navigation reads the first
 // warp_count slots. A one-way bit moves with its warp. The summary record is no sector and
 // keeps its slots as they are.
-void pack_warps(Database& image) {
+unsigned pack_warps(Database& image) {
     unsigned repaired = 0;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
         SectorRecord& s = image.sectors[i];
@@ -103,6 +103,7 @@ void pack_warps(Database& image) {
                       "WARNING: Packed and recounted the warps of %u sectors.\r\n", repaired);
         show_message(line);
     }
+    return repaired;
 }
 
 int read_notes(std::FILE* f, NoteTable& notes) {
@@ -234,7 +235,12 @@ int load_database(const std::string& path, Database& image, NoteTable& notes) {
     bool main = &image == MainDatabase;
     if (main) BackupState = 1;
     if (result != 0) return 3;
-    pack_warps(*scratch);
+    // Repaired warps change the graph the dead-end facts were computed for; the repaired
+    // database is offered for saving.
+    if (pack_warps(*scratch)) {
+        scratch->sectors[0].flags &= uint16_t(~SF_DEAD_END);
+        if (main) DatabaseModified = true;
+    }
     std::memcpy(&image, scratch.get(), IMAGE_SIZE);
     for (size_t i = 0; i < SECTOR_SLOTS; ++i) notes.slot[i] = std::move(read.slot[i]);
     if (main && version < CONVERSION_THRESHOLD) {
@@ -256,9 +262,16 @@ int save_database(const std::string& path, Database& image, NoteTable& notes) {
         show_message("\r\n");
         if (!ask_yes("The database has been modified.  Save to disk?")) return -1;
     }
+    // When this save renamed the file to the backup and then fails, the file is put back, so
+    // a failed save never leaves the database without its file.
+    bool renamed_now = false;
+    std::string backup = with_extension(DatabasePath, ".BAK");
+    auto failed = [&]() {
+        if (renamed_now && rename_file(backup, DatabasePath)) BackupState = 1;
+        return 3;
+    };
     if (main && BackupState == 1) {
         show_message("First save this session.  Making backup.\r\n");
-        std::string backup = with_extension(DatabasePath, ".BAK");
         if (file_exists(backup)) {
             show_message("Removing old backup file.\r\n");
             if (!remove_file(backup)) {
@@ -275,6 +288,7 @@ int save_database(const std::string& path, Database& image, NoteTable& notes) {
             show_message("         Backup file not made.\r\n");
         } else {
             BackupState = -1;
+            renamed_now = true;
         }
     }
     char buffer[FILE_BUFFER_SIZE];
@@ -284,14 +298,14 @@ int save_database(const std::string& path, Database& image, NoteTable& notes) {
         show_message("** ERROR ** Unable to open the file for writing.\r\n");
         show_system_error(LABEL_TEN, error);
         show_message("DATA NOT SAVED.\r\n");
-        return 3;
+        return failed();
     }
     if (main && BackupState == 1) BackupState = 0;
     show_message("Saving data to disk.\r\n");
     if (!atomic_write(out, &image, IMAGE_SIZE)) {
         show_message("** ERROR ** An error occurred writing to the file.\r\n");
         show_message("DATA NOT SAVED.\r\n");
-        return 3;
+        return failed();
     }
     bool notes_ok = true;
     for (uint16_t i = 1; i <= SECTOR_COUNT && notes_ok; ++i) {
@@ -307,13 +321,13 @@ int save_database(const std::string& path, Database& image, NoteTable& notes) {
     if (notes_ok) notes_ok = atomic_write(out, terminator, 4);
     if (!notes_ok) {
         show_message("** ERROR ** An error occurred writing the notes to the file.\r\n");
-        return 3;
+        return failed();
     }
     // Buffered data reaches the disk only now: a failure here is a write failure too.
     if (!atomic_commit(out)) {
         show_message("** ERROR ** An error occurred writing to the file.\r\n");
         show_message("DATA NOT SAVED.\r\n");
-        return 3;
+        return failed();
     }
     if (main) DatabaseModified = false;
     show_message("Save complete.\r\n");

@@ -25,8 +25,10 @@ void draw_menu(const char* title, const MenuEntry* table) {
     }
 }
 
+// Takes back the character just left of the cursor, also across a wrap to the next row.
 void take_back_one() {
-    con_goto(con_where_x() - 1, con_where_y());
+    if (con_where_x() > 1) con_goto(con_where_x() - 1, con_where_y());
+    else if (con_where_y() > 1) con_goto(con_width(), con_where_y() - 1);
     con_clear_eol();
 }
 
@@ -83,9 +85,9 @@ char select_entry(const MenuEntry* table) {
 }  // namespace
 
 void print_key_label(const std::string& text) {
+    con_text_color(LIGHTGRAY);
     con_write("   ");
     size_t open = text.find('(');
-    con_text_color(LIGHTGRAY);
     if (open == std::string::npos || open + 1 >= text.size()) {
         con_write(text.c_str());
         return;

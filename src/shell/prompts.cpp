@@ -1,6 +1,5 @@
 #include "shell/prompts.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "config/config.h"
@@ -14,12 +13,19 @@ namespace {
 const char ENTER = char(KEY_CODE_ENTER);
 const char BACKSPACE = char(KEY_CODE_BACKSPACE);
 
-char upper(int key) { return char(std::toupper(key & 0xFF)); }
-char lower(char key) { return char(std::tolower(static_cast<unsigned char>(key))); }
+// Case is folded for ASCII letters only: a byte above 127 stays what it is, whatever the
+// locale, and so matches no key of a prompt.
+char upper(int key) {
+    key &= 0xFF;
+    return char(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+}
+char lower(char key) { return key >= 'A' && key <= 'Z' ? char(key - 'A' + 'a') : key; }
 
-// Takes back the character just left of the cursor.
+// Takes back the character just left of the cursor; when the echo wrapped the cursor to the
+// first column, that character is the last one of the row above.
 void erase_one() {
-    con_goto(con_where_x() - 1, con_where_y());
+    if (con_where_x() > 1) con_goto(con_where_x() - 1, con_where_y());
+    else if (con_where_y() > 1) con_goto(con_width(), con_where_y() - 1);
     con_clear_eol();
 }
 

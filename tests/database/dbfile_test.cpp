@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "shell/startup.h"
 #include "support/scripted_console.h"
+#include "support/file_limit.h"
 #include "support/session.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
          note + "            Sector 5, length 0.\r\n"},
         {"note length 123", image_then(note_record(5, 123, std::string(122, 'n') + '\0')),
          note + "            Sector 5, length 123.\r\n"},
-        {"note without NUL", image_then(note_record(5, 4, std::string("abcd") + '\0' + '\0' + '\0' + '\0')),
+        {"note without NUL", image_then(note_record(5, 4, std::string("abcd\0\0\0\0", 8))),
          note + "            Sector 5: the text has no end.\r\n"},
         {"warp 1001", patched(patched(fresh_bytes(), s7 + 2, u16le(1001)), s7 + 14, {1}),
          bad + "            Sector 7 has a warp to sector 1001.\r\n"},
@@ -258,8 +259,9 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
     summary.warps[0] = 17;
     summary.warps[4] = 2000;
     summary.dead_end_depth = 3;
-    const SectorRecord summary_before = summary;
+    SectorRecord summary_before = summary;
     write_file_bytes(path, database_file_bytes(image));
+    DatabaseModified = false;
 
     ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
     EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n"
@@ -272,11 +274,15 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
         EXPECT_EQ(int(r.warp_count), int(s.packed_count));
         EXPECT_EQ(int(r.one_way_mask), int(s.packed_mask));
     }
+    // The dead-end facts no longer fit the repaired warps, and the repair is offered for saving.
+    summary_before.flags = 0;
     EXPECT_EQ(std::memcmp(&MainDatabase->sectors[0], &summary_before, sizeof summary_before), 0);
+    EXPECT_TRUE(DatabaseModified);
 }
 
 TEST_F(DatabaseLoad, LaterNoteReplacesEarlierAndSaveWritesThemInAscendingOrder) {
-    write_file_bytes(path, fresh_bytes({{9, "nine"}, {3, "three"}, {9, "NINE again"}, {1000, "last"}}));
+    write_file_bytes(path,
+                     fresh_bytes({{9, "nine"}, {3, "three"}, {9, "NINE again"}, {1000, "last"}}));
     ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
     EXPECT_EQ(MainNotes.slot[9], "NINE again");
     EXPECT_EQ(MainNotes.slot[3], "three");
@@ -303,7 +309,8 @@ TEST_F(DatabaseSave, UnchangedOrDeclinedWritesNothing) {
     MainDatabase->header.planets = 9;
     script::keys("n\r");
     EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), -1);
-    EXPECT_EQ(script::transcript(), "\r\nThe database has been modified.  Save to disk? [Y/n] N\r\n");
+    EXPECT_EQ(script::transcript(),
+              "\r\nThe database has been modified.  Save to disk? [Y/n] N\r\n");
     EXPECT_EQ(read_file_bytes(path), fresh_bytes());
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"GAME.DAT"});
     EXPECT_TRUE(DatabaseModified);
@@ -393,38 +400,16 @@ TEST_F(DatabaseSave, OpenFailureSavesNothingAndKeepsTheChange) {
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
-// Holds the process's file size limit at a few bytes for its lifetime, with the signal that
-// the kernel would send ignored, so writes fail with EFBIG as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = SIG_DFL;
-};
-
 TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
     const std::string image_error =
         "** ERROR ** An error occurred writing to the file.\r\nDATA NOT SAVED.\r\n";
-    const std::string notes_error = "** ERROR ** An error occurred writing the notes to the file.\r\n";
+    const std::string notes_error =
+        "** ERROR ** An error occurred writing the notes to the file.\r\n";
     std::vector<std::pair<uint16_t, std::string>> many;
     for (uint16_t i = 1; i <= 40; ++i) many.push_back({i, std::string(100, char('a' + i % 26))});
     struct Case {
         const char* what;
-        rlim_t limit;
+        size_t limit;
         bool many_notes;
         std::string message;
     };
@@ -467,6 +452,29 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
     script::keys("\r");
     EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
     EXPECT_FALSE(DatabaseModified);
+}
+
+TEST_F(DatabaseSave, FailedFirstSavePutsTheFileBackFromTheBackup) {
+    const std::vector<uint8_t> original = fresh_bytes({{4, "four"}});
+    write_file_bytes(path, original);
+    BackupState = 1;  // loaded from this file: the first save renames it to the backup
+    DatabaseModified = true;
+    script::keys("\r");
+    int result;
+    {
+        FileSizeLimit limit(1000);
+        result = save_database(path, *MainDatabase, MainNotes);
+    }
+    EXPECT_EQ(result, 3);
+    EXPECT_NE(script::transcript().find("Renaming original data file for backup (.BAK)\r\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file_bytes(path), original);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.DAT"}));
+    // The backup is still due at the next try.
+    EXPECT_EQ(BackupState, 1);
+    script::keys("\r");
+    EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+    EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
 }
 
 }  // namespace

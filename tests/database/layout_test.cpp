@@ -57,7 +57,8 @@ Database patterned_image() {
         SectorRecord& s = image.sectors[i];
         s.flags = uint16_t(0x1357 * (i + 1));
         s.warp_count = uint8_t(i % 7);
-        for (int k = 0; k < s.warp_count; ++k) s.warps[k] = uint16_t((i + k * 97) % SECTOR_COUNT + 1);
+        for (int k = 0; k < s.warp_count; ++k)
+            s.warps[k] = uint16_t((i + k * 97) % SECTOR_COUNT + 1);
         s.dead_end_depth = uint8_t(i * 3);
         s.port_class = uint8_t(i % 10);
         s.fuel_pct = uint8_t(i);
@@ -71,8 +72,7 @@ Database patterned_image() {
         s.fighter_mode = "DOT?"[i % 4];
         s.one_way_mask = uint8_t(i);
         s.reserved_31 = uint8_t(0x5A ^ i);
-        s.busted_date = i % 2 ? GameDate{uint16_t(1990 + i), uint8_t(i % 31 + 1), uint8_t(i % 12 + 1)}
-                              : GameDate{0, 0, 0};
+        if (i % 2) s.busted_date = {uint16_t(1990 + i), uint8_t(i % 31 + 1), uint8_t(i % 12 + 1)};
         for (int k = 0; k < 4; ++k) s.reserved_36[k] = uint8_t(0xF0 + k + i);
     }
     // The summary record keeps its dead-end count in slot 0 with no warp count.
@@ -104,7 +104,8 @@ TEST(DatabaseLayout, FileRoundTripKeepsEveryByte) {
     ASSERT_EQ(load_database(path, loaded, back), 0);
     std::vector<uint8_t> want = bytes_of(image), got = bytes_of(loaded);
     for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(int(got[i]), int(want[i])) << "byte " << i;
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i) EXPECT_EQ(back.slot[i], notes.slot[i]) << "slot " << i;
+    for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+        EXPECT_EQ(back.slot[i], notes.slot[i]) << "slot " << i;
     EXPECT_EQ(script::transcript(), "Saving data to disk.\r\nSave complete.\r\n"
                                     "Loading database: " + path + "\r\nLoad complete.\r\n\n");
     EXPECT_EQ(BackupState, 0);  // a second image is no reason to back up the main file

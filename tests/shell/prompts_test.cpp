@@ -1,6 +1,7 @@
 // The keyboard prompts, called directly on the scripted console.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "config/config.h"
@@ -85,6 +86,15 @@ TEST_F(Prompts, AskNumberEchoesInYellowAndLeavesLightGrey) {
     EXPECT_EQ(script::color_at(8, 2), YELLOW);     // the default printed for Enter
     con_write("x");
     EXPECT_EQ(script::color_at(1, 3), LIGHTGRAY);
+}
+
+TEST_F(Prompts, BackspaceTakesBackAnEchoThatWrapped) {
+    // The question fills 79 columns: the first digit lands in the last column and the cursor
+    // wraps to the next row.
+    const std::string message(73, 'm');
+    script::keys("12\b\b5\r");
+    EXPECT_EQ(ask_number(message, 0, 1000, 0), 5);
+    EXPECT_EQ(script::screen_text(), message + " [0]: 5") << script::dump();
 }
 
 TEST_F(Prompts, SectorPrompts) {

@@ -30,7 +30,7 @@ std::string read_all(const std::string& path) {
 void write_all(const std::string& path, const void* data, size_t size) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) fail("cannot create", path);
-    bool failed = std::fwrite(data, 1, size, out) != size;
+    bool failed = size != 0 && std::fwrite(data, 1, size, out) != size;
     failed = std::fclose(out) != 0 || failed;
     if (failed) fail("cannot write", path);
 }

@@ -1,0 +1,83 @@
+#include "capture/extract.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "capture/reader.h"
+#include "capture/sections.h"
+#include "capture/source.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/messages.h"
+#include "shell/prompts.h"
+#include "shell/report.h"
+#include "shell/startup.h"
+
+namespace {
+
+struct Marker {
+    std::string_view text;
+    int (*handler)();
+};
+
+// In this order: a line holding two markers starts the first one's section.
+const Marker MARKERS[] = {
+    {"Deployed  Fighter  Scan", fighter_scan},
+    {"Deployed  Mine  Scan", mine_scan},
+    {"Game Configuration and Status", game_status},
+    {"Sectors you have marked to Avoid>", avoid_list},
+    {"<List Avoided Sectors>", avoid_list},
+    {"Computer command (?=Help) ? :", interrogation_section},
+};
+
+void dispatch(const std::string& line) {
+    if (line == ": \n" || line == ":\n") {
+        interrogation_section();
+        return;
+    }
+    std::string_view text(line);
+    // A course plotted by the game: "3 > 45 > 7".
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9' &&
+        text.find(" > ") != std::string_view::npos)
+        return;
+    for (const Marker& m : MARKERS) {
+        if (text.find(m.text) != std::string_view::npos) {
+            m.handler();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void extract_file(const std::string& path) {
+    if (!source_open(path)) {
+        int error = errno;
+        show_message("** ERROR ** Unable to open file.\r\n");
+        show_system_error(LABEL_TEN, error);
+        return;
+    }
+    reader_reset();
+    begin_log("Extract data from a capture file", path);
+    con_text_color(WHITE);
+    report_write("\nLine #  Status message\r\n");
+    report_write("------  ----------------------------------------------------\r\n");
+    con_text_color(LIGHTGRAY);
+    LinesOnPage += 2;
+    while (!capture_input_ended()) {
+        if (read_next_line() != 0) break;
+        dispatch(capture_line());
+    }
+    source_close();
+    end_report(false);
+}
+
+uint16_t extract_command() {
+    con_write("Enter the name of the capture file [CAPTURE.TXT].\r\n");
+    con_write(": ");
+    std::string name;
+    edit_line(name, PATH_EDIT_LIMIT);
+    name = name.empty() ? std::string("CAPTURE.TXT") : upper_file_part(name);
+    extract_file(name);
+    return 1;
+}

@@ -1,0 +1,271 @@
+// The computer's interrogation mode: its prompt lines, the sector listing (warps) and the port
+// listing (trading data), each a block of one record per sector in ascending order.
+#include <cstring>
+
+#include "capture/reader.h"
+#include "capture/sections.h"
+#include "database/database.h"
+
+namespace {
+
+const char* const END_COMMAND = ": ENDINTERROG\n";
+
+bool ends_with(const std::string& line, const char* tail) {
+    size_t n = std::strlen(tail);
+    return line.size() >= n && line.compare(line.size() - n, n, tail) == 0;
+}
+
+bool skipped_in_mode(const std::string& line) {
+    return line == "\n" || line == ": \n" || line == ":\n" ||
+           line == ": Invalid interrogation mode\n" || line.find(" > ") != std::string::npos;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the sector number of a record and checks it against the expected one. Returns false
+// when the block must stop; expected becomes the record's sector when the listing skipped
+// ahead. The port listing's message has no full stop.
+bool take_sector(const std::string& line, size_t& pos, uint32_t& expected, bool port) {
+    uint32_t found = scan_unsigned(line, pos);
+    if (found == expected) return true;
+    reserve_lines(2);
+    status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
+                : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
+           capture_line_number(), expected, found);
+    if (found < expected || found > SECTOR_COUNT) return false;
+    status("            Continuing with sector %u.\r\n", found);
+    expected = found;
+    return true;
+}
+
+// Reads the next record line of a block; false after the block's read-failure message.
+bool next_record(uint32_t sector) {
+    if (read_next_line() == 0) return true;
+    reserve_lines(2);
+    status("** ERROR **  Unexpected file error while processing data.\r\n");
+    status("             Last sector processed was %u.\r\n", sector);
+    return false;
+}
+
+void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
+    SectorRecord& s = MainDatabase->sectors[sector];
+    // The warps are kept packed from slot 0: the navigation reads the first warp_count slots.
+    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
+    uint8_t count = 0;
+    for (uint16_t w : read)
+        if (w) packed[count++] = w;
+    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK)) {
+        for (int k = 0; k < 6; ++k) {
+            if (s.warps[k] != packed[k]) {
+                reserve_lines(1);
+                status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
+                       capture_line_number(), sector,
+                       (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
+                break;
+            }
+        }
+    }
+    std::memcpy(s.warps, packed, sizeof packed);
+    s.warp_count = count;
+    s.flags |= SF_EXPLORED;
+}
+
+int sector_block() {
+    reserve_lines(1);
+    status("(%4u)    Processing sector data.\r\n", capture_line_number());
+    DatabaseModified = true;
+    notify_warps_changed();
+    uint32_t n = 1;
+    bool stopped = false;
+    for (; n <= SECTOR_COUNT; ++n) {
+        const std::string& line = capture_line();
+        if (!only_chars(line, "0123456789 \n")) {
+            reserve_lines(1);
+            status("(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
+                   capture_line_number());
+            stopped = true;
+            break;
+        }
+        size_t pos = 0;
+        if (!take_sector(line, pos, n, false)) {
+            stopped = true;
+            break;
+        }
+        uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
+        for (int slot = 0; slot < 6;) {
+            uint32_t value = scan_unsigned(line, pos);
+            if (value > SECTOR_COUNT) {
+                reserve_lines(1);
+                status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
+                       capture_line_number(), n, value);
+                continue;  // the slot takes the next number
+            }
+            warps[slot++] = uint16_t(value);
+        }
+        SectorRecord& s = MainDatabase->sectors[n];
+        if (warps[0] != 0) {
+            store_warps(n, warps);
+        } else if (s.flags & SF_EXPLORED) {
+            reserve_lines(1);
+            status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
+                   capture_line_number(), n);
+            s.flags &= uint16_t(~SF_EXPLORED);
+        }
+        if (n < SECTOR_COUNT && !next_record(n)) return -1;
+    }
+    if (!stopped) {
+        reserve_lines(1);
+        status("(%4u)      Sector processing complete.\r\n", capture_line_number());
+    } else {
+        reserve_lines(2);
+        status("            Terminating processing of sector data due to error.\r\n");
+        status("              Last sector processed was %u.\r\n", n - 1);
+    }
+    return 0;
+}
+
+// Clamps a number of the port listing to what its field can hold.
+uint16_t as_quantity(int32_t v) { return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v); }
+uint8_t as_percent(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// A record without port data: the sector number alone, or followed by a single 0.
+bool no_port_data(const std::string& line, size_t pos) {
+    if (pos >= line.size() || line.compare(pos, std::string::npos, "\n") == 0) return true;
+    size_t p = pos;
+    while (p < line.size() && line[p] == ' ') ++p;
+    if (p >= line.size() || !is_digit(line[p])) return false;
+    size_t q = p;
+    int32_t value = scan_signed(line, q);
+    return value == 0 && line.compare(q, std::string::npos, "\n") == 0;
+}
+
+const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
+
+int port_block() {
+    reserve_lines(1);
+    status("(%4u)    Processing port data.\r\n", capture_line_number());
+    DatabaseModified = true;
+    notify_ports_changed();
+    uint32_t n = 1;
+    bool stopped = false;
+    for (; n <= SECTOR_COUNT; ++n) {
+        const std::string& line = capture_line();
+        if (!only_chars(line, "-0123456789% \n")) {
+            reserve_lines(1);
+            status("(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
+                   capture_line_number());
+            stopped = true;
+            break;
+        }
+        size_t pos = 0;
+        if (!take_sector(line, pos, n, true)) {
+            stopped = true;
+            break;
+        }
+        SectorRecord& s = MainDatabase->sectors[n];
+        uint16_t flags = s.flags;
+        if (no_port_data(line, pos)) {
+            if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
+                reserve_lines(1);
+                status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
+                       capture_line_number(), n);
+                s.flags &= uint16_t(~SF_PORT_KNOWN);
+            }
+        } else {
+            uint16_t quantity[3];
+            uint8_t percent[3];
+            uint16_t sells = 0;
+            bool complete = true;
+            for (int product = 0; product < 3 && complete; ++product) {
+                ++pos;  // the filler
+                char mark = pos < line.size() ? line[pos] : '\0';
+                ++pos;
+                if (mark == ' ') sells |= uint16_t(1 << product);
+                quantity[product] = as_quantity(scan_signed(line, pos));
+                percent[product] = as_percent(scan_signed(line, pos));
+                if (pos < line.size() && line[pos] == '%') {
+                    ++pos;
+                    continue;
+                }
+                complete = false;
+                reserve_lines(2);
+                if (pos < line.size() && line[pos] != '\n')
+                    status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
+                           capture_line_number(), int(pos), line[pos]);
+                else
+                    status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
+                           capture_line_number(), int(std::min(pos, line.size())));
+                status("                        Ignoring port data for sector %u.\r\n", n);
+            }
+            if (complete) {
+                uint8_t port_class = CLASS_OF_MASK[sells];
+                if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
+                if ((flags & SF_PORT) && s.port_class != port_class) {
+                    reserve_lines(1);
+                    status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+                           capture_line_number(), n, int(port_class), int(s.port_class));
+                }
+                s.port_class = port_class;
+                s.fuel_qty = quantity[0];
+                s.organics_qty = quantity[1];
+                s.equipment_qty = quantity[2];
+                s.fuel_pct = percent[0];
+                s.organics_pct = percent[1];
+                s.equipment_pct = percent[2];
+                uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
+                s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
+            }
+        }
+        if (n < SECTOR_COUNT && !next_record(n)) return -1;
+    }
+    if (!stopped) {
+        reserve_lines(1);
+        status("(%4u)      Port processing complete.\r\n", capture_line_number());
+    } else {
+        reserve_lines(2);
+        status("            Terminating processing of port data due to errors.\r\n");
+        status("              Last sector processed was %u.\r\n", n - 1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int interrogation_section() {
+    if (ends_with(capture_line(), END_COMMAND)) return 0;
+    reserve_lines(1);
+    status("(%4u)  Found computer interrogation mode.\r\n", capture_line_number());
+    for (;;) {
+        if (read_next_line() != 0) {
+            reserve_lines(1);
+            status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
+            return -1;
+        }
+        const std::string& line = capture_line();
+        if (skipped_in_mode(line)) continue;
+        size_t pos = 0;
+        uint32_t a = scan_unsigned(line, pos);
+        int32_t b = scan_signed(line, pos);
+        if (a == 0 || a > SECTOR_COUNT) {
+            if (line == END_COMMAND) {
+                reserve_lines(1);
+                status("(%4u)    End of computer interrogation mode.\r\n", capture_line_number());
+            } else {
+                reserve_lines(2);
+                status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
+                       capture_line_number());
+                status("                      Terminating interrogation mode processing.\r\n");
+            }
+            return 0;
+        }
+        bool port;
+        if (a == 1) {
+            port = b == 0;
+        } else {
+            if (b == 0) continue;
+            scan_signed(line, pos);
+            port = pos < line.size() && line[pos] == '%';
+        }
+        if ((port ? port_block() : sector_block()) < 0) return -1;
+    }
+}

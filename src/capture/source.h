@@ -1,0 +1,22 @@
+// The line source of a capture file: reads the file as DOS text mode did (CR LF becomes "\n",
+// a Ctrl-Z byte ends the file) and hands it out in pieces of at most CAPTURE_PIECE characters,
+// each ending after its "\n" when the line fits. The reader of the extraction takes its pieces
+// through CapturePieceReader, so a filter for other capture layouts can stand between the two
+// without the section handlers knowing.
+#pragma once
+#include <cstddef>
+#include <string>
+
+inline constexpr size_t CAPTURE_PIECE = 128;
+
+// Opens the capture file; false with errno set when it cannot be read.
+bool source_open(const std::string& path);
+void source_close();
+// The next piece into piece: 0 when text was read, -1 at the end of the file, 1 on a read error.
+int source_read_piece(std::string& piece);
+// True when the last read ended because the file was at its end (not a read error).
+bool source_at_end();
+
+// Where the reader takes its pieces from; source_read_piece unless a filter is put in between.
+using PieceReader = int (*)(std::string& piece);
+extern PieceReader CapturePieceReader;
