@@ -1,4 +1,5 @@
 #include "capture/reader.h"
+#include "platform/text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -61,10 +62,9 @@ void reserve_lines(int n) {
 }
 
 void status(const char* fmt, ...) {
-    char text[256];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
+    std::string text = vformat_text(fmt, args);
     va_end(args);
     report_write(text);
 }

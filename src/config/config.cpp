@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/menu.h"
+#include "shell/backup.h"
 #include "shell/messages.h"
 #include "shell/prompts.h"
 #include "shell/startup.h"
@@ -300,26 +301,16 @@ int save_config() {
     con_write("\r\n");
     if (!ask_yes("The configuration has been modified.  Save to disk?")) return -1;
     con_printf("Saving to config file: %s\r\n", Path.c_str());
-    if (BackupDue == Backup::Due) {
-        show_message("First save this session.  Making backup.\r\n");
-        std::string backup = with_extension(Path, ".CFK");
-        if (file_exists(backup)) {
-            show_message("Removing old backup file.\r\n");
-            if (!remove_file(backup)) {
-                int error = errno;
-                show_message("WARNING: Unable to remove old backup file (.CFK).\r\n");
-                show_system_error(LABEL_SEVEN, error);
-            }
-        }
-        show_message("Renaming original file for backup (.CFK)\r\n");
-        if (!rename_file(Path, backup)) {
-            int error = errno;
-            show_message("WARNING: Unable to rename file to backup (.CFK).\r\n");
-            show_system_error(LABEL_SEVEN, error);
-            show_message("         Backup file not made.\r\n");
-        } else {
-            BackupDue = Backup::Done;
-        }
+    // When this save renamed the file to the backup and then fails, the file is put back.
+    bool renamed_now = false;
+    auto failed = [&]() {
+        if (renamed_now && restore_from_backup(Path, ".CFK")) BackupDue = Backup::Due;
+        return 3;
+    };
+    if (BackupDue == Backup::Due &&
+        make_first_save_backup(Path, ".CFK", "Renaming original file for backup")) {
+        BackupDue = Backup::Done;
+        renamed_now = true;
     }
     char buffer[FILE_BUFFER_SIZE];
     AtomicFile out;
@@ -330,7 +321,7 @@ int save_config() {
         show_message("** ERROR ** Unable to open the file for writing.\r\n");
         show_system_error(LABEL_TEN, error);
         show_message("CONFIGURATION NOT SAVED.\r\n");
-        return 3;
+        return failed();
     }
     if (BackupDue == Backup::Due) BackupDue = Backup::NotDue;
     show_message("Saving configuration to disk.\r\n");
@@ -338,7 +329,7 @@ int save_config() {
     if (!atomic_write(out, &Config, sizeof Config) || !atomic_commit(out)) {
         show_message("** ERROR ** An error occurred writing to the file.\r\n");
         show_message("CONFIGURATION NOT SAVED.\r\n");
-        return 3;
+        return failed();
     }
     Modified = false;
     show_message("Save complete.\r\n");

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "shell/backup.h"
 #include "shell/messages.h"
 #include "shell/prompts.h"
 #include "shell/startup.h"
@@ -262,34 +263,16 @@ int save_database(const std::string& path, Database& image, NoteTable& notes) {
         show_message("\r\n");
         if (!ask_yes("The database has been modified.  Save to disk?")) return -1;
     }
-    // When this save renamed the file to the backup and then fails, the file is put back, so
-    // a failed save never leaves the database without its file.
+    // When this save renamed the file to the backup and then fails, the file is put back.
     bool renamed_now = false;
-    std::string backup = with_extension(DatabasePath, ".BAK");
     auto failed = [&]() {
-        if (renamed_now && rename_file(backup, DatabasePath)) BackupState = 1;
+        if (renamed_now && restore_from_backup(DatabasePath, ".BAK")) BackupState = 1;
         return 3;
     };
-    if (main && BackupState == 1) {
-        show_message("First save this session.  Making backup.\r\n");
-        if (file_exists(backup)) {
-            show_message("Removing old backup file.\r\n");
-            if (!remove_file(backup)) {
-                int error = errno;
-                show_message("WARNING: Unable to remove old backup file (.BAK).\r\n");
-                show_system_error(LABEL_SEVEN, error);
-            }
-        }
-        show_message("Renaming original data file for backup (.BAK)\r\n");
-        if (!rename_file(DatabasePath, backup)) {
-            int error = errno;
-            show_message("WARNING: Unable to rename file to backup (.BAK).\r\n");
-            show_system_error(LABEL_SEVEN, error);
-            show_message("         Backup file not made.\r\n");
-        } else {
-            BackupState = -1;
-            renamed_now = true;
-        }
+    if (main && BackupState == 1 &&
+        make_first_save_backup(DatabasePath, ".BAK", "Renaming original data file for backup")) {
+        BackupState = -1;
+        renamed_now = true;
     }
     char buffer[FILE_BUFFER_SIZE];
     AtomicFile out;

@@ -3,6 +3,7 @@
 // turned into the single codes of console.h. The terminal is given back at every way out:
 // con_end, exit() through the atexit hook, and the fatal and terminating signals.
 #include "platform/console.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <clocale>
@@ -245,16 +246,9 @@ void con_write(const char* text) {
 void con_printf(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int size = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string text = vformat_text(fmt, args);
     va_end(args);
-    if (size > 0) {
-        std::string text(size_t(size), '\0');
-        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
-        con_write(text.c_str());
-    }
-    va_end(again);
+    con_write(text.c_str());
 }
 
 int con_get_text_color() { return Foreground; }

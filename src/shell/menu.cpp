@@ -25,13 +25,6 @@ void draw_menu(const char* title, const MenuEntry* table) {
     }
 }
 
-// Takes back the character just left of the cursor, also across a wrap to the next row.
-void take_back_one() {
-    if (con_where_x() > 1) con_goto(con_where_x() - 1, con_where_y());
-    else if (con_where_y() > 1) con_goto(con_width(), con_where_y() - 1);
-    con_clear_eol();
-}
-
 void echo(char key) {
     char text[2] = {key, 0};
     con_write(text);
@@ -68,14 +61,14 @@ char select_entry(const MenuEntry* table) {
             if (key == BACKSPACE) {
                 star = false;
                 ReportToFile = false;
-                take_back_one();
+                take_back_echo();
                 continue;
             }
             echo(key);
         }
         if (hot_keys_on()) break;
         if (wait_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
-        take_back_one();
+        take_back_echo();
     }
     con_text_color(LIGHTGRAY);
     con_write("\r\n");

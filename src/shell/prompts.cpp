@@ -21,14 +21,6 @@ char upper(int key) {
 }
 char lower(char key) { return key >= 'A' && key <= 'Z' ? char(key - 'A' + 'a') : key; }
 
-// Takes back the character just left of the cursor; when the echo wrapped the cursor to the
-// first column, that character is the last one of the row above.
-void erase_one() {
-    if (con_where_x() > 1) con_goto(con_where_x() - 1, con_where_y());
-    else if (con_where_y() > 1) con_goto(con_width(), con_where_y() - 1);
-    con_clear_eol();
-}
-
 void echo(char c) {
     char text[2] = {c, 0};
     con_text_color(YELLOW);
@@ -85,6 +77,14 @@ void pause_with(const char* text) {
 
 bool hot_keys_on() { return Config.hot_keys != 0; }
 
+void take_back_echo() {
+    // When the echo wrapped the cursor to the first column, the character taken back is the
+    // last one of the row above.
+    if (con_where_x() > 1) con_goto(con_where_x() - 1, con_where_y());
+    else if (con_where_y() > 1) con_goto(con_width(), con_where_y() - 1);
+    con_clear_eol();
+}
+
 int wait_key() { return con_read_key() & 0xFF; }
 
 char wait_key_from(const std::string& keys) {
@@ -106,7 +106,7 @@ char read_choice(const std::string& keys, char dflt) {
         echo(key == ENTER ? upper(dflt) : key);
         if (key == ENTER || hot_keys_on()) break;
         if (wait_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
-        erase_one();
+        take_back_echo();
     }
     con_text_color(LIGHTGRAY);
     con_write("\r\n");
@@ -163,7 +163,7 @@ uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maxim
             if (key == ENTER) break;
             if (key == BACKSPACE) {
                 typed.pop_back();
-                erase_one();
+                take_back_echo();
             } else {
                 typed += key;
                 echo(key);
@@ -226,7 +226,7 @@ void edit_line(std::string& text, size_t maximum) {
             if (text.empty()) continue;
             text.pop_back();
             if (con_where_x() == 1) draw();
-            else erase_one();
+            else take_back_echo();
         } else if (key >= 32 && key <= 126 && text.size() < maximum) {
             bool at_bottom_corner = con_where_y() == con_bottom_row() && con_where_x() == width;
             text += char(key);
@@ -248,7 +248,7 @@ GameDate ask_date(const std::string& message, GameDate date) {
         if (key == ENTER) break;
         if (key == BACKSPACE) {
             typed.pop_back();
-            erase_one();
+            take_back_echo();
         } else {
             typed += key;
             echo(key);

@@ -29,3 +29,5 @@ void draw_progress(int column, int row, int percentage);
 
 // The hot keys setting as the prompts read it.
 bool hot_keys_on();
+// Takes back the echoed character just left of the cursor.
+void take_back_echo();

@@ -8,6 +8,7 @@
 #include "database/dbfile.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "platform/files.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
@@ -207,12 +208,7 @@ int report_write(const std::string& text) {
 int report_printf(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    int size = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(size > 0 ? size_t(size) : 0, '\0');
-    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+    std::string text = vformat_text(fmt, args);
     va_end(args);
     return report_write(text);
 }

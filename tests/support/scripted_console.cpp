@@ -1,5 +1,7 @@
 #include "support/scripted_console.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdarg>
@@ -135,17 +137,8 @@ void con_write(const char* text) {
 void con_printf(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string text = vformat_text(fmt, args);
     va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(size_t(length) + 1);
-        std::vsnprintf(text.data(), text.size(), fmt, again);
-        text.resize(size_t(length));
-    }
-    va_end(again);
     con_write(text.c_str());
 }
 
