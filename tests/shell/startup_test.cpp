@@ -4,6 +4,7 @@
 #include "database/dbfile.h"
 #include "platform/files.h"
 #include "shell/startup.h"
+#include "support/file_limit.h"
 #include "support/session.h"
 
 namespace {
@@ -125,6 +126,28 @@ TEST(Startup, DecliningTheSaveAtExitEndsWithoutWriting) {
     EXPECT_EQ(s.exit_code, 0);
     EXPECT_EQ(read_file_bytes(s.work.file("OLD.DAT")), bytes);
     EXPECT_FALSE(file_exists(s.work.file("OLD.BAK")));
+}
+
+TEST(Startup, FailedSaveAtExitReturnsToTheMenuInsteadOfLosingTheWork) {
+    Session s;
+    Database image = fresh_image();
+    image.header.format_version = 1.0f;  // converted on loading, so there is work to save
+    auto bytes = database_file_bytes(image);
+    write_file_bytes(s.work.file("OLD.DAT"), bytes);
+    {
+        FileSizeLimit limit(1000);
+        s.run({"old"}, ENTER + "x" + ENTER + "y" + ENTER + ENTER + "x" + ENTER + "n" + ENTER);
+    }
+    EXPECT_EQ(s.exit_code, 0);
+    std::string t = script::transcript();
+    size_t error = t.find("** ERROR ** An error occurred writing to the file.\r\nDATA NOT SAVED.\r\n");
+    ASSERT_NE(error, std::string::npos) << t;
+    size_t pause = t.find("Paused.  Press 'Enter' to return to the menu.", error);
+    size_t menu = t.find("Top Level Menu:", pause);
+    EXPECT_NE(menu, std::string::npos);
+    EXPECT_EQ(t.find("Save complete."), std::string::npos);
+    // The file is as it was: the failed first save put it back from the backup.
+    EXPECT_EQ(read_file_bytes(s.work.file("OLD.DAT")), bytes);
 }
 
 }  // namespace
