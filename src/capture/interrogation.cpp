@@ -70,58 +70,28 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     s.flags |= SF_EXPLORED;
 }
 
-int sector_block() {
-    reserve_lines(1);
-    status("(%4u)    Processing sector data.\r\n", capture_line_number());
-    DatabaseModified = true;
-    notify_warps_changed();
-    uint32_t n = 1;
-    bool stopped = false;
-    for (; n <= SECTOR_COUNT; ++n) {
-        const std::string& line = capture_line();
-        if (!only_chars(line, "0123456789 \n")) {
+// One record of the sector listing, its sector number read.
+void sector_record(const std::string& line, size_t pos, uint32_t n) {
+    uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
+    for (int slot = 0; slot < 6;) {
+        uint32_t value = scan_unsigned(line, pos);
+        if (value > SECTOR_COUNT) {
             reserve_lines(1);
-            status("(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
-                   capture_line_number());
-            stopped = true;
-            break;
+            status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
+                   capture_line_number(), n, value);
+            continue;  // the slot takes the next number
         }
-        size_t pos = 0;
-        if (!take_sector(line, pos, n, false)) {
-            stopped = true;
-            break;
-        }
-        uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
-        for (int slot = 0; slot < 6;) {
-            uint32_t value = scan_unsigned(line, pos);
-            if (value > SECTOR_COUNT) {
-                reserve_lines(1);
-                status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
-                       capture_line_number(), n, value);
-                continue;  // the slot takes the next number
-            }
-            warps[slot++] = uint16_t(value);
-        }
-        SectorRecord& s = MainDatabase->sectors[n];
-        if (warps[0] != 0) {
-            store_warps(n, warps);
-        } else if (s.flags & SF_EXPLORED) {
-            reserve_lines(1);
-            status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
-                   capture_line_number(), n);
-            s.flags &= uint16_t(~SF_EXPLORED);
-        }
-        if (n < SECTOR_COUNT && !next_record(n)) return -1;
+        warps[slot++] = uint16_t(value);
     }
-    if (!stopped) {
+    SectorRecord& s = MainDatabase->sectors[n];
+    if (warps[0] != 0) {
+        store_warps(n, warps);
+    } else if (s.flags & SF_EXPLORED) {
         reserve_lines(1);
-        status("(%4u)      Sector processing complete.\r\n", capture_line_number());
-    } else {
-        reserve_lines(2);
-        status("            Terminating processing of sector data due to error.\r\n");
-        status("              Last sector processed was %u.\r\n", n - 1);
+        status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
+               capture_line_number(), n);
+        s.flags &= uint16_t(~SF_EXPLORED);
     }
-    return 0;
 }
 
 // Clamps a number of the port listing to what its field can hold.
@@ -141,89 +111,129 @@ bool no_port_data(const std::string& line, size_t pos) {
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
-int port_block() {
+// One record of the port listing, its sector number read.
+void port_record(const std::string& line, size_t pos, uint32_t n) {
+    SectorRecord& s = MainDatabase->sectors[n];
+    uint16_t flags = s.flags;
+    if (no_port_data(line, pos)) {
+        if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
+            reserve_lines(1);
+            status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
+                   capture_line_number(), n);
+            s.flags &= uint16_t(~SF_PORT_KNOWN);
+        }
+    } else {
+        uint16_t quantity[3];
+        uint8_t percent[3];
+        uint16_t sells = 0;
+        bool complete = true;
+        for (int product = 0; product < 3 && complete; ++product) {
+            ++pos;  // the filler
+            char mark = pos < line.size() ? line[pos] : '\0';
+            ++pos;
+            if (mark == ' ') sells |= uint16_t(1 << product);
+            quantity[product] = as_quantity(scan_signed(line, pos));
+            percent[product] = as_percent(scan_signed(line, pos));
+            if (pos < line.size() && line[pos] == '%') {
+                ++pos;
+                continue;
+            }
+            complete = false;
+            reserve_lines(2);
+            if (pos < line.size() && line[pos] != '\n')
+                status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
+                       capture_line_number(), int(pos), line[pos]);
+            else
+                status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
+                       capture_line_number(), int(std::min(pos, line.size())));
+            status("                        Ignoring port data for sector %u.\r\n", n);
+        }
+        if (complete) {
+            uint8_t port_class = CLASS_OF_MASK[sells];
+            if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
+            if ((flags & SF_PORT) && s.port_class != port_class) {
+                reserve_lines(1);
+                status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+                       capture_line_number(), n, int(port_class), int(s.port_class));
+            }
+            s.port_class = port_class;
+            s.fuel_qty = quantity[0];
+            s.organics_qty = quantity[1];
+            s.equipment_qty = quantity[2];
+            s.fuel_pct = percent[0];
+            s.organics_pct = percent[1];
+            s.equipment_pct = percent[2];
+            uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
+            s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
+        }
+    }
+}
+
+// What tells the two listings apart; the framing of a block is the same for both.
+struct BlockKind {
+    const char* processing;   // the block's first status line
+    const char* allowed;      // the characters a record may hold
+    const char* invalid;      // the message for any other character
+    bool port;
+    void (*notify)();
+    void (*record)(const std::string& line, size_t pos, uint32_t sector);
+    const char* complete;
+    const char* terminating;
+};
+
+const BlockKind SECTOR_BLOCK = {
+    "(%4u)    Processing sector data.\r\n",
+    "0123456789 \n",
+    "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
+    false,
+    notify_warps_changed,
+    sector_record,
+    "(%4u)      Sector processing complete.\r\n",
+    "            Terminating processing of sector data due to error.\r\n",
+};
+
+const BlockKind PORT_BLOCK = {
+    "(%4u)    Processing port data.\r\n",
+    "-0123456789% \n",
+    "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
+    true,
+    notify_ports_changed,
+    port_record,
+    "(%4u)      Port processing complete.\r\n",
+    "            Terminating processing of port data due to errors.\r\n",
+};
+
+// A block of one record per sector in ascending order, from its first record (the current
+// line) to sector SECTOR_COUNT or the first record it rejects.
+int run_block(const BlockKind& kind) {
     reserve_lines(1);
-    status("(%4u)    Processing port data.\r\n", capture_line_number());
+    status(kind.processing, capture_line_number());
     DatabaseModified = true;
-    notify_ports_changed();
+    kind.notify();
     uint32_t n = 1;
     bool stopped = false;
     for (; n <= SECTOR_COUNT; ++n) {
         const std::string& line = capture_line();
-        if (!only_chars(line, "-0123456789% \n")) {
-            reserve_lines(1);
-            status("(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
-                   capture_line_number());
-            stopped = true;
-            break;
-        }
         size_t pos = 0;
-        if (!take_sector(line, pos, n, true)) {
+        if (!only_chars(line, kind.allowed)) {
+            reserve_lines(1);
+            status(kind.invalid, capture_line_number());
             stopped = true;
             break;
         }
-        SectorRecord& s = MainDatabase->sectors[n];
-        uint16_t flags = s.flags;
-        if (no_port_data(line, pos)) {
-            if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
-                reserve_lines(1);
-                status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
-                       capture_line_number(), n);
-                s.flags &= uint16_t(~SF_PORT_KNOWN);
-            }
-        } else {
-            uint16_t quantity[3];
-            uint8_t percent[3];
-            uint16_t sells = 0;
-            bool complete = true;
-            for (int product = 0; product < 3 && complete; ++product) {
-                ++pos;  // the filler
-                char mark = pos < line.size() ? line[pos] : '\0';
-                ++pos;
-                if (mark == ' ') sells |= uint16_t(1 << product);
-                quantity[product] = as_quantity(scan_signed(line, pos));
-                percent[product] = as_percent(scan_signed(line, pos));
-                if (pos < line.size() && line[pos] == '%') {
-                    ++pos;
-                    continue;
-                }
-                complete = false;
-                reserve_lines(2);
-                if (pos < line.size() && line[pos] != '\n')
-                    status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
-                           capture_line_number(), int(pos), line[pos]);
-                else
-                    status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
-                           capture_line_number(), int(std::min(pos, line.size())));
-                status("                        Ignoring port data for sector %u.\r\n", n);
-            }
-            if (complete) {
-                uint8_t port_class = CLASS_OF_MASK[sells];
-                if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
-                if ((flags & SF_PORT) && s.port_class != port_class) {
-                    reserve_lines(1);
-                    status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
-                           capture_line_number(), n, int(port_class), int(s.port_class));
-                }
-                s.port_class = port_class;
-                s.fuel_qty = quantity[0];
-                s.organics_qty = quantity[1];
-                s.equipment_qty = quantity[2];
-                s.fuel_pct = percent[0];
-                s.organics_pct = percent[1];
-                s.equipment_pct = percent[2];
-                uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
-                s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
-            }
+        if (!take_sector(line, pos, n, kind.port)) {
+            stopped = true;
+            break;
         }
+        kind.record(line, pos, n);
         if (n < SECTOR_COUNT && !next_record(n)) return -1;
     }
     if (!stopped) {
         reserve_lines(1);
-        status("(%4u)      Port processing complete.\r\n", capture_line_number());
+        status(kind.complete, capture_line_number());
     } else {
         reserve_lines(2);
-        status("            Terminating processing of port data due to errors.\r\n");
+        status("%s", kind.terminating);
         status("              Last sector processed was %u.\r\n", n - 1);
     }
     return 0;
@@ -266,6 +276,6 @@ int interrogation_section() {
             scan_signed(line, pos);
             port = pos < line.size() && line[pos] == '%';
         }
-        if ((port ? port_block() : sector_block()) < 0) return -1;
+        if (run_block(port ? PORT_BLOCK : SECTOR_BLOCK) < 0) return -1;
     }
 }
