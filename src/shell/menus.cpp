@@ -1,4 +1,5 @@
 // The menu tree of the program and the commands that lead into submenus.
+#include "capture/extract.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "database/dbfile.h"
@@ -14,7 +15,7 @@ uint16_t save_main_database() {
 }
 
 const MenuEntry MODIFY_MENU[] = {
-    {'E', command_not_available, "  (E)xtract data from a capture file"},
+    {'E', extract_command, "  (E)xtract data from a capture file"},
     {' ', nullptr, ""},
     {'A', command_not_available, "  (A)voids"},
     {'B', command_not_available, "  (B)usted"},

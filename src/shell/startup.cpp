@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "config/config.h"
+#include "database/calendar.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "platform/console.h"
@@ -113,6 +114,7 @@ int run_program(int argc, char** argv) {
     if (!file_exists(CustomReportsPath))
         con_printf("NOTE: Did not find custom reports file: %s\r\n\n", CustomReportsPath.c_str());
     LogPath = with_extension(DatabasePath, ".LOG");
+    if (!new_database) check_busted_cycle();
     pause_to_continue();
 
     run_top_menu(new_database);

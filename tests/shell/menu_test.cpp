@@ -283,10 +283,10 @@ TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
 TEST(MenuTree, ACommandNotBuiltYetPausesAndStarIsIgnoredInModifyDatabase) {
     Session s;
     // A new database: the Modify Database menu comes first.
-    s.run({"fresh"}, "y" + ENTER + ENTER + "*e" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
+    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nYour selection? E\r\n"
+    EXPECT_NE(t.find("\nYour selection? A\r\n"
                      "This command is not available yet in this version of ORBITEER.\r\n"
                      "\r\nPaused.  Press 'Enter' to return to the menu.\r\n"),
               std::string::npos)

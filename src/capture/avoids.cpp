@@ -1,0 +1,121 @@
+// The game's list of avoided sectors: after a few blank lines, either the answer that nothing
+// is avoided or all avoided sectors in ascending order on one line, which may be far longer
+// than a piece of the reader. The list makes the SF_AVOID flags equal to it.
+#include "capture/reader.h"
+#include "capture/sections.h"
+#include "database/database.h"
+
+namespace {
+
+const char* const NONE_AVOIDED = "No Sectors are currently being avoided.\n";
+const int BLANK_LINES = 3;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+int read_failed() {
+    reserve_lines(1);
+    status("** ERROR **  Unexpected file error while reading avoids.\r\n");
+    return -1;
+}
+
+// A cursor over the list line that reads on into the next piece when the current one is
+// used up, so a number cut at a piece boundary is read whole, however many blanks precede it.
+struct ListCursor {
+    size_t pos = 0;
+
+    // The character at the cursor; false after a failed read.
+    bool peek(char& c) {
+        const std::string& line = capture_line();
+        while (pos >= line.size()) {
+            if (read_next_line() != 0) return false;
+            pos = 0;
+        }
+        c = line[pos];
+        return true;
+    }
+
+    // The next number, blanks skipped; no digits read as 0. The value saturates, so a number
+    // too large for any sector is never taken for a small one.
+    bool number(uint32_t& value) {
+        char c;
+        if (!peek(c)) return false;
+        while (is_blank(c)) {
+            ++pos;
+            if (!peek(c)) return false;
+        }
+        uint64_t n = 0;
+        while (c >= '0' && c <= '9') {
+            n = n * 10 + uint64_t(c - '0');
+            if (n > UINT32_MAX) n = UINT32_MAX;
+            ++pos;
+            if (!peek(c)) return false;
+        }
+        value = uint32_t(n);
+        return true;
+    }
+};
+
+void set_avoid(uint32_t sector, bool avoided) {
+    SectorRecord& s = MainDatabase->sectors[sector];
+    s.flags = avoided ? uint16_t(s.flags | SF_AVOID) : uint16_t(s.flags & ~SF_AVOID);
+}
+
+}  // namespace
+
+int avoid_list() {
+    reserve_lines(1);
+    status("(%4u)  Found avoid sectors.\r\n", capture_line_number());
+    DatabaseModified = true;
+    notify_avoids_changed();
+    for (int reads = 0; reads < BLANK_LINES; ++reads) {
+        if (read_next_line() != 0) return read_failed();
+        const std::string& line = capture_line();
+        if (!line.empty() && line[0] != '\n') break;
+    }
+    ListCursor cursor;
+    uint32_t previous = 0;
+    int found = 0;
+    bool stopped = false;
+    for (;;) {
+        bool end = false;
+        uint32_t sector = 0;
+        char c;
+        if (capture_line() == NONE_AVOIDED) {
+            reserve_lines(1);
+            status("(%4u)    No sectors being avoided.\r\n", capture_line_number());
+            end = true;
+        } else if (!cursor.peek(c)) {
+            return read_failed();
+        } else if (c == '\n') {
+            end = true;
+        } else {
+            if (!cursor.number(sector)) return read_failed();
+            if (sector < previous) {
+                reserve_lines(1);
+                status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
+                       capture_line_number(), sector, previous);
+                stopped = true;
+                break;
+            }
+            // 0 with nothing before it: the list does not start with a number. It names no
+            // sector, and the cursor would not move past it.
+            if (sector == 0 || sector > SECTOR_COUNT) {
+                reserve_lines(1);
+                status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", capture_line_number(), sector);
+                stopped = true;
+                break;
+            }
+        }
+        uint32_t last = end ? uint32_t(SECTOR_COUNT) + 1 : sector;
+        for (uint32_t k = previous + 1; k < last; ++k) set_avoid(k, false);
+        if (end) break;
+        set_avoid(sector, true);
+        ++found;
+        previous = sector;
+    }
+    reserve_lines(1);
+    if (stopped) status("                       Terminating avoid processing.\r\n");
+    else if (found > 0)
+        status("(%4u)    Avoid list.  Found %d avoids.\r\n", capture_line_number(), found);
+    return 0;
+}

@@ -1,0 +1,298 @@
+// The game's status screen, "Game Configuration and Status": where the Stardock is, the game's
+// version and registration, how long the game has run, the date of its statistics and the
+// planets and citadels. The running days and the statistics date together fix the game's
+// cycle of clearing busted names, which is kept as the next and the last clearing day.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "capture/reader.h"
+#include "capture/sections.h"
+#include "database/calendar.h"
+#include "database/database.h"
+
+namespace {
+
+const float NEWEST_KNOWN_VERSION = 1.03f;
+const int MAX_SCREEN_LINES = 24;  // lines after the title before "Command [TL"
+const uint32_t MAX_PLANETS = 150;
+const size_t STATS_TEXT = 28;     // characters of the "Stats for" date
+const int YEAR_OFFSET = 12;       // the game's calendar runs this many years ahead of the PC's
+
+const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool contains(const std::string& line, const char* text) {
+    return line.find(text) != std::string::npos;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+struct Findings {
+    bool days_found = false;
+    uint16_t days = 0;
+    bool date_found = false;
+    GameDate date{0, 0, 0};
+};
+
+void take_stardock(const std::string& line) {
+    size_t blank = line.rfind(' ');
+    size_t pos = blank + 1;
+    uint32_t sector = scan_unsigned(line, pos);
+    if (sector == 0 || sector > SECTOR_COUNT) return;
+    reserve_lines(1);
+    status("(%4u)    Stardock is in sector %u.\r\n", capture_line_number(), sector);
+    SectorRecord* sectors = MainDatabase->sectors;
+    bool changed = false;
+    if (!(sectors[sector].flags & SF_STARDOCK)) {
+        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+            if (sectors[i].flags & SF_STARDOCK) {
+                reserve_lines(1);
+                status("          WARNING: Database had stardock at sector %u.\r\n", unsigned(i));
+                sectors[i].flags &= uint16_t(~SF_STARDOCK);
+                break;
+            }
+        }
+        changed = true;
+    }
+    SectorRecord& dock = sectors[sector];
+    dock.flags |= SF_STARDOCK;
+    if ((dock.flags & SF_PORT) && dock.port_class == 8) {
+        dock.port_class = 9;
+        changed = true;
+    }
+    // The paired-port results rest on the port classes and on where the Stardock is.
+    if (changed) notify_ports_changed();
+}
+
+// The decimal number with its fraction right after the marker; 0 without digits.
+float read_version(const std::string& line, size_t pos) {
+    std::string number;
+    while (pos < line.size() && is_digit(line[pos])) number += line[pos++];
+    if (pos < line.size() && line[pos] == '.') {
+        number += line[pos++];
+        while (pos < line.size() && is_digit(line[pos])) number += line[pos++];
+    }
+    float value = std::strtof(number.c_str(), nullptr);
+    return std::isfinite(value) ? value : 3.4e38f;
+}
+
+void take_version(const std::string& line) {
+    DatabaseHeader& header = MainDatabase->header;
+    float version = read_version(line, line.find(" Ver# ") + 6);
+    reserve_lines(1);
+    status("(%4u)    Version is %.2f.\r\n", capture_line_number(), double(version));
+    if (version > NEWEST_KNOWN_VERSION) {
+        reserve_lines(1);
+        status("            WARNING:  Compatiblity with versions greater 1.03 is unknown.\r\n");
+    }
+    float stored = header.game_version;
+    if (stored > 0 && stored != version) {
+        reserve_lines(1);
+        if (version > stored)
+            status("            NOTE:  Version changed.  Previous version was %.2f.\r\n", double(stored));
+        else
+            status("            ** ERROR ** New version is less than the old version of %.2f.\r\n",
+                   double(stored));
+    }
+    header.game_version = version;
+}
+
+void take_registration(const std::string& line) {
+    DatabaseHeader& header = MainDatabase->header;
+    if (contains(line, " registered ")) {
+        reserve_lines(1);
+        status("(%4u)    Game is registered.\r\n", capture_line_number());
+        header.game_flags |= GF_REGISTERED;
+    } else if (contains(line, " unregistered ")) {
+        reserve_lines(2);
+        status("(%4u)    Game is UNREGISTERED.\r\n", capture_line_number());
+        status("          >> Consider making a contribution so the sysop can register. <<\r\n");
+        status("          >> it.  The additional features make the game much more fun. <<\r\n");
+        if (header.game_flags & GF_REGISTERED) {
+            reserve_lines(1);
+            status("            WARNING: Database had game as registered.\r\n");
+        }
+        header.game_flags &= uint16_t(~GF_REGISTERED);
+    } else {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Unable to determine game registration status.\r\n",
+               capture_line_number());
+    }
+}
+
+// The running days follow " for " on the line: "This game has been running for 30 days."
+// Without " for " and a number of at most 65535 after it the line tells no running days.
+void take_days(const std::string& line, Findings& found) {
+    size_t at = line.find(" for ", line.find(" This game ") + 10);
+    if (at == std::string::npos) return;
+    size_t pos = at + 5;
+    if (pos >= line.size() || !is_digit(line[pos])) return;
+    uint32_t days = scan_unsigned(line, pos);
+    if (days > UINT16_MAX) return;
+    found.days_found = true;
+    found.days = uint16_t(days);
+    reserve_lines(1);
+    status("(%4u)    Game has been running for %u days.\r\n", capture_line_number(), days);
+    DatabaseHeader& header = MainDatabase->header;
+    if (header.game_days > days) {
+        reserve_lines(1);
+        status("          ** ERROR ** Game days %u preceeds previous value of %u.\r\n", days,
+               unsigned(header.game_days));
+    }
+    header.game_days = uint16_t(days);
+}
+
+// "Stats for 10:00:00 PM Fri Nov 25, 2017": month at 16, day from 20, year from 24.
+GameDate decode_stats_date(const std::string& text) {
+    GameDate date{0, 0, 0};
+    if (text.size() >= 19)
+        for (int m = 0; m < 12; ++m)
+            if (text.compare(16, 3, MONTHS[m]) == 0) date.month = uint8_t(m + 1);
+    size_t pos = 20;
+    uint32_t day = pos < text.size() ? scan_unsigned(text, pos) : 0;
+    pos = 24;
+    uint32_t year = pos < text.size() ? scan_unsigned(text, pos) : 0;
+    bool valid = year >= 2002 && year <= 2020 && date.month >= 1 && day >= 1 && day <= 31;
+    if (!valid) return GameDate{0, 0, 0};
+    date.day = uint8_t(day);
+    date.year = uint16_t(year);
+    return date;
+}
+
+void take_stats_date(const std::string& line, Findings& found) {
+    DatabaseHeader& header = MainDatabase->header;
+    std::string text = line.substr(line.find("Stats for ") + 10, STATS_TEXT);
+    std::memset(header.stats_date, 0, sizeof header.stats_date);
+    std::memcpy(header.stats_date, text.data(), text.size());
+    reserve_lines(1);
+    status("(%4u)    Stats date %s\r\n", capture_line_number(), header.stats_date);
+    GameDate date = decode_stats_date(text);
+    if (!date_is_set(date)) {
+        reserve_lines(2);
+        status("          ** ERROR ** Stats date appears to be invalid.\r\n");
+        status("                      Unable to determine/verify maintenance cycle.\r\n");
+        found.date_found = false;
+        found.date = date;
+        return;
+    }
+    found.date_found = true;
+    found.date = date;
+}
+
+void take_planets(const std::string& line) {
+    size_t pos = 0;
+    uint32_t planets = scan_unsigned(line, pos);
+    if (planets > MAX_PLANETS) {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Number of planets, %u, exceeds maximum of %d.  Ignored.\r\n",
+               capture_line_number(), planets, int(MAX_PLANETS));
+        return;
+    }
+    // 0 is no count of planets the game allows (or the line does not start with the number);
+    // the highest citadel percentage cannot be worked out from it.
+    if (planets == 0) {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Number of planets, 0, is below minimum of 1.  Ignored.\r\n",
+               capture_line_number());
+        return;
+    }
+    uint32_t most = ((planets - 1) * 100) / planets;
+    size_t sign = line.find('%');
+    if (sign == std::string::npos) {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n", capture_line_number());
+        return;
+    }
+    size_t blank = sign == 0 ? std::string::npos : line.rfind(' ', sign - 1);
+    pos = blank == std::string::npos ? 0 : blank + 1;
+    uint32_t percent = scan_unsigned(line, pos);
+    if (percent > most) {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Citadel percentage, %u%%, exceeds maximum %u%%.  Ignored.\r\n",
+               capture_line_number(), percent, most);
+        return;
+    }
+    uint32_t citadels = (planets * percent) / 100;
+    for (int i = 0; i < 2; ++i)
+        if ((citadels * 100) / planets < percent) ++citadels;
+    reserve_lines(1);
+    status("(%4u)    Number of planets is %u, citadel percentage is %u%% (%u citadels).\r\n",
+           capture_line_number(), planets, percent, citadels);
+    DatabaseHeader& header = MainDatabase->header;
+    if (planets != header.planets || citadels != header.citadels) {
+        reserve_lines(1);
+        status("            Planets changed by %d, citadels changed by %d.\r\n",
+               int(planets) - int(header.planets), int(citadels) - int(header.citadels));
+    }
+    header.planets = uint8_t(planets);
+    header.citadel_pct = uint8_t(percent);
+    header.citadels = uint8_t(citadels);
+}
+
+void derive_cycle(const Findings& found) {
+    DatabaseHeader& header = MainDatabase->header;
+    GameDate today = game_date_today();
+    GameDate clearing = found.date;
+    clearing.year = uint16_t(clearing.year - YEAR_OFFSET);
+    clearing = add_days(clearing, 0);  // a day beyond its month (31 April) moves into the next
+    if (found.days % CLEARING_CYCLE_DAYS != 0)
+        clearing = add_days(clearing, CLEARING_CYCLE_DAYS - found.days % CLEARING_CYCLE_DAYS);
+    while (compare_dates(clearing, today) < 0) clearing = add_days(clearing, CLEARING_CYCLE_DAYS);
+    GameDate stored = header.next_clear;
+    if (date_is_set(stored) && compare_dates(stored, clearing) != 0) {
+        reserve_lines(2);
+        status("          WARNING: The cycle for clearing the busted names are ports\r\n");
+        status("                   has changed.  Next clearing was %02d/%02d, now %02d/%02d\r\n",
+               int(stored.month), int(stored.day), int(clearing.month), int(clearing.day));
+    }
+    header.next_clear = clearing;
+    if (!date_is_set(header.last_clear)) {
+        bool cleared_today = found.days == 0 && compare_dates(clearing, today) <= 0;
+        header.last_clear = cleared_today ? clearing : add_days(clearing, -CLEARING_CYCLE_DAYS);
+    }
+}
+
+}  // namespace
+
+int game_status() {
+    reserve_lines(1);
+    status("(%4u)  Found game configuration and status.\r\n", capture_line_number());
+    DatabaseModified = true;
+    Findings found;
+    int lines = 0;
+    for (;;) {
+        if (read_next_line() != 0) {
+            reserve_lines(1);
+            status("** ERROR **  Unexpected file error during game status.\r\n");
+            return -1;
+        }
+        const std::string& line = capture_line();
+        if (line.compare(0, 11, "Command [TL") == 0) {
+            reserve_lines(1);
+            status("(%4u)    End of game status.\r\n", capture_line_number());
+            break;
+        }
+        if (++lines > MAX_SCREEN_LINES) {
+            reserve_lines(2);
+            status("(%4u)    ** ERROR ** Exceeded expected number of lines for game status.\r\n",
+                   capture_line_number());
+            status("                      Terminating game status processing.\r\n");
+            break;
+        }
+        if (contains(line, " The StarDock ")) take_stardock(line);
+        if (contains(line, " Ver# ")) take_version(line);
+        if (contains(line, " This is a ")) take_registration(line);
+        if (contains(line, " This game ")) take_days(line, found);
+        if (contains(line, "Stats for ")) take_stats_date(line, found);
+        if (contains(line, " planets exist ")) take_planets(line);
+    }
+    if (found.days_found != found.date_found) {
+        reserve_lines(1);
+        status("          ** ERROR ** Missing %s.  Maintenance cycle %s\r\n",
+               found.days_found ? "stats date" : "running days",
+               date_is_set(MainDatabase->header.next_clear) ? "unverified." : "undetermined.");
+    }
+    if (found.days_found && found.date_found) derive_cycle(found);
+    return 0;
+}

@@ -1,0 +1,99 @@
+// Reading capture files: line numbers, pieces of long lines, line ends, and the dispatch of
+// lines to sections.
+#include "capture/capture_fixture.h"
+
+#include "capture/reader.h"
+#include "capture/source.h"
+#include "platform/files.h"
+
+namespace {
+
+using Reader = CaptureTest;
+
+TEST_F(Reader, EndOfFileIsNumberedWithTheLineAfterTheLast) {
+    struct Case { const char* what; std::string text; const char* listing; };
+    const Case cases[] = {
+        {"empty", "", "(   1)  END OF FILE\n"},
+        {"two lines", "a\nb\n", "(   3)  END OF FILE\n"},
+        {"last line without its end", "a\nb", "(   2)  END OF FILE\n"},
+        {"CR LF", "a\r\nb\r\n", "(   3)  END OF FILE\n"},
+        {"Ctrl-Z ends the file", "a\n\x1a" "b\nc\n", "(   2)  END OF FILE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(extract(c.text), c.listing);
+    }
+}
+
+TEST_F(Reader, HeaderGoesToTheScreenInWhiteAndTheLogGetsTheListing) {
+    extract("nothing here\n");
+    EXPECT_NE(script::written_in(WHITE).find("Line #  Status message"), std::string::npos);
+    std::string log = read_file_text(dir.file("GAME.LOG"));
+    EXPECT_NE(log.find("FUNCTION:  Extract data from a capture file\n"), std::string::npos);
+    EXPECT_NE(log.find("    FILE:  " + dir.file("CAPTURE.TXT") + "\n"), std::string::npos);
+    EXPECT_NE(log.find("------  ------"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 20), "(   2)  END OF FILE\n");
+    EXPECT_FALSE(DatabaseModified);
+}
+
+TEST_F(Reader, PiecesAndLineNumbers) {
+    std::string text = std::string(300, 'x') + "\n" + std::string(128, 'y') + "\nlast\r\nlone\rcr\n";
+    write_file_text(dir.file("C.TXT"), text);
+    ASSERT_TRUE(source_open(dir.file("C.TXT")));
+    reader_reset();
+    struct Piece { size_t size; uint32_t line; };
+    const Piece pieces[] = {{128, 1}, {128, 1}, {45, 1}, {128, 2}, {1, 2}, {5, 3}, {8, 4}};
+    for (const Piece& p : pieces) {
+        ASSERT_EQ(read_next_line(), 0);
+        EXPECT_EQ(capture_line().size(), p.size);
+        EXPECT_EQ(capture_line_number(), p.line);
+    }
+    EXPECT_EQ(capture_line(), "lone\rcr\n");  // a lone CR is kept, as DOS text mode did
+    EXPECT_EQ(read_next_line(), -1);
+    EXPECT_TRUE(capture_input_ended());
+    source_close();
+}
+
+TEST_F(Reader, LineNumbersGoPast65535) {
+    std::string text(70000, '\n');
+    EXPECT_EQ(extract(text), "(70001)  END OF FILE\n");
+}
+
+TEST_F(Reader, UnreadableFileSaysWhyAndOpensNoLog) {
+    script::reset();
+    extract_file(dir.file("MISSING.TXT"));
+    EXPECT_EQ(script::transcript(),
+              "** ERROR ** Unable to open file.\r\n          : No such file or directory\r\n");
+    EXPECT_FALSE(file_exists(dir.file("GAME.LOG")));
+}
+
+TEST_F(Reader, DispatchTakesTheFirstMarkerAndIgnoresCourses) {
+    struct Case { const char* what; std::string text; const char* starts; };
+    const Case cases[] = {
+        {"two markers", "Deployed  Mine  Scan Deployed  Fighter  Scan\n", "Found deployed fighter scan."},
+        {"course", "3 > Game Configuration and Status\n", nullptr},
+        {"course after a letter", "x3 > Game Configuration and Status\n", "Found game configuration"},
+        {"marker split across pieces", std::string(110, '.') + "Game Configuration and Status\n", nullptr},
+        {"single blanks in a scan title", "Deployed Fighter Scan\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string listing = extract(c.text);
+        if (c.starts) EXPECT_NE(listing.find(c.starts), std::string::npos) << listing;
+        else EXPECT_EQ(listing, "(   2)  END OF FILE\n");
+    }
+}
+
+TEST_F(Reader, FullScreenPausesTheListing) {
+    ScreenRows = 6;
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += ": \n: ENDINTERROG\n";
+    script::reset();
+    script::keys("\r\r\r\r");
+    write_file_text(dir.file("C.TXT"), text);
+    extract_file(dir.file("C.TXT"));
+    EXPECT_NE(script::transcript().find("Paused.  Press 'Enter' to continue."), std::string::npos);
+    EXPECT_LT(script::pending(), 4);
+}
+
+}  // namespace
