@@ -24,9 +24,14 @@ build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Starts ORBITEER in this terminal, in demo/run/ so its files stay out of the source tree.
+# Starts ORBITEER in this terminal, in demo/run/ so its files stay out of the source tree, on the
+# demo universe: the first run builds demo/run/ORBITEER.DAT by the program's own extraction of
+# demo/CAPTURE.TXT, and puts a copy of the capture beside it for trying (E)xtract.
+DB ?= ORBITEER
 run: build-release
 	@mkdir -p demo/run
+	@[ -f demo/run/CAPTURE.TXT ] || cp demo/CAPTURE.TXT demo/run/CAPTURE.TXT
+	@[ -f demo/run/ORBITEER.DAT ] || build/release/orbiteer_make_demo demo/CAPTURE.TXT demo/run
 	cd demo/run && ../../build/release/orbiteer $(DB)
 
 test: build-debug

@@ -22,7 +22,7 @@ protected:
         release_database();
         MainDatabase = allocate_database();
         DatabaseModified = false;
-        ScreenRows = 1000;
+        ScreenRows = UINT16_MAX;  // no pauses unless a test wants them
         DatabasePath = dir.file("GAME.DAT");
         LogPath = dir.file("GAME.LOG");
     }

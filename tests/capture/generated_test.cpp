@@ -1,0 +1,134 @@
+// A whole generated universe extracted end to end: every screen the extraction reads, twice,
+// with the rest of a session between them and DOS line ends. The database must then say
+// exactly what the universe holds, and the listing must carry no error and no warning.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "capgen/capture_writer.h"
+#include "capgen/universe.h"
+#include "capture/extract.h"
+#include "config/config.h"
+#include "database/dbfile.h"
+#include "shell/report.h"
+#include "shell/startup.h"
+#include "support/scripted_console.h"
+#include "support/test_dirs.h"
+
+namespace {
+
+// A sector as the database holds it, in the words of the universe's description below.
+std::string stored(const SectorRecord& r) {
+    std::string text = (r.flags & SF_EXPLORED) ? "explored" : "unexplored";
+    text += " warps";
+    for (int k = 0; k < r.warp_count && k < 6; ++k) text += " " + std::to_string(r.warps[k]);
+    for (int k = r.warp_count; k < 6; ++k)
+        if (r.warps[k]) text += " stray " + std::to_string(r.warps[k]);
+    if (r.flags & SF_PORT) {
+        text += " port " + std::to_string(r.port_class);
+        if (r.flags & SF_PORT_KNOWN) {
+            const uint16_t sells[3] = {SF_SELLS_FUEL, SF_SELLS_ORGANICS, SF_SELLS_EQUIPMENT};
+            const uint16_t quantity[3] = {r.fuel_qty, r.organics_qty, r.equipment_qty};
+            const uint8_t percent[3] = {r.fuel_pct, r.organics_pct, r.equipment_pct};
+            for (int p = 0; p < 3; ++p)
+                text += std::string((r.flags & sells[p]) ? " S" : " B") + std::to_string(quantity[p]) +
+                        "/" + std::to_string(percent[p]) + "%";
+        }
+    }
+    if (r.flags & SF_STARDOCK) text += " stardock";
+    if (r.fighters) text += " fighters " + std::to_string(r.fighters) + r.fighter_mode;
+    if (r.mines) text += " mines " + std::to_string(r.mines);
+    if (r.flags & SF_AVOID) text += " avoid";
+    return text;
+}
+
+// What the database should hold for a sector of the universe after its capture. Class 0 ports
+// are not in the game's port listing: only sector 1's is known, as in every new database.
+std::string expected(const Universe& u, uint16_t s) {
+    const UniverseSector& sector = u.sectors[s];
+    std::string text = sector.explored ? "explored warps" : "unexplored warps";
+    if (sector.explored)
+        for (uint16_t w : sector.warps) text += " " + std::to_string(w);
+    if (sector.port_class == 0 && s == 1) text += " port 0";
+    if (sector.port_class > 0) {
+        text += " port " + std::to_string(sector.port_class);
+        for (int p = 0; p < 3; ++p)
+            text += std::string(port_sells(sector.port_class, p) ? " S" : " B") +
+                    std::to_string(sector.quantity[p]) + "/" + std::to_string(sector.percent[p]) + "%";
+    }
+    if (s == u.stardock) text += " stardock";
+    if (sector.fighters) text += " fighters " + std::to_string(sector.fighters) + sector.fighter_mode;
+    if (sector.mines) text += " mines " + std::to_string(sector.mines);
+    if (sector.avoid) text += " avoid";
+    return text;
+}
+
+// The citadels the status screen's planets and percentage stand for: the fewest whose share
+// reaches the percentage.
+unsigned citadels_for(unsigned planets, unsigned percent) {
+    unsigned k = 0;
+    while (k * 100 / planets < percent) ++k;
+    return k;
+}
+
+// Seed 4 has an unregistered game, seed 5 a registered one; both have avoid lists longer than
+// the reader's pieces.
+TEST(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
+    for (uint32_t seed : {4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Universe u = make_universe(seed);
+        std::string list;
+        for (uint16_t s : u.avoids) list += " " + std::to_string(s);
+        ASSERT_GT(list.size(), 128u) << "the avoid list should need joining across pieces";
+
+        TempDir dir;
+        script::reset();
+        reset_report_state();
+        reset_config_state();
+        reset_database_state();
+        MainDatabase = allocate_database();
+        ScreenRows = 60000;
+        DatabasePath = dir.file("GEN.DAT");
+        LogPath = dir.file("GEN.LOG");
+
+        CaptureOptions options;
+        options.repeat = 2;
+        options.crlf = true;
+        write_file_text(dir.file("CAPTURE.TXT"), capture_text(u, options));
+        extract_file(dir.file("CAPTURE.TXT"));
+
+        std::string listing = script::transcript_plain();
+        EXPECT_EQ(listing.find("** ERROR **"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("WARNING"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("  END OF FILE\n"), std::string::npos) << listing;
+
+        std::string differences;
+        int shown = 0;
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+            std::string want = expected(u, s), have = stored(MainDatabase->sectors[s]);
+            if (want != have && shown++ < 10)
+                differences += "sector " + std::to_string(s) + "\n  universe: " + want + "\n  database: " + have + "\n";
+        }
+        EXPECT_EQ(differences, "");
+
+        const Database& db = *MainDatabase;
+        EXPECT_EQ(fighters_known(db), 1);
+        EXPECT_EQ(mines_known(db), 1);
+        const StatusFacts& f = u.status;
+        EXPECT_EQ(db.header.game_version, float(f.version_hundredths) / 100.0f);
+        EXPECT_EQ(bool(db.header.game_flags & GF_REGISTERED), f.registered);
+        EXPECT_EQ(db.header.game_days, f.days);
+        EXPECT_EQ(db.header.planets, f.planets);
+        EXPECT_EQ(db.header.citadel_pct, f.citadel_pct);
+        EXPECT_EQ(db.header.citadels, citadels_for(f.planets, f.citadel_pct));
+        EXPECT_EQ(std::string(db.header.stats_date), stats_date_text(f));
+        EXPECT_TRUE(date_is_set(db.header.next_clear));
+
+        release_database();
+        reset_report_state();
+    }
+    ScreenRows = 25;
+}
+
+}  // namespace
