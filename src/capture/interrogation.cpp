@@ -172,7 +172,7 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
 // What tells the two listings apart; the framing of a block is the same for both.
 struct BlockKind {
     const char* processing;   // the block's first status line
-    const char* allowed;      // the characters a record may hold
+    CharSet allowed;          // the characters a record may hold
     const char* invalid;      // the message for any other character
     bool port;
     void (*notify)();
@@ -181,9 +181,9 @@ struct BlockKind {
     const char* terminating;
 };
 
-const BlockKind SECTOR_BLOCK = {
+const BlockKind SECTOR_BLOCK{
     "(%4u)    Processing sector data.\r\n",
-    "0123456789 \n",
+    CharSet("0123456789 \n"),
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
     false,
     notify_warps_changed,
@@ -192,9 +192,9 @@ const BlockKind SECTOR_BLOCK = {
     "            Terminating processing of sector data due to error.\r\n",
 };
 
-const BlockKind PORT_BLOCK = {
+const BlockKind PORT_BLOCK{
     "(%4u)    Processing port data.\r\n",
-    "-0123456789% \n",
+    CharSet("-0123456789% \n"),
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
     true,
     notify_ports_changed,

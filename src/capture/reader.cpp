@@ -17,7 +17,7 @@ uint32_t LineNumber = 0;
 uint32_t PendingIncrement = 1;
 bool InputEnded = false;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c) { return c == ' ' || unsigned(c - '\t') <= 4; }  // blank, \t \n \v \f \r
 
 }  // namespace
 
@@ -70,40 +70,47 @@ void status(const char* fmt, ...) {
 }
 
 uint32_t scan_unsigned(const std::string& line, size_t& pos) {
-    while (pos < line.size() && is_space(line[pos])) ++pos;
+    const char* p = line.data() + pos;
+    const char* end = line.data() + line.size();
+    while (p < end && is_space(*p)) ++p;
     uint64_t value = 0;
-    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
-        value = value * 10 + uint64_t(line[pos] - '0');
+    while (p < end && unsigned(*p - '0') <= 9) {
+        value = value * 10 + unsigned(*p - '0');
         if (value > UINT32_MAX) value = UINT32_MAX;
-        ++pos;
+        ++p;
     }
+    pos = size_t(p - line.data());
     return uint32_t(value);
 }
 
 int32_t scan_signed(const std::string& line, size_t& pos) {
-    size_t start = pos;
-    while (pos < line.size() && is_space(line[pos])) ++pos;
+    const char* start = line.data() + pos;
+    const char* p = start;
+    const char* end = line.data() + line.size();
+    while (p < end && is_space(*p)) ++p;
     bool negative = false;
-    if (pos < line.size() && (line[pos] == '-' || line[pos] == '+')) {
-        negative = line[pos] == '-';
-        if (pos + 1 >= line.size() || line[pos + 1] < '0' || line[pos + 1] > '9') {
-            pos = start;  // a sign without digits is no number
-            return 0;
-        }
-        ++pos;
+    if (p < end && (*p == '-' || *p == '+')) {
+        if (p + 1 >= end || unsigned(p[1] - '0') > 9) return 0;  // a sign without digits
+        negative = *p == '-';
+        ++p;
     }
     int64_t value = 0;
-    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
-        value = value * 10 + (line[pos] - '0');
+    while (p < end && unsigned(*p - '0') <= 9) {
+        value = value * 10 + (*p - '0');
         if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-        ++pos;
+        ++p;
     }
+    pos = size_t(p - line.data());
     if (negative) return int32_t(-value);
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 
-bool only_chars(const std::string& line, const char* allowed) {
+CharSet::CharSet(const char* chars) {
+    for (const char* c = chars; *c; ++c) allowed[static_cast<unsigned char>(*c)] = true;
+}
+
+bool only_chars(const std::string& line, const CharSet& set) {
     for (char c : line)
-        if (c == '\0' || !std::strchr(allowed, c)) return false;
+        if (!set.allowed[static_cast<unsigned char>(c)]) return false;
     return true;
 }

@@ -28,5 +28,10 @@ void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 uint32_t scan_unsigned(const std::string& line, size_t& pos);
 // The same with an optional sign; the value saturates at the 32-bit limits.
 int32_t scan_signed(const std::string& line, size_t& pos);
-// True when every character of the line is one of the allowed ones.
-bool only_chars(const std::string& line, const char* allowed);
+// A set of characters, for testing every character of a line at once.
+struct CharSet {
+    bool allowed[256] = {};
+    explicit CharSet(const char* chars);
+};
+// True when every character of the line is in the set.
+bool only_chars(const std::string& line, const CharSet& set);

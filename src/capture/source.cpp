@@ -1,6 +1,8 @@
 #include "capture/source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -15,42 +17,59 @@ constexpr size_t BLOCK = 1 << 20;
 constexpr char CTRL_Z = 26;
 
 std::FILE* File = nullptr;
-std::vector<char> Block;
+std::vector<char> Block;  // text as DOS text mode reads it: CR LF already made "\n"
 size_t BlockPos = 0;
 size_t BlockLen = 0;
-bool AtEnd = false;    // no more bytes: end of file or Ctrl-Z
-bool Failed = false;   // a read error
+bool CarriedCr = false;   // a CR ended the last read; its LF may start the next
+bool AtEnd = false;       // no more bytes: end of file or Ctrl-Z
+bool Failed = false;      // a read error
 
-// Refills the block; false when nothing more can be read.
-bool refill() {
-    if (AtEnd || Failed) return false;
-    BlockPos = 0;
-    BlockLen = std::fread(Block.data(), 1, Block.size(), File);
-    if (BlockLen == 0) {
-        if (std::ferror(File)) Failed = true;
-        else AtEnd = true;
-        return false;
+// Turns every CR LF of text[0, length) into "\n" in place; returns the new length.
+size_t join_line_ends(char* text, size_t length) {
+    char* end = text + length;
+    char* cr = static_cast<char*>(std::memchr(text, '\r', length));
+    if (!cr) return length;
+    char* out = cr;
+    char* in = cr;
+    while (in < end) {
+        // in points at a CR: drop it when an LF follows.
+        if (in + 1 < end && in[1] == '\n') ++in;
+        else *out++ = *in++;
+        char* next = static_cast<char*>(std::memchr(in, '\r', size_t(end - in)));
+        size_t run = size_t((next ? next : end) - in);
+        std::memmove(out, in, run);
+        out += run;
+        in += run;
     }
-    return true;
+    return size_t(out - text);
 }
 
-// The next byte of the text, CR LF read as "\n"; -1 when there is none.
-int next_byte() {
-    if (BlockPos == BlockLen && !refill()) return -1;
-    char c = Block[BlockPos++];
-    if (c == CTRL_Z) {
+// Reads the next block of text; false when nothing more can be read.
+bool refill() {
+    BlockPos = BlockLen = 0;
+    if (AtEnd || Failed) return false;
+    size_t have = 0;
+    if (CarriedCr) {
+        Block[0] = '\r';
+        have = 1;
+        CarriedCr = false;
+    }
+    size_t got = std::fread(Block.data() + have, 1, Block.size() - have, File);
+    if (got == 0) {
+        if (std::ferror(File)) Failed = true;
+        else AtEnd = true;
+        if (have == 0) return false;  // else the CR stands alone at the end of the file
+    }
+    size_t length = have + got;
+    if (char* z = static_cast<char*>(std::memchr(Block.data(), CTRL_Z, length))) {
+        length = size_t(z - Block.data());
         AtEnd = true;
-        BlockPos = BlockLen;
-        return -1;
+    } else if (got != 0 && Block[length - 1] == '\r') {
+        CarriedCr = true;  // decided by the next block
+        --length;
     }
-    if (c == '\r') {
-        if (BlockPos == BlockLen && !refill()) return '\r';
-        if (Block[BlockPos] == '\n') {
-            ++BlockPos;
-            return '\n';
-        }
-    }
-    return static_cast<unsigned char>(c);
+    BlockLen = join_line_ends(Block.data(), length);
+    return BlockLen != 0 || refill();
 }
 
 }  // namespace
@@ -61,7 +80,7 @@ bool source_open(const std::string& path) {
     if (!File) return false;
     Block.resize(BLOCK);
     BlockPos = BlockLen = 0;
-    AtEnd = Failed = false;
+    CarriedCr = AtEnd = Failed = false;
     return true;
 }
 
@@ -77,26 +96,15 @@ bool source_at_end() { return AtEnd && !Failed; }
 
 int source_read_piece(std::string& piece) {
     piece.clear();
-    // The common case: the whole line lies in the block without a CR or Ctrl-Z.
     while (piece.size() < CAPTURE_PIECE) {
-        if (BlockPos < BlockLen) {
-            const char* start = Block.data() + BlockPos;
-            size_t room = std::min(CAPTURE_PIECE - piece.size(), BlockLen - BlockPos);
-            size_t n = 0;
-            while (n < room && start[n] != '\n' && start[n] != '\r' && start[n] != CTRL_Z) ++n;
-            if (n < room && start[n] == '\n') {
-                piece.append(start, n + 1);
-                BlockPos += n + 1;
-                return 0;
-            }
-            piece.append(start, n);
-            BlockPos += n;
-            if (n == room) continue;  // piece full, or the block ran out
-        }
-        int c = next_byte();
-        if (c < 0) break;
-        piece += char(c);
-        if (c == '\n') return 0;
+        if (BlockPos == BlockLen && !refill()) break;
+        const char* start = Block.data() + BlockPos;
+        size_t room = std::min(CAPTURE_PIECE - piece.size(), BlockLen - BlockPos);
+        const char* end = static_cast<const char*>(std::memchr(start, '\n', room));
+        size_t n = end ? size_t(end - start) + 1 : room;
+        piece.append(start, n);
+        BlockPos += n;
+        if (end) return 0;
     }
     if (!piece.empty()) return 0;
     return Failed ? 1 : -1;

@@ -54,6 +54,24 @@ TEST_F(Reader, PiecesAndLineNumbers) {
     source_close();
 }
 
+TEST_F(Reader, CrLfAcrossTheReadBlocksIsOneLineEnd) {
+    // The reader takes the file in blocks of a megabyte: put a CR LF on every boundary there.
+    std::string text;
+    for (size_t block = 1; block <= 3; ++block) {
+        while (text.size() < block * (1u << 20) - 1) text += text.size() % 90 == 89 ? '\n' : 'a';
+        text += "\r\n";
+    }
+    text += "last\r";  // a lone CR at the very end stays
+    write_file_text(dir.file("C.TXT"), text);
+    ASSERT_TRUE(source_open(dir.file("C.TXT")));
+    reader_reset();
+    std::string all;
+    while (read_next_line() == 0) all += capture_line();
+    source_close();
+    EXPECT_EQ(all.find('\r'), all.size() - 1);
+    EXPECT_EQ(all.size(), text.size() - 3);
+}
+
 TEST_F(Reader, LineNumbersGoPast65535) {
     std::string text(70000, '\n');
     EXPECT_EQ(extract(text), "(70001)  END OF FILE\n");
