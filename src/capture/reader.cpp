@@ -69,39 +69,44 @@ void status(const char* fmt, ...) {
     report_write(text);
 }
 
-uint32_t scan_unsigned(const std::string& line, size_t& pos) {
-    const char* p = line.data() + pos;
-    const char* end = line.data() + line.size();
-    while (p < end && is_space(*p)) ++p;
+// The number readers and the character test rely on the NUL that ends every std::string's
+// text: it is neither a blank nor a digit nor in any character set, so the loops stop there
+// without counting.
+
+namespace {
+
+// Reads the digits at p; saturates at the 32-bit limit (a value needing more never wraps).
+uint64_t read_digits(const char*& p) {
+    const char* first = p;
     uint64_t value = 0;
-    while (p < end && unsigned(*p - '0') <= 9) {
-        value = value * 10 + unsigned(*p - '0');
-        if (value > UINT32_MAX) value = UINT32_MAX;
-        ++p;
-    }
-    pos = size_t(p - line.data());
-    return uint32_t(value);
+    while (unsigned(*p - '0') <= 9 && p - first < 19) value = value * 10 + unsigned(*p++ - '0');
+    while (unsigned(*p - '0') <= 9) ++p;
+    return p - first > 10 ? uint64_t(UINT32_MAX) + 1 : value;
+}
+
+}  // namespace
+
+uint32_t scan_unsigned(const std::string& line, size_t& pos) {
+    if (pos > line.size()) pos = line.size();
+    const char* p = line.c_str() + pos;
+    while (is_space(*p)) ++p;
+    uint64_t value = read_digits(p);
+    pos = size_t(p - line.c_str());
+    return value > UINT32_MAX ? UINT32_MAX : uint32_t(value);
 }
 
 int32_t scan_signed(const std::string& line, size_t& pos) {
-    const char* start = line.data() + pos;
-    const char* p = start;
-    const char* end = line.data() + line.size();
-    while (p < end && is_space(*p)) ++p;
+    if (pos > line.size()) pos = line.size();
+    const char* p = line.c_str() + pos;
+    while (is_space(*p)) ++p;
     bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) {
-        if (p + 1 >= end || unsigned(p[1] - '0') > 9) return 0;  // a sign without digits
-        negative = *p == '-';
-        ++p;
+    if (*p == '-' || *p == '+') {
+        if (unsigned(p[1] - '0') > 9) return 0;  // a sign without digits is no number
+        negative = *p++ == '-';
     }
-    int64_t value = 0;
-    while (p < end && unsigned(*p - '0') <= 9) {
-        value = value * 10 + (*p - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-        ++p;
-    }
-    pos = size_t(p - line.data());
-    if (negative) return int32_t(-value);
+    uint64_t value = read_digits(p);
+    pos = size_t(p - line.c_str());
+    if (negative) return value > uint64_t(INT32_MAX) + 1 ? INT32_MIN : int32_t(-int64_t(value));
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 
@@ -110,7 +115,7 @@ CharSet::CharSet(const char* chars) {
 }
 
 bool only_chars(const std::string& line, const CharSet& set) {
-    for (char c : line)
-        if (!set.allowed[static_cast<unsigned char>(c)]) return false;
-    return true;
+    const char* p = line.c_str();
+    while (set.allowed[static_cast<unsigned char>(*p)]) ++p;
+    return p == line.c_str() + line.size();  // stopped at the end, not at a stray character
 }
