@@ -14,5 +14,8 @@ extern uint16_t RouteBuffer[ROUTE_BUFFER_SIZE];
 uint8_t extract_route(uint16_t from, uint16_t to, int start_index);
 // Prints entries 0..length of the route buffer: 1 when done, 0 when the report was abandoned.
 int print_route(uint16_t from, uint16_t to, int length);
+// Paging before a route entry for the sector (3 lines, 4 with a short note, 5 with a long one):
+// 0 to go on, 1 when the user stopped at "More?".
+int route_entry_page(uint16_t sector);
 // The "(N)ormal route" command.
 uint16_t normal_route_command();

@@ -1,0 +1,361 @@
+#include "navigation/sector_reports.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "navigation/distance.h"
+#include "platform/console.h"
+#include "platform/text.h"
+#include "shell/lines.h"
+#include "shell/prompts.h"
+#include "shell/report.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The one-way marker: character 175 of the DOS code page, a right-pointing double angle.
+const char* const ONE_WAY_MARKER = "\xC2\xBB";
+
+const SectorRecord& record(uint16_t sector) { return MainDatabase->sectors[sector]; }
+
+// How many slots of the warp list hold the sector's warps. A record that claims more than the
+// six slots has only six.
+int listed_warps(const SectorRecord& r) { return std::min<int>(r.warp_count, 6); }
+
+// Warp k of a record when it names a sector of the universe; 0 for an empty slot or a number
+// beyond the last sector.
+uint16_t warp_sector(const SectorRecord& r, int k) {
+    uint16_t w = r.warps[k];
+    return w <= SECTOR_COUNT ? w : 0;
+}
+
+// Before an entry of `lines` screen lines with `margin` rows kept free: 0 when it fits on the
+// page, 1 when "More?" began a new page, -1 when the user stopped the report there.
+int page_break(int lines, int margin) {
+    if (ContinuousOutput || int(ScreenRows) - lines - margin >= LinesOnPage) return 0;
+    return report_page(lines, margin) ? -1 : 1;
+}
+
+// ---- Nearest sectors of a kind ---------------------------------------------------------------
+
+struct NearestKind {
+    const char* title;
+    const char* first_line;  // with the sector, on the screen only
+    bool (*listed)(const SectorRecord&);
+};
+
+const NearestKind NEAREST_KINDS[] = {
+    {"Nearest Sectors", "Reporting sectors nearest to %u.\r\n",
+     [](const SectorRecord&) { return true; }},
+    {"Unexplored Sectors", "Reporting unexplored sectors nearest to %u.\r\n",
+     [](const SectorRecord& r) { return !(r.flags & SF_EXPLORED); }},
+    {"Nearest Ports", "Reporting ports nearest to %u.\r\n",
+     [](const SectorRecord& r) { return (r.flags & SF_PORT) != 0; }},
+    {"Unknown Status Ports", "Reporting ports with unknown status nearest to %u.\r\n",
+     [](const SectorRecord& r) {
+         return (r.flags & SF_PORT) && !(r.flags & SF_PORT_KNOWN) && r.port_class != 0;
+     }},
+    {"Sectors Without Warps", "Reporting sectors without warp information nearest to %u.\r\n",
+     [](const SectorRecord& r) { return r.warp_count == 0; }},
+};
+
+// The screen lines of a listed sector: its line and its note on one or two more.
+int entry_lines(uint16_t sector) {
+    const auto& note = MainNotes.slot[sector];
+    if (!note) return 1;
+    return note->size() < 69 ? 2 : 3;
+}
+
+uint16_t nearest_report(const NearestKind& kind) {
+    uint16_t origin = ask_sector();
+    if (origin == 0) return 0;
+    compute_distances(origin, 0, true);
+    sort_distances(BY_HOPS_FROM);
+    if (begin_report(kind.title, origin)) return 0;
+    con_printf(kind.first_line, unsigned(origin));
+    ++LinesOnPage;
+
+    bool heading_due = true;
+    bool first_heading = true;
+    int listed = 0;
+    for (uint16_t row = 1; row <= SECTOR_COUNT; ++row) {
+        const DistanceEntry entry = DistanceTable[row];
+        if (!kind.listed(record(entry.sector))) continue;
+        int page = page_break(entry_lines(entry.sector), 2);
+        if (page < 0) return 0;
+        if (page > 0) heading_due = true;
+        if (heading_due) {
+            // The file holds the heading once; after "More?" it is repeated on the screen.
+            if (write_column_header(true, !first_heading)) return 0;
+            heading_due = false;
+            first_heading = false;
+        }
+        if (write_sector_line_dist(entry.sector, entry.hops_from)) return 0;
+        ++listed;
+    }
+    if (listed == 0) con_write("\nNone were found.\r\n");
+    end_report(false);
+    return 1;
+}
+
+// ---- Unknown sectors ---------------------------------------------------------------------
+
+// Sectors that neither list warps of their own nor are listed by any other sector, ascending.
+std::vector<uint16_t> unknown_sectors() {
+    // Wide counters: a sector that 256 warps lead into is still known.
+    std::vector<uint32_t> references(SECTOR_SLOTS, 0);
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        const SectorRecord& r = record(i);
+        references[i] += r.warp_count;
+        for (int k = 0; k < listed_warps(r); ++k)
+            if (uint16_t w = warp_sector(r, k)) ++references[w];
+    }
+    std::vector<uint16_t> unknown;
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+        if (references[i] == 0) unknown.push_back(i);
+    return unknown;
+}
+
+// ---- Unexplored clusters -----------------------------------------------------------------
+
+struct ClusterRow {
+    uint16_t sector;
+    int unexplored;     // warps into unexplored sectors (a sector listed twice counts twice)
+    int without_warps;  // of those, into sectors whose warps are unknown
+    uint8_t hops;       // from the chosen sector
+};
+
+bool cluster_before(const ClusterRow& a, const ClusterRow& b) {
+    if (a.unexplored != b.unexplored) return a.unexplored > b.unexplored;
+    if (a.without_warps != b.without_warps) return a.without_warps > b.without_warps;
+    if (a.hops != b.hops) return a.hops < b.hops;
+    return a.sector < b.sector;
+}
+
+const char* const CLUSTER_HEADING =
+    "                Adjacent Unexplored\r\n"
+    " Sector  Port    Number  W/O Warps    Dist\r\n"
+    " ------  ----    ------  ---------    ----\r\n";
+
+// The three heading lines in white: into the report, or on the screen alone when repeated
+// after "More?".
+int write_cluster_heading(bool screen_only) {
+    con_text_color(WHITE);
+    int r = 0;
+    if (screen_only) con_write(CLUSTER_HEADING);
+    else r = report_write(CLUSTER_HEADING);
+    con_text_color(LIGHTGRAY);
+    return r;
+}
+
+// ---- Full sector report ------------------------------------------------------------------
+
+std::string warps_line(const SectorRecord& r) {
+    std::string line = "    Warps out: ";
+    int count = listed_warps(r);
+    if (count == 0) return line + " UNKNOWN\r\n";
+    uint8_t mask = r.one_way_mask;
+    bool marked = false;
+    for (int k = 0; k < count; ++k) {
+        bool one_way = mask & (1u << k);
+        marked = marked || one_way;
+        line += "  ";
+        line += one_way ? ONE_WAY_MARKER : " ";
+        line += format_text("%4u", unsigned(r.warps[k]));
+    }
+    if (marked) line += format_text("  (%s = one way)", ONE_WAY_MARKER);
+    return line + "\r\n";
+}
+
+std::string back_doors_line(uint16_t sector) {
+    std::string line = "Back doors in: ";
+    if (!(record(sector).flags & SF_BACK_DOOR)) return line + " NONE\r\n\n";
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        const SectorRecord& r = record(i);
+        uint8_t mask = r.one_way_mask;
+        if (mask == 0) continue;
+        // One entry per one-way slot that leads here.
+        for (int k = 0; k < listed_warps(r); ++k)
+            if (r.warps[k] == sector && (mask & (1u << k))) line += format_text("   %4u", unsigned(i));
+    }
+    return line + "\r\n\n";
+}
+
+std::string fighters_text(const SectorRecord& r) {
+    uint16_t fighters = r.fighters;
+    if (fighters == 0) return "NONE\r\n";
+    std::string text = format_text("%u ", unsigned(fighters));
+    switch (r.fighter_mode) {
+        case 'D': return text + "Defensive\r\n";
+        case 'O': return text + "Offensive\r\n";
+        case 'T': return text + "Toll\r\n";
+        default: return text + "?mode?\r\n";
+    }
+}
+
+int write_port_section(const SectorRecord& r) {
+    uint16_t flags = r.flags;
+    if (!(flags & SF_PORT)) return report_write("There is no port in the sector.\r\n");
+    std::string text = format_text("   Port class: %u", unsigned(r.port_class));
+    if (flags & SF_STARDOCK) text += "  STARDOCK";
+    text += "\r\n  Date busted: ";
+    GameDate busted = r.busted_date;
+    if (date_is_set(busted)) text += format_text("%02d/%02d\r\n", busted.month, busted.day);
+    else text += "NONE\r\n";
+    text += "Port products:";
+    if (r.port_class == 0) return report_write(text + " Holds/Fighters/Shields\r\n");
+    if (int rc = report_write(text)) return rc;
+
+    struct Product {
+        const char* label;
+        uint16_t sells;
+        unsigned quantity;
+        unsigned percent;
+    };
+    const Product products[3] = {
+        {" Fuel Ore ", SF_SELLS_FUEL, r.fuel_qty, r.fuel_pct},
+        {"               Organics ", SF_SELLS_ORGANICS, r.organics_qty, r.organics_pct},
+        {"               Equipment", SF_SELLS_EQUIPMENT, r.equipment_qty, r.equipment_pct},
+    };
+    for (const Product& p : products) {
+        std::string line = p.label;
+        line += (flags & p.sells) ? "  Selling  " : "  Buying   ";
+        if (flags & SF_PORT_KNOWN) line += format_text("%4u  %3u%%\r\n", p.quantity, p.percent);
+        else line += "** STATUS UNKNOWN **\r\n";
+        if (int rc = report_write(line)) return rc;
+    }
+    return 0;
+}
+
+// Every line of the full report after its screen title; nonzero when the user abandoned it.
+int write_full_report(uint16_t sector) {
+    const SectorRecord& r = record(sector);
+    uint16_t flags = r.flags;
+    std::string lines = (flags & SF_EXPLORED) ? "\nExplored sector.\r\n" : "\nUnexplored sector.\r\n";
+    lines += warps_line(r);
+    lines += back_doors_line(sector);
+    lines += "        Avoid: ";
+    lines += (flags & SF_AVOID) ? "YES" : "NO ";
+    lines += format_text("%14c Deployed fighters: ", ' ') + fighters_text(r);
+    lines += "   Space lane: ";
+    lines += (flags & SF_SPACE_LANE) ? "YES" : "NO ";
+    lines += format_text("%14c Deployed mines   : ", ' ');
+    lines += r.mines ? format_text("%u\r\n", unsigned(r.mines)) : std::string("NONE\r\n");
+    lines += "     Dead end: ";
+    if (flags & SF_DEAD_END) lines += format_text("YES\r\n     DE depth: %u\r\n", unsigned(r.dead_end_depth));
+    else lines += "NO\r\n";
+    lines += "\r\n";
+    if (int rc = report_write(lines)) return rc;
+
+    if (int rc = write_port_section(r)) return rc;
+    if (int rc = report_write("\r\n")) return rc;
+
+    const auto& note = MainNotes.slot[sector];
+    if (!note) return report_write("There is no note for this sector.\r\n");
+    if (int rc = report_write("NOTE:")) return rc;
+    return write_note(&*note, 8, nullptr);
+}
+
+}  // namespace
+
+uint16_t nearest_sectors_command() { return nearest_report(NEAREST_KINDS[0]); }
+uint16_t unexplored_sectors_command() { return nearest_report(NEAREST_KINDS[1]); }
+uint16_t nearest_ports_command() { return nearest_report(NEAREST_KINDS[2]); }
+uint16_t unknown_status_ports_command() { return nearest_report(NEAREST_KINDS[3]); }
+uint16_t without_warps_command() { return nearest_report(NEAREST_KINDS[4]); }
+
+uint16_t unknown_sectors_command() {
+    if (begin_report("Unknown sectors", 0)) return 0;
+    con_write("Listing sectors whose location is unknown.\r\n");
+    ++LinesOnPage;
+
+    const std::vector<uint16_t> unknown = unknown_sectors();
+    std::string line = "\r\n";
+    ++LinesOnPage;
+    int on_line = 0;
+    for (uint16_t sector : unknown) {
+        int page = page_break(0, 3);
+        if (page < 0) return 0;
+        if (page > 0) line.clear();  // a page only breaks between lines of numbers
+        line += format_text("%6u", unsigned(sector));
+        if (++on_line == 12) {
+            ++LinesOnPage;
+            line += "\r\n";
+            if (report_write(line)) return 0;
+            line.clear();
+            on_line = 0;
+        }
+    }
+    ++LinesOnPage;
+    if (on_line > 0 && report_write(line + "\r\n")) return 0;
+    if (!ContinuousOutput && int(ScreenRows) - 4 < LinesOnPage) pause_to_continue();
+    if (report_printf("\nFound %d sectors with unknown location.\r\n", int(unknown.size()))) return 0;
+    end_report(false);
+    return 1;
+}
+
+uint16_t unexplored_clusters_command() {
+    uint16_t origin = ask_sector();
+    if (origin == 0) return 0;
+
+    std::vector<ClusterRow> rows;
+    rows.reserve(SECTOR_COUNT);
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        ClusterRow row{i, 0, 0, UNREACHABLE};
+        const SectorRecord& r = record(i);
+        for (int k = 0; k < listed_warps(r); ++k) {
+            uint16_t w = warp_sector(r, k);
+            if (w == 0 || (record(w).flags & SF_EXPLORED)) continue;
+            ++row.unexplored;
+            if (record(w).warp_count == 0) ++row.without_warps;
+        }
+        rows.push_back(row);
+    }
+    compute_distances(origin, 0, true);
+    sort_distances(BY_SECTOR);
+    for (ClusterRow& row : rows) row.hops = DistanceTable[row.sector].hops_from;
+    std::sort(rows.begin(), rows.end(), cluster_before);
+
+    if (rows.front().unexplored == 0) {
+        con_write("No sectors were found that have adjacent unexplored sectors.\r\n");
+        return 1;
+    }
+    if (begin_report("Unexplored clusters", origin)) return 0;
+    if (report_file_write("\r\n")) return 0;
+    if (write_cluster_heading(false)) return 0;
+    LinesOnPage = 3;
+    for (const ClusterRow& row : rows) {
+        if (row.unexplored == 0) break;
+        int page = page_break(0, 3);
+        if (page < 0) return 0;
+        if (page > 0) {
+            con_write("\r\n");
+            write_cluster_heading(true);
+            LinesOnPage = 3;
+        }
+        const SectorRecord& r = record(row.sector);
+        const char* port = (r.flags & SF_PORT) ? port_type_text(r.port_class) : "   ";
+        std::string line = format_text("  %4u    %s %7d %8d        ", unsigned(row.sector), port,
+                                       row.unexplored, row.without_warps);
+        line += row.hops == UNREACHABLE ? std::string("???\r\n") : format_text("%3u\r\n", unsigned(row.hops));
+        if (report_write(line)) return 0;
+        ++LinesOnPage;
+    }
+    end_report(false);
+    return 1;
+}
+
+uint16_t full_sector_report_command() {
+    uint16_t sector = ask_sector();
+    if (sector == 0) return 0;
+    if (begin_report("Full report on a sector", sector)) return 0;
+    con_text_color(LIGHTRED);
+    con_printf("Full Report for Sector %4u:\r\n", unsigned(sector));
+    con_write("============================\r\n");
+    con_text_color(LIGHTGRAY);
+    if (write_full_report(sector)) return 0;
+    end_report(false);
+    return 1;
+}

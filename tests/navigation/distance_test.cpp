@@ -1,0 +1,433 @@
+// The distance engine: hop counts and the neighbours chosen on small universes whose answers
+// can be checked by hand (ties, one-way warps, back doors, sectors without warps, avoids, the
+// 254-hop horizon), what the cache keeps, the sort orders, numbers beyond the universe, and
+// agreement with the literal level-by-level engine on many generated universes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capgen/universe.h"
+#include "database/dbfile.h"
+#include "navigation/distance.h"
+#include "reference/distance_reference.h"
+
+namespace {
+
+constexpr DistanceOrder ALL_ORDERS[] = {BY_HOPS_FROM, BY_HOPS_TO,           BY_TOTAL,
+                                        BY_NEARER,    BY_SECTOR,            BY_HOPS_TO_THEN_FROM};
+
+const char* order_name(DistanceOrder order) {
+    switch (order) {
+        case BY_HOPS_FROM: return "BY_HOPS_FROM";
+        case BY_HOPS_TO: return "BY_HOPS_TO";
+        case BY_TOTAL: return "BY_TOTAL";
+        case BY_NEARER: return "BY_NEARER";
+        case BY_SECTOR: return "BY_SECTOR";
+        case BY_HOPS_TO_THEN_FROM: return "BY_HOPS_TO_THEN_FROM";
+        default: return "?";
+    }
+}
+
+// The one-way masks and back doors as the dead-end determination derives them.
+void derive_one_way(Database& db) { reference::reference_one_way(db); }
+
+// The database as a capture of the universe leaves it: warps of explored sectors only, avoids.
+void load_universe(const Universe& u, Database& db) {
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        SectorRecord& r = db.sectors[s];
+        r = SectorRecord{};
+        const UniverseSector& sector = u.sectors[s];
+        if (sector.explored) {
+            r.flags |= SF_EXPLORED;
+            r.warp_count = uint8_t(sector.warps.size());
+            std::copy(sector.warps.begin(), sector.warps.end(), r.warps);
+        }
+        if (sector.avoid) r.flags |= SF_AVOID;
+    }
+    derive_one_way(db);
+}
+
+// Records that break the rules: shuffled slot orders, masks and back doors that disagree with
+// the warps, duplicate warps, numbers beyond the universe, empty slots and counts above six.
+void mangle(Database& db, uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        SectorRecord& r = db.sectors[s];
+        if (r.warp_count > 1 && pick(4) == 0) std::shuffle(r.warps, r.warps + r.warp_count, rng);
+    }
+    for (int n = 0; n < 60; ++n) {
+        SectorRecord& r = db.sectors[1 + pick(SECTOR_COUNT)];
+        switch (pick(7)) {
+            case 0: r.one_way_mask = uint8_t(rng()); break;
+            case 1: r.flags ^= SF_BACK_DOOR; break;
+            case 2:
+                if (r.warp_count > 1) r.warps[pick(std::min<uint32_t>(r.warp_count, 6))] = r.warps[0];
+                break;
+            case 3: r.warps[pick(6)] = uint16_t(SECTOR_COUNT + 1 + pick(64000)); break;
+            case 4: r.warps[pick(6)] = 0; break;
+            case 5: r.warp_count = uint8_t(7 + pick(249)); break;
+            case 6: r.flags ^= SF_AVOID; break;
+        }
+    }
+}
+
+class DistanceEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        release_database();
+        MainDatabase = allocate_database();
+        invalidate_distances();
+    }
+    void TearDown() override {
+        release_database();
+        invalidate_distances();
+    }
+    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
+    void set_warps(uint16_t s, std::initializer_list<uint16_t> warps) {
+        SectorRecord& r = sector(s);
+        std::fill(r.warps, r.warps + 6, 0);
+        std::copy(warps.begin(), warps.end(), r.warps);
+        r.warp_count = uint8_t(warps.size());
+    }
+    // One column of sectors 1 to last, read by sector: "sector:hops/neighbour", "sector:-"
+    // when unreachable.
+    static std::string column(bool from, uint16_t last) {
+        sort_distances(BY_SECTOR);
+        std::string text;
+        for (uint16_t s = 1; s <= last; ++s) {
+            const DistanceEntry& e = DistanceTable[s];
+            uint8_t hops = from ? e.hops_from : e.hops_to;
+            if (!text.empty()) text += " ";
+            text += std::to_string(s) + ":";
+            if (hops == UNREACHABLE) text += "-";
+            else text += std::to_string(hops) + "/" + std::to_string(from ? e.prev : e.next);
+        }
+        return text;
+    }
+    static std::string from_column(uint16_t last) { return column(true, last); }
+    static std::string to_column(uint16_t last) { return column(false, last); }
+    // The sectors of the first count rows in their present order.
+    static std::string first_rows(int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) text += (i > 1 ? " " : "") + std::to_string(DistanceTable[i].sector);
+        return text;
+    }
+
+    // Two sectors, 2 and 3, reach 4 at the same level, 4 leads one way into 5 and into 7, whose
+    // warps are unknown. Apart from them, 8 has one-way warps into 9, 12 and 10, which all lead
+    // to 11 and back.
+    void build_small_universe() {
+        set_warps(1, {2, 3});
+        set_warps(2, {1, 4});
+        set_warps(3, {1, 4});
+        set_warps(4, {3, 2, 5, 7});
+        set_warps(5, {6});
+        set_warps(6, {5});
+        set_warps(8, {9, 12, 10});
+        set_warps(9, {11});
+        set_warps(10, {11});
+        set_warps(11, {9, 10, 12});
+        set_warps(12, {11});
+        derive_one_way(*MainDatabase);
+    }
+};
+
+TEST_F(DistanceEngine, HopsAndNeighboursOnASmallUniverse) {
+    build_small_universe();
+    ASSERT_EQ(sector(4).one_way_mask, 0b1100);
+    ASSERT_TRUE(sector(5).flags & SF_BACK_DOOR);
+    ASSERT_TRUE(sector(7).flags & SF_BACK_DOOR);
+    struct Case {
+        const char* what;
+        uint16_t origin, target;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        // The lowest sector of a level wins a tie: 4 is entered from 2, and leads back via 2.
+        {"ties", 1, 1, "1:0/1 2:1/1 3:1/1 4:2/2 5:3/4 6:4/5 7:3/4 8:- 9:- 10:- 11:- 12:-",
+         "1:0/1 2:1/1 3:1/1 4:2/2 5:- 6:- 7:- 8:- 9:- 10:- 11:- 12:-"},
+        // 4 reaches 6 only through its one-way warp into the back door 5; 5 never reaches 4.
+        {"one-way", 5, 6, "1:- 2:- 3:- 4:- 5:0/5 6:1/5 7:- 8:- 9:- 10:- 11:- 12:-",
+         "1:4/2 2:3/4 3:3/4 4:2/5 5:1/6 6:0/6 7:- 8:- 9:- 10:- 11:- 12:-"},
+        // 7 has no known warps: a sink going forward, reached backward only by 4's one-way warp.
+        {"unknown warps", 7, 7, "1:- 2:- 3:- 4:- 5:- 6:- 7:0/7 8:- 9:- 10:- 11:- 12:-",
+         "1:3/2 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7 8:- 9:- 10:- 11:- 12:-"},
+        // 9, 12 and 10 stand in one level: the back-door step takes 8's last matching slot.
+        {"last slot", 8, 11, "1:- 2:- 3:- 4:- 5:- 6:- 7:- 8:0/8 9:1/8 10:1/8 11:2/9 12:1/8",
+         "1:- 2:- 3:- 4:- 5:- 6:- 7:- 8:2/10 9:1/11 10:1/11 11:0/11 12:1/11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compute_distances(c.origin, c.target, true);
+        EXPECT_EQ(from_column(12), c.from);
+        EXPECT_EQ(to_column(12), c.to);
+    }
+}
+
+TEST_F(DistanceEngine, AvoidedSectorsAreReachedButNeverPassedThrough) {
+    // 1 - 2 - 4 is short, 1 - 3 - 5 - 4 long; 2 is avoided.
+    set_warps(1, {2, 3});
+    set_warps(2, {1, 4});
+    set_warps(3, {1, 5});
+    set_warps(4, {2, 5});
+    set_warps(5, {3, 4});
+    derive_one_way(*MainDatabase);
+    sector(2).flags |= SF_AVOID;
+    struct Case {
+        const char* what;
+        uint16_t origin, target;
+        bool honour;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"ignored", 1, 4, false, "1:0/1 2:1/1 3:1/1 4:2/2 5:2/3", "1:2/2 2:1/4 3:2/5 4:0/4 5:1/4"},
+        {"honoured", 1, 4, true, "1:0/1 2:1/1 3:1/1 4:3/5 5:2/3", "1:3/3 2:- 3:2/5 4:0/4 5:1/4"},
+        {"avoided origin", 2, 2, true, "1:- 2:0/2 3:- 4:- 5:-", "1:1/2 2:0/2 3:2/1 4:1/2 5:2/4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compute_distances(c.origin, c.target, c.honour);
+        EXPECT_EQ(from_column(5), c.from);
+        EXPECT_EQ(to_column(5), c.to);
+    }
+}
+
+TEST_F(DistanceEngine, NothingIsCountedBeyond254Hops) {
+    // A corridor 1 - 2 - ... - 300.
+    for (uint16_t s = 1; s <= 300; ++s) {
+        if (s == 1) set_warps(s, {2});
+        else if (s == 300) set_warps(s, {299});
+        else set_warps(s, {uint16_t(s - 1), uint16_t(s + 1)});
+    }
+    derive_one_way(*MainDatabase);
+    compute_distances(1, 300, true);
+    sort_distances(BY_SECTOR);
+    EXPECT_EQ(DistanceTable[255].hops_from, 254);
+    EXPECT_EQ(DistanceTable[255].prev, 254);
+    EXPECT_EQ(DistanceTable[256].hops_from, UNREACHABLE);
+    EXPECT_EQ(DistanceTable[46].hops_to, 254);
+    EXPECT_EQ(DistanceTable[46].next, 47);
+    EXPECT_EQ(DistanceTable[45].hops_to, UNREACHABLE);
+}
+
+TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
+    build_small_universe();
+    compute_distances(1, 7, true);
+    // The warps change behind the engine's back: 1 leads only to 3, 2 only to 4.
+    set_warps(1, {3});
+    set_warps(2, {4});
+    derive_one_way(*MainDatabase);
+    const char* old_from = "1:0/1 2:1/1 3:1/1 4:2/2 5:3/4 6:4/5 7:3/4";
+    const char* old_to = "1:3/2 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7";
+
+    compute_distances(1, 7, true);
+    EXPECT_EQ(from_column(7), old_from) << "same arguments: answered from the cache";
+    EXPECT_EQ(to_column(7), old_to);
+
+    compute_distances(1, 0, true);
+    EXPECT_EQ(from_column(7), old_from) << "target 0 leaves the to-columns";
+    EXPECT_EQ(to_column(7), old_to);
+
+    compute_distances(1, 4, true);
+    EXPECT_EQ(from_column(7), old_from) << "only the target changed";
+    EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
+
+    compute_distances(2, 4, true);
+    EXPECT_EQ(from_column(7), "1:3/3 2:0/2 3:2/4 4:1/2 5:2/4 6:3/5 7:2/4") << "only the origin changed";
+    EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
+
+    // The warps are put back, still behind its back.
+    set_warps(1, {2, 3});
+    set_warps(2, {1, 4});
+    derive_one_way(*MainDatabase);
+    compute_distances(2, 4, true);
+    EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
+    compute_distances(2, 4, false);
+    EXPECT_EQ(from_column(7), "1:1/2 2:0/2 3:2/1 4:1/2 5:2/4 6:3/5 7:2/4") << "another avoid setting";
+    EXPECT_EQ(to_column(7), "1:2/2 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-") << "another avoid setting";
+
+    set_warps(1, {3});
+    set_warps(2, {4});
+    derive_one_way(*MainDatabase);
+    invalidate_distances();
+    compute_distances(1, 7, true);
+    EXPECT_EQ(from_column(7), "1:0/1 2:3/4 3:1/1 4:2/3 5:3/4 6:4/5 7:3/4");
+    EXPECT_EQ(to_column(7), "1:3/3 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7");
+}
+
+TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
+    build_small_universe();
+    compute_distances(6, 7, true);
+    sort_distances(BY_SECTOR);
+    const std::vector<DistanceEntry> by_sector(DistanceTable, DistanceTable + SECTOR_SLOTS);
+    // From 6: 6:0 5:1; to 7: 7:0 4:1 2:2 3:2 1:3; everything else unreachable, so the totals of
+    // the seven run from 255 to 258 (a sum wrapped to 8 bits would put 4 and 5 first).
+    struct Case {
+        DistanceOrder order;
+        const char* first;
+    };
+    const Case cases[] = {
+        {BY_HOPS_FROM, "6 5 1 2 3 4 7 8 9"},
+        {BY_HOPS_TO, "7 4 2 3 1 5 6 8 9"},
+        {BY_TOTAL, "6 7 4 5 2 3 1 8 9"},
+        {BY_NEARER, "6 7 4 5 2 3 1 8 9"},
+        {BY_SECTOR, "1 2 3 4 5 6 7 8 9"},
+        {BY_HOPS_TO_THEN_FROM, "7 4 2 3 1 6 5 8 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(order_name(c.order));
+        sort_distances(c.order);
+        EXPECT_EQ(first_rows(9), c.first);
+        std::vector<bool> seen(SECTOR_SLOTS, false);
+        for (size_t i = 1; i < SECTOR_SLOTS; ++i) {
+            const DistanceEntry& e = DistanceTable[i];
+            ASSERT_TRUE(e.sector >= 1 && e.sector <= SECTOR_COUNT && !seen[e.sector]) << "row " << i;
+            seen[e.sector] = true;
+            const DistanceEntry& want = by_sector[e.sector];
+            EXPECT_TRUE(e.hops_from == want.hops_from && e.hops_to == want.hops_to && e.prev == want.prev &&
+                        e.next == want.next)
+                << "row " << i << " sector " << e.sector;
+        }
+    }
+
+    // A cached call leaves the rows as the last sort put them; new arguments start by sector.
+    sort_distances(BY_HOPS_FROM);
+    compute_distances(6, 7, true);
+    EXPECT_EQ(first_rows(7), "6 5 1 2 3 4 7");
+    sort_distances(BY_HOPS_FROM);
+    compute_distances(1, 6, true);
+    EXPECT_EQ(first_rows(7), "1 2 3 4 5 6 7");
+    EXPECT_EQ(DistanceTable[7].hops_from, 3);
+    EXPECT_EQ(DistanceTable[1].hops_to, 4);
+}
+
+TEST_F(DistanceEngine, NumbersBeyondTheUniverseAreNoSectors) {
+    build_small_universe();
+    sector(1).warps[1] = SECTOR_COUNT + 1;  // 1 lists 2 and a stray number
+    sector(2).warp_count = 200;             // read as a seventh slot, count and depth say 200
+    sector(3).warps[2] = 8;                 // beyond 3's count of 2
+    sector(9).warps[0] = 0;                 // an empty slot inside 9's count
+    compute_distances(1, 11, true);
+    EXPECT_EQ(from_column(12), "1:0/1 2:1/1 3:3/4 4:2/2 5:3/4 6:4/5 7:3/4 8:- 9:- 10:- 11:- 12:-");
+    EXPECT_EQ(DistanceTable[200].hops_from, UNREACHABLE);
+    EXPECT_EQ(to_column(12), "1:- 2:- 3:- 4:- 5:- 6:- 7:- 8:2/10 9:1/11 10:1/11 11:0/11 12:1/11");
+    compute_distances(8, 11, true);
+    EXPECT_EQ(from_column(12), "1:- 2:- 3:- 4:- 5:- 6:- 7:- 8:0/8 9:1/8 10:1/8 11:2/10 12:1/8");
+
+    for (uint16_t wrong : {uint16_t(SECTOR_COUNT + 1), uint16_t(65535)}) {
+        SCOPED_TRACE(wrong);
+        compute_distances(wrong, wrong, true);
+        sort_distances(BY_SECTOR);
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+            ASSERT_EQ(DistanceTable[s].hops_from, UNREACHABLE) << s;
+            ASSERT_EQ(DistanceTable[s].hops_to, UNREACHABLE) << s;
+        }
+    }
+    compute_distances(1, 11, true);
+    EXPECT_EQ(DistanceTable[4].hops_from, 2);
+    const DistanceEntry row0 = DistanceTable[0];
+    EXPECT_TRUE(row0.sector == 0 && row0.hops_from == 0 && row0.hops_to == 0 && row0.prev == 0 && row0.next == 0)
+        << "row 0 is never written";
+}
+
+// Every difference between the engine's table and the reference's, at most a few of them.
+std::string differences(const DistanceEntry want[SECTOR_SLOTS], bool from, bool to) {
+    std::string text;
+    int shown = 0;
+    for (uint16_t s = 1; s <= SECTOR_COUNT && shown < 5; ++s) {
+        const DistanceEntry& have = DistanceTable[s];
+        const DistanceEntry& w = want[s];
+        bool same = have.sector == s;
+        if (from) same = same && have.hops_from == w.hops_from && (w.hops_from == UNREACHABLE || have.prev == w.prev);
+        if (to) same = same && have.hops_to == w.hops_to && (w.hops_to == UNREACHABLE || have.next == w.next);
+        if (same) continue;
+        ++shown;
+        text += "sector " + std::to_string(s) + ": from " + std::to_string(have.hops_from) + "/" +
+                std::to_string(have.prev) + " want " + std::to_string(w.hops_from) + "/" + std::to_string(w.prev) +
+                ", to " + std::to_string(have.hops_to) + "/" + std::to_string(have.next) + " want " +
+                std::to_string(w.hops_to) + "/" + std::to_string(w.next) + "\n";
+    }
+    return text;
+}
+
+// Generated universes, as extracted (seeds below 20) and with broken records (the rest); per
+// seed, origins and targets at random, equal, without known warps, avoided and 0, with avoids
+// honoured and ignored; a sweep of targets from one origin, answered from the cached origin;
+// and for the first pairs every sort order against the reference sorted by its comparator.
+TEST(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
+    static DistanceEntry want[SECTOR_SLOTS];
+    static DistanceEntry sorted[SECTOR_SLOTS];
+    release_database();
+    MainDatabase = allocate_database();
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Universe u = make_universe(seed);
+        load_universe(u, *MainDatabase);
+        if (seed >= 20) mangle(*MainDatabase, seed);
+        invalidate_distances();
+
+        std::mt19937 rng(seed);
+        auto any = [&] { return uint16_t(1 + rng() % SECTOR_COUNT); };
+        uint16_t unknown = 0, avoided = 0;
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+            if (!unknown && MainDatabase->sectors[s].warp_count == 0) unknown = s;
+            if (!avoided && (MainDatabase->sectors[s].flags & SF_AVOID)) avoided = s;
+        }
+        ASSERT_TRUE(unknown && avoided);
+        const uint16_t a = any(), b = any(), c = any();
+        const std::pair<uint16_t, uint16_t> pairs[] = {{a, b}, {b, a}, {c, c},      {1, unknown},
+                                                       {unknown, 1}, {avoided, c}, {c, avoided}, {0, a},
+                                                       {a, 0}};
+        for (bool honour : {true, false}) {
+            for (size_t n = 0; n < std::size(pairs); ++n) {
+                const auto [origin, target] = pairs[n];
+                SCOPED_TRACE("origin " + std::to_string(origin) + " target " + std::to_string(target) +
+                             (honour ? " honouring avoids" : " ignoring avoids"));
+                invalidate_distances();
+                compute_distances(origin, target, honour);
+                sort_distances(BY_SECTOR);
+                reference::reference_distances(*MainDatabase, origin, target, honour, want);
+                ASSERT_EQ(differences(want, origin != 0, target != 0), "");
+                if (n >= 3) continue;  // the sort orders on the first three pairs
+                for (DistanceOrder order : ALL_ORDERS) {
+                    SCOPED_TRACE(order_name(order));
+                    std::copy(want, want + SECTOR_SLOTS, sorted);
+                    std::sort(sorted + 1, sorted + SECTOR_SLOTS, [order](const DistanceEntry& x, const DistanceEntry& y) {
+                        return reference::reference_before(x, y, order);
+                    });
+                    sort_distances(order);
+                    for (size_t i = 1; i < SECTOR_SLOTS; ++i) {
+                        const DistanceEntry& have = DistanceTable[i];
+                        ASSERT_TRUE(have.sector == sorted[i].sector && have.hops_from == sorted[i].hops_from &&
+                                    have.hops_to == sorted[i].hops_to)
+                            << "row " << i << ": sector " << have.sector << " want " << sorted[i].sector;
+                    }
+                }
+            }
+            // The sweep: one origin, many targets; only the to-columns are searched again.
+            const uint16_t origin = any();
+            invalidate_distances();
+            reference::reference_forward(*MainDatabase, origin, honour, want);
+            for (int n = 0; n < 8; ++n) {
+                const uint16_t target = n == 0 ? origin : any();
+                SCOPED_TRACE("sweep from " + std::to_string(origin) + " to " + std::to_string(target));
+                compute_distances(origin, target, honour);
+                sort_distances(BY_SECTOR);
+                reference::reference_backward(*MainDatabase, target, honour, want);
+                ASSERT_EQ(differences(want, true, true), "");
+            }
+        }
+    }
+    release_database();
+    invalidate_distances();
+}
+
+}  // namespace
