@@ -1,5 +1,7 @@
 #include "database/dbfile.h"
 
+#include "navigation/deadends.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -249,8 +251,11 @@ int load_database(const std::string& path, Database& image, NoteTable& notes) {
         // warps by the next dead-end determination.
         show_message("Database in old format.  Converting ...\r\n");
         invalidate_dead_ends();
-        DatabaseModified = true;
     }
+    // Dead-end facts that do not fit the warps (an old file, one saved before they were
+    // brought up to date, or repaired warps) are determined again now; that marks the
+    // database modified, so the result is offered for saving.
+    if (main && !dead_ends_valid(image)) determine_dead_ends();
     image.header.format_version = FORMAT_VERSION;
     show_message("Load complete.\r\n\n");
     return 0;

@@ -50,7 +50,8 @@ void find_ends() {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const SectorRecord& r = MainDatabase->sectors[s];
         if (r.flags & SF_STARDOCK) Run.ends[STARDOCK] = s;
-        if ((r.flags & SF_PORT) && r.port_class == 0 && class0 < 3) Run.ends[CLASS0_1 + class0++] = s;
+        if ((r.flags & SF_PORT) && r.port_class == 0 && class0 < 3)
+            Run.ends[CLASS0_1 + class0++] = s;
     }
 }
 
@@ -98,7 +99,7 @@ int lane(const LaneRoute& route) {
     if (write(head, LIGHTCYAN)) return 1;
     Run.buffer = " > ";
     if (hops != UNREACHABLE) {
-        uint16_t middle[UNREACHABLE];
+        uint16_t middle[UNREACHABLE];  // a known path has at most 254 hops
         uint16_t p = to;
         for (int i = hops; i >= 0; --i) {
             middle[i] = p;

@@ -37,8 +37,9 @@ uint8_t extract_route(uint16_t from, uint16_t to, int start_index) {
     }
     int length = start_index + hops;
     if (length >= ROUTE_BUFFER_SIZE) {
-        if (report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n", length)) return 0;
-        if (report_write("            Notify author to compile with a larger value.\r\n\n")) return 0;
+        if (report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n", length) ||
+            report_write("            Notify author to compile with a larger value.\r\n\n"))
+            return 0;
         pause_to_continue();
         return 0;
     }
@@ -53,19 +54,19 @@ uint8_t extract_route(uint16_t from, uint16_t to, int start_index) {
 int print_route(uint16_t from, uint16_t to, int length) {
     ++LinesOnPage;
     con_text_color(LIGHTRED);
-    if (report_printf("\nRoute from %u to %u:", unsigned(from), unsigned(to))) return 0;
+    int r = report_printf("\nRoute from %u to %u:", unsigned(from), unsigned(to));
     con_text_color(LIGHTGRAY);
-    if (write_column_header(false, false)) return 0;
-    for (int i = 0; i <= length; ++i) {
+    if (r || write_column_header(false, false)) return 0;
+    for (int i = 0; i <= length && i < ROUTE_BUFFER_SIZE; ++i) {
         uint16_t s = RouteBuffer[i];
         if (route_entry_page(s)) return 0;
         con_text_color(i == 0 || i == length ? LIGHTCYAN : LIGHTGRAY);
-        int r = write_sector_line(s);
+        r = write_sector_line(s);
         con_text_color(LIGHTGRAY);
         if (r) return 0;
     }
     con_text_color(LIGHTRED);
-    int r = report_printf("Distance is %d.\r\n", length);
+    r = report_printf("Distance is %d.\r\n", length);
     con_text_color(LIGHTGRAY);
     return r ? 0 : 1;
 }

@@ -278,7 +278,8 @@ uint16_t unknown_sectors_command() {
     for (uint16_t sector : unknown) {
         int page = page_break(0, 3);
         if (page < 0) return 0;
-        if (page > 0) line.clear();  // a page only breaks between lines of numbers
+        // Pages break between lines of numbers: at most the leading empty line is waiting.
+        if (page > 0) line.clear();
         line += format_text("%6u", unsigned(sector));
         if (++on_line == 12) {
             ++LinesOnPage;

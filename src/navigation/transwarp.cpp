@@ -87,7 +87,8 @@ uint16_t transwarp_route_command() {
     }
 
     if (plan.turns >= normal) {
-        if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n")) return 0;
+        if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n"))
+            return 0;
         LinesOnPage += 2;
         sort_distances(BY_SECTOR);
         uint8_t length = extract_route(start, dest, 0);

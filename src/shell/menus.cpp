@@ -4,6 +4,11 @@
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "database/summary.h"
+#include "navigation/deadends.h"
+#include "navigation/lanes.h"
+#include "navigation/route.h"
+#include "navigation/sector_reports.h"
+#include "navigation/transwarp.h"
 #include "shell/menu.h"
 #include "shell/prompts.h"
 #include "shell/startup.h"
@@ -33,9 +38,12 @@ const MenuEntry MODIFY_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-// Leaving the Modify Database menu offers the changed database for saving.
+// Leaving the Modify Database menu brings the dead-end facts and the space lanes up to date,
+// then offers the changed database for saving.
 uint16_t modify_menu() {
     run_menu("Modify Database Menu:", MODIFY_MENU);
+    determine_dead_ends();
+    space_lanes(false);
     return save_main_database();
 }
 
@@ -54,8 +62,8 @@ uint16_t notes_menu() {
 
 const MenuEntry PORT_MENU[] = {
     {'P', command_not_available, "* (P)aired ports"},
-    {'N', command_not_available, "* (N)earest ports"},
-    {'U', command_not_available, "* (U)known status ports"},
+    {'N', nearest_ports_command, "* (N)earest ports"},
+    {'U', unknown_status_ports_command, "* (U)known status ports"},
     {'B', command_not_available, "* (B)usted ports"},
     {'0', command_not_available, "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
@@ -65,16 +73,16 @@ const MenuEntry PORT_MENU[] = {
 uint16_t port_menu() { return run_menu("Port Reports Menu:", PORT_MENU); }
 
 const MenuEntry SECTOR_MENU[] = {
-    {'F', command_not_available, "* (F)ull report on a sector"},
+    {'F', full_sector_report_command, "* (F)ull report on a sector"},
     {' ', nullptr, ""},
-    {'N', command_not_available, "* (N)earest sectors"},
-    {'U', command_not_available, "* (U)nexplored sectors"},
-    {'X', command_not_available, "* Une(x)plored clusters"},
-    {'K', command_not_available, "* Un(k)nown sectors"},
-    {'W', command_not_available, "* (W)ithout warps"},
+    {'N', nearest_sectors_command, "* (N)earest sectors"},
+    {'U', unexplored_sectors_command, "* (U)nexplored sectors"},
+    {'X', unexplored_clusters_command, "* Une(x)plored clusters"},
+    {'K', unknown_sectors_command, "* Un(k)nown sectors"},
+    {'W', without_warps_command, "* (W)ithout warps"},
     {' ', nullptr, ""},
-    {'D', command_not_available, "* (D)ead end sector analysis"},
-    {'C', command_not_available, "* (C)luster dead end analysis"},
+    {'D', dead_end_command, "* (D)ead end sector analysis"},
+    {'C', cluster_dead_end_command, "* (C)luster dead end analysis"},
     {' ', nullptr, ""},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
@@ -83,9 +91,9 @@ const MenuEntry SECTOR_MENU[] = {
 uint16_t sector_menu() { return run_menu("Sector Reports Menu:", SECTOR_MENU); }
 
 const MenuEntry ROUTE_MENU[] = {
-    {'N', command_not_available, "* (N)ormal route"},
-    {'T', command_not_available, "* (T)ranswarp route"},
-    {'S', command_not_available, "* (S)pace Lanes"},
+    {'N', normal_route_command, "* (N)ormal route"},
+    {'T', transwarp_route_command, "* (T)ranswarp route"},
+    {'S', space_lanes_command, "* (S)pace Lanes"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

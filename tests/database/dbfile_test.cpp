@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sys/resource.h>
 #include <vector>
@@ -195,12 +196,14 @@ TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMain
         NoteTable& notes = c.main ? MainNotes : second_notes;
         ASSERT_EQ(load_database(path, target, notes), 0);
         EXPECT_EQ(target.header.format_version, 1.1f);
-        EXPECT_EQ(script::transcript(),
-                  "Loading database: " + path + "\r\n" +
-                  (c.converted ? "Database in old format.  Converting ...\r\n" : "") +
-                  "Load complete.\r\n\n");
+        std::string t = script::transcript();
+        std::string start = "Loading database: " + path + "\r\n";
+        if (c.converted) start += "Database in old format.  Converting ...\r\nDetermining dead end";
+        else start += "Load complete.\r\n\n";
+        EXPECT_EQ(t.rfind(start, 0), 0u) << t;
+        EXPECT_EQ(t.substr(t.size() - 19), "\r\nLoad complete.\r\n\n");
         // Converting redoes the dead ends, and the result is offered for saving.
-        EXPECT_EQ(dead_ends_valid(target), !c.converted);
+        EXPECT_TRUE(dead_ends_valid(target));
         EXPECT_EQ(DatabaseModified, c.converted);
         EXPECT_EQ(BackupState, c.main ? 1 : 0);
     }
@@ -263,20 +266,30 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
     write_file_bytes(path, database_file_bytes(image));
     DatabaseModified = false;
 
-    ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
+    // Into a second image first: the repair alone, without the dead-end determination that
+    // follows it for the main Database.
+    auto second = std::make_unique<Database>();
+    NoteTable second_notes;
+    ASSERT_EQ(load_database(path, *second, second_notes), 0);
     EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n"
               "WARNING: Packed and recounted the warps of 4 sectors.\r\n"
               "Load complete.\r\n\n");
     for (const Sector& s : sectors) {
         SCOPED_TRACE(s.what);
-        const SectorRecord& r = MainDatabase->sectors[s.number];
+        const SectorRecord& r = second->sectors[s.number];
         EXPECT_EQ(std::vector<uint16_t>(r.warps, r.warps + 6), s.packed);
         EXPECT_EQ(int(r.warp_count), int(s.packed_count));
         EXPECT_EQ(int(r.one_way_mask), int(s.packed_mask));
     }
-    // The dead-end facts no longer fit the repaired warps, and the repair is offered for saving.
+    // The dead-end facts no longer fit the repaired warps.
     summary_before.flags = 0;
-    EXPECT_EQ(std::memcmp(&MainDatabase->sectors[0], &summary_before, sizeof summary_before), 0);
+    EXPECT_EQ(std::memcmp(&second->sectors[0], &summary_before, sizeof summary_before), 0);
+    EXPECT_FALSE(DatabaseModified);
+    // For the main Database they are determined again at once, and offered for saving.
+    script::reset();
+    ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
+    EXPECT_NE(script::transcript().find("Determining dead end"), std::string::npos);
+    EXPECT_TRUE(dead_ends_valid(*MainDatabase));
     EXPECT_TRUE(DatabaseModified);
 }
 

@@ -33,9 +33,6 @@ const char* order_name(DistanceOrder order) {
     }
 }
 
-// The one-way masks and back doors as the dead-end determination derives them.
-void derive_one_way(Database& db) { reference::reference_one_way(db); }
-
 // The database as a capture of the universe leaves it: warps of explored sectors only, avoids.
 void load_universe(const Universe& u, Database& db) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
@@ -49,7 +46,7 @@ void load_universe(const Universe& u, Database& db) {
         }
         if (sector.avoid) r.flags |= SF_AVOID;
     }
-    derive_one_way(db);
+    reference::reference_one_way(db);
 }
 
 // Records that break the rules: shuffled slot orders, masks and back doors that disagree with
@@ -134,7 +131,7 @@ protected:
         set_warps(10, {11});
         set_warps(11, {9, 10, 12});
         set_warps(12, {11});
-        derive_one_way(*MainDatabase);
+        reference::reference_one_way(*MainDatabase);
     }
 };
 
@@ -178,7 +175,7 @@ TEST_F(DistanceEngine, AvoidedSectorsAreReachedButNeverPassedThrough) {
     set_warps(3, {1, 5});
     set_warps(4, {2, 5});
     set_warps(5, {3, 4});
-    derive_one_way(*MainDatabase);
+    reference::reference_one_way(*MainDatabase);
     sector(2).flags |= SF_AVOID;
     struct Case {
         const char* what;
@@ -207,7 +204,7 @@ TEST_F(DistanceEngine, NothingIsCountedBeyond254Hops) {
         else if (s == 300) set_warps(s, {299});
         else set_warps(s, {uint16_t(s - 1), uint16_t(s + 1)});
     }
-    derive_one_way(*MainDatabase);
+    reference::reference_one_way(*MainDatabase);
     compute_distances(1, 300, true);
     sort_distances(BY_SECTOR);
     EXPECT_EQ(DistanceTable[255].hops_from, 254);
@@ -224,7 +221,7 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     // The warps change behind the engine's back: 1 leads only to 3, 2 only to 4.
     set_warps(1, {3});
     set_warps(2, {4});
-    derive_one_way(*MainDatabase);
+    reference::reference_one_way(*MainDatabase);
     const char* old_from = "1:0/1 2:1/1 3:1/1 4:2/2 5:3/4 6:4/5 7:3/4";
     const char* old_to = "1:3/2 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7";
 
@@ -247,7 +244,7 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     // The warps are put back, still behind its back.
     set_warps(1, {2, 3});
     set_warps(2, {1, 4});
-    derive_one_way(*MainDatabase);
+    reference::reference_one_way(*MainDatabase);
     compute_distances(2, 4, true);
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
     compute_distances(2, 4, false);
@@ -256,7 +253,7 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
 
     set_warps(1, {3});
     set_warps(2, {4});
-    derive_one_way(*MainDatabase);
+    reference::reference_one_way(*MainDatabase);
     invalidate_distances();
     compute_distances(1, 7, true);
     EXPECT_EQ(from_column(7), "1:0/1 2:3/4 3:1/1 4:2/3 5:3/4 6:4/5 7:3/4");

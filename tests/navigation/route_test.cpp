@@ -255,8 +255,10 @@ TEST_F(RouteTest, NormalRouteCommand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string t = run("n" + ENTER + c.keys);
-        for (const std::string& text : c.shown) EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
-        for (const std::string& text : c.not_shown) EXPECT_EQ(t.find(text), std::string::npos) << text;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
+        for (const std::string& text : c.not_shown)
+            EXPECT_EQ(t.find(text), std::string::npos) << text;
         EXPECT_EQ(t.find(menu_pause) != std::string::npos, c.pauses);
         EXPECT_EQ(script::pending(), 0);
         EXPECT_EQ(t.find("DEST:"), std::string::npos);  // a line for the report file alone
@@ -321,7 +323,8 @@ std::vector<PrintedRoute> printed_routes(const std::string& text) {
         } else if (inside && row.rfind("Distance is ", 0) == 0) {
             routes.back().distance = std::stoi(row.substr(12));
             inside = false;
-        } else if (inside && row.size() > 6 && row[0] == ' ' && std::isdigit(static_cast<unsigned char>(row[4]))) {
+        } else if (inside && row.size() > 6 && row[0] == ' ' &&
+                   std::isdigit(static_cast<unsigned char>(row[4]))) {
             routes.back().sectors.push_back(uint16_t(std::stoi(row.substr(1, 4))));
         }
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -217,13 +218,15 @@ TEST_F(TranswarpTest, TranswarpRouteCommand) {
         SCOPED_TRACE(c.what);
         deploy(c.fighters);
         std::string t = run("t" + ENTER + c.keys + (c.pauses ? ENTER : ""));
-        for (const std::string& text : c.shown) EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
-        for (const std::string& text : c.not_shown) EXPECT_EQ(t.find(text), std::string::npos) << text;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
+        for (const std::string& text : c.not_shown)
+            EXPECT_EQ(t.find(text), std::string::npos) << text;
         EXPECT_EQ(t.find(MENU_PAUSE) != std::string::npos, c.pauses);
     }
 }
 
-TEST_F(TranswarpTest, TranswarpRouteColoursTheLockYellow) {
+TEST_F(TranswarpTest, TranswarpRouteColours) {
     build_small_universe();
     deploy({{13, 'D'}});
     run("t" + ENTER + sectors(10, 15) + ENTER);
@@ -234,8 +237,14 @@ TEST_F(TranswarpTest, TranswarpRouteColoursTheLockYellow) {
     EXPECT_NE(yellow.find(line(13, ". . . . FD ... .. ")), std::string::npos);
     EXPECT_EQ(cyan.find("   14 "), std::string::npos);
     EXPECT_EQ(yellow.find("   14 "), std::string::npos);
-    EXPECT_EQ(script::written_in(LIGHTRED),
-              "\nRoute from 10, transwarping to 13 (3 hops), to 15:Distance is 3 and 3 hops.\r\n");
+    EXPECT_NE(script::written_in(LIGHTRED).find(
+                  "\nRoute from 10, transwarping to 13 (3 hops), to 15:Distance is 3 and 3 hops.\r\n"),
+              std::string::npos);
+    // A lock in the destination is shown as the end of the route.
+    deploy({{15, 'O'}});
+    run("t" + ENTER + sectors(10, 15) + ENTER);
+    EXPECT_NE(script::written_in(LIGHTCYAN).find(line(15, ". . . . FO BD  .. ")), std::string::npos);
+    EXPECT_EQ(script::written_in(YELLOW).find("   15 "), std::string::npos);
 }
 
 // The way on from the lock is read into the route buffer behind the start, and is refused like
@@ -270,8 +279,10 @@ TEST_F(TranswarpTest, WayOnFromTheLockWithinTheRouteBuffer) {
         SCOPED_TRACE(c.what);
         deploy({{c.lock, 'D'}});
         std::string t = run("t" + ENTER + sectors(160, 100) + c.answers + (c.pauses ? ENTER : ""));
-        for (const std::string& text : c.shown) EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
-        for (const std::string& text : c.not_shown) EXPECT_EQ(t.find(text), std::string::npos) << text;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
+        for (const std::string& text : c.not_shown)
+            EXPECT_EQ(t.find(text), std::string::npos) << text;
         EXPECT_EQ(t.find(MENU_PAUSE) != std::string::npos, c.pauses);
     }
 }
@@ -320,7 +331,8 @@ PrintedRoute printed_route(const std::string& text) {
         } else if (inside && row.rfind("Distance is ", 0) == 0) {
             route.closing = row;
             break;
-        } else if (inside && row.size() > 6 && row[0] == ' ' && std::isdigit(static_cast<unsigned char>(row[4]))) {
+        } else if (inside && row.size() > 6 && row[0] == ' ' &&
+                   std::isdigit(static_cast<unsigned char>(row[4]))) {
             route.sectors.push_back(uint16_t(std::stoi(row.substr(1, 4))));
         }
     }
@@ -354,8 +366,8 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     run("t" + ENTER + sectors(start, dest) + ENTER);
     PrintedRoute r = printed_route(script::transcript_plain());
     ASSERT_EQ(r.sectors.size(), size_t(plan.turns) + 1);
-    EXPECT_EQ(r.closing, "Distance is " + std::to_string(plan.turns) + " and " +
-                             std::to_string(plan.jump_hops) + " hops.");
+    std::string jump = plan.jump_hops == 255 ? "???" : std::to_string(plan.jump_hops);
+    EXPECT_EQ(r.closing, "Distance is " + std::to_string(plan.turns) + " and " + jump + " hops.");
     EXPECT_EQ(r.sectors.front(), start);
     EXPECT_EQ(r.sectors[1], plan.lock_sector);
     EXPECT_EQ(r.sectors.back(), dest);

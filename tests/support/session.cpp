@@ -44,6 +44,8 @@ Database fresh_image() {
     Database copy;
     std::memcpy(&copy, image, sizeof copy);
     delete image;
+    // A new database has no warps, so its dead-end facts are valid from the start.
+    copy.sectors[0].flags |= SF_DEAD_END;
     return copy;
 }
 

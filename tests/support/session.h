@@ -22,7 +22,7 @@ struct Session {
     std::string config_file(const char* name = "ORBITEER.CFG") const;
 };
 
-// A fresh image as a new database has it, for building fixtures.
+// A fresh image as a new database saves it (its dead-end facts valid), for building fixtures.
 Database fresh_image();
 // The bytes of a database file holding image and the given notes (sector, text), in order.
 std::vector<uint8_t> database_file_bytes(const Database& image,

@@ -2,7 +2,8 @@
 // rows of the table. It gives the results the program's engine must reproduce exactly (hop
 // counts and the prev and next chosen on ties), so the tests compare the two on many
 // universes and the benchmark times them side by side. It keeps no cache and no state: every
-// call fills the caller's table, row s describing sector s.
+// call fills the caller's table, row s describing sector s. Beside it, the one-way facts the
+// engine reads, derived from the warps, for universes built without the dead-end determination.
 #pragma once
 #include <cstdint>
 
