@@ -1,7 +1,7 @@
 // Dead ends: the determination of one-way warps, back doors and tunnels on small universes built
 // by hand, the dead end sector analysis with its tunnel listing, the cluster dead end analysis,
 // and both reports on generated universes.
-#include <gtest/gtest.h>
+#include "navigation/navigation_fixture.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -32,37 +32,8 @@ size_t occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-class DeadEnds : public ::testing::Test {
+class DeadEnds : public NavigationTest {
 public:
-    TempDir dir;
-    void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        release_database();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
-        invalidate_distances();
-        ScreenRows = 60000;  // no pages unless a test wants them
-        DatabasePath = dir.file("GAME.DAT");
-    }
-    void TearDown() override {
-        reset_report_state();
-        release_database();
-        invalidate_distances();
-        ScreenRows = 25;
-    }
-
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
-    // Gives a sector exactly these warps, in this order.
-    void warps(uint16_t s, std::initializer_list<uint16_t> list) {
-        SectorRecord& r = sector(s);
-        for (uint16_t& w : r.warps) w = 0;
-        uint8_t k = 0;
-        for (uint16_t w : list) r.warps[k++] = w;
-        r.warp_count = k;
-        r.flags |= SF_EXPLORED;
-    }
     void port(uint16_t s, uint8_t port_class) {
         sector(s).flags |= SF_PORT;
         sector(s).port_class = port_class;

@@ -1,7 +1,7 @@
 // Space lanes: the eight lane routes between the Stardock and the class 0 ports, their report
 // with its wrapped and padded lines, lanes whose ends are not known, and the quiet check that
 // corrects the space-lane flags; on small universes and once on a generated universe.
-#include <gtest/gtest.h>
+#include "navigation/navigation_fixture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,39 +70,8 @@ const MenuEntry ROUTE_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-class LanesTest : public ::testing::Test {
+class LanesTest : public NavigationTest {
 public:
-    TempDir dir;
-    void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        release_database();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
-        ScreenRows = UINT16_MAX;
-        DatabasePath = dir.file("GAME.DAT");
-        invalidate_distances();
-    }
-    void TearDown() override {
-        reset_report_state();
-        release_database();
-        invalidate_distances();
-        ScreenRows = 25;
-    }
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
-    void add_warp(uint16_t from, uint16_t to) {
-        SectorRecord& r = sector(from);
-        r.warps[r.warp_count++] = to;
-        r.flags |= SF_EXPLORED;
-    }
-    void link(uint16_t a, uint16_t b) {
-        add_warp(a, b);
-        add_warp(b, a);
-    }
-    void chain(uint16_t first, uint16_t last) {
-        for (uint16_t s = first; s < last; ++s) link(s, s + 1);
-    }
     void port(uint16_t s, uint8_t port_class) {
         sector(s).flags |= SF_PORT;
         sector(s).port_class = port_class;

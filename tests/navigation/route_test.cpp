@@ -1,7 +1,7 @@
 // Routes: reading a route out of the distance table, the route report and its paging, and
 // the normal route command with its way back, on small universes whose routes are plain to see,
 // and once on a generated universe.
-#include <gtest/gtest.h>
+#include "navigation/navigation_fixture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,55 +47,8 @@ const MenuEntry ROUTE_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-class RouteTest : public ::testing::Test {
+class RouteTest : public NavigationTest {
 protected:
-    TempDir dir;
-    void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        release_database();
-        MainDatabase = allocate_database();
-        ScreenRows = UINT16_MAX;  // no pages unless a test wants them
-        DatabasePath = dir.file("GAME.DAT");
-        invalidate_distances();
-    }
-    void TearDown() override {
-        reset_report_state();
-        release_database();
-        invalidate_distances();
-        ScreenRows = 25;
-    }
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
-    void add_warp(uint16_t from, uint16_t to) {
-        SectorRecord& r = sector(from);
-        r.warps[r.warp_count++] = to;
-        r.flags |= SF_EXPLORED;
-    }
-    void link(uint16_t a, uint16_t b) {
-        add_warp(a, b);
-        add_warp(b, a);
-    }
-    void chain(uint16_t first, uint16_t last) {
-        for (uint16_t s = first; s < last; ++s) link(s, s + 1);
-    }
-    // The one-way facts the dead-end determination keeps: a warp whose target does not list
-    // its sector back is one-way, and its target is a back door.
-    void derive_one_way() {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            SectorRecord& r = sector(s);
-            r.one_way_mask = 0;
-            for (int m = 0; m < r.warp_count; ++m) {
-                SectorRecord& w = sector(r.warps[m]);
-                bool back = false;
-                for (int k = 0; k < w.warp_count; ++k) back |= w.warps[k] == s;
-                if (!back) {
-                    r.one_way_mask |= uint8_t(1u << m);
-                    w.flags |= SF_BACK_DOOR;
-                }
-            }
-        }
-    }
     // Runs the menu with the keys, then leaves it: the screen as written, "\r\n" and all.
     std::string run(const std::string& keys) {
         script::reset();

@@ -2,7 +2,7 @@
 // warps, ports or notes) that a test fills by hand or from a generated universe, the report
 // file beside a scratch database path, and helpers that run a command with a key script.
 #pragma once
-#include <gtest/gtest.h>
+#include "navigation/navigation_fixture.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -38,63 +38,16 @@ inline const MenuEntry SECTOR_REPORTS_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-class SectorReportTest : public ::testing::Test {
+class SectorReportTest : public NavigationTest {
 protected:
-    TempDir dir;
     void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
+        NavigationTest::SetUp();
         test_clock::reset();
-        release_database();
-        MainDatabase = allocate_database();
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) std::memset(&sector(s), 0, sizeof(SectorRecord));
-        invalidate_distances();
-        ScreenRows = UINT16_MAX;  // no "More?" unless a test wants it
-        DatabasePath = dir.file("GAME.DAT");
         LogPath = dir.file("GAME.LOG");
     }
-    void TearDown() override {
-        reset_report_state();
-        release_database();
-        invalidate_distances();
-        ScreenRows = 25;
-    }
 
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
-    // An explored sector with these warps in this order.
-    void warps(uint16_t s, std::initializer_list<uint16_t> list) {
-        SectorRecord& r = sector(s);
-        std::memset(r.warps, 0, sizeof r.warps);
-        int k = 0;
-        for (uint16_t w : list) r.warps[k++] = w;
-        r.warp_count = uint8_t(k);
-        r.flags |= SF_EXPLORED;
-    }
     void note(uint16_t s, const std::string& text) { MainNotes.slot[s] = text; }
-
-    // The one-way facts as the dead-end determination leaves them: bit k of a sector's mask
-    // when its warp k leads to a sector that does not list it back, and the back-door flag on
-    // that sector.
-    void mark_one_ways() {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            sector(s).one_way_mask = 0;
-            sector(s).flags &= uint16_t(~SF_BACK_DOOR);
-        }
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            SectorRecord& r = sector(s);
-            for (int k = 0; k < r.warp_count; ++k) {
-                uint16_t w = r.warps[k];
-                const SectorRecord& back = sector(w);
-                bool listed = false;
-                for (int m = 0; m < back.warp_count; ++m) listed = listed || back.warps[m] == s;
-                if (listed) continue;
-                r.one_way_mask = uint8_t(r.one_way_mask | (1u << k));
-                sector(w).flags |= SF_BACK_DOOR;
-            }
-        }
-        invalidate_distances();
-    }
 
     // The universe as a database that saw all of it: explored sectors with their warps, every
     // port but the class 0 ones with its trading status, the fighters, mines and avoids.
@@ -130,7 +83,7 @@ protected:
             r.mines = g.mines;
             if (g.avoid) r.flags |= SF_AVOID;
         }
-        mark_one_ways();
+        derive_one_way();
     }
 
     // Runs one command with the keys and returns its result.

@@ -38,7 +38,7 @@ protected:
             std::memcpy(r.warps, kept, sizeof kept);
             r.warp_count = uint8_t(n);
         }
-        mark_one_ways();
+        derive_one_way();
     }
 
     // Fewest hops from origin to every sector; avoided sectors are reached but not passed.

@@ -42,7 +42,7 @@ protected:
         port(4, 3);
         port(6, 0);  // class 0 ports never show trading status
         port(7, 2);
-        mark_one_ways();
+        derive_one_way();
     }
     void port(uint16_t s, uint8_t port_class) {
         sector(s).flags |= SF_PORT;
@@ -341,7 +341,7 @@ TEST_F(ClusterReport, MostUnexploredNeighboursFirstThenNearest) {
     warps(8, {2, 11, 11});
     warps(10, {1, 4});
     sector(10).flags &= uint16_t(~SF_EXPLORED);
-    mark_one_ways();
+    derive_one_way();
     run_menu_keys("*x" + ENTER + "1" + ENTER + ENTER + ENTER + "q" + ENTER);
     const std::string rows =
         "     3    BSB       2        2          2\n"
@@ -373,7 +373,7 @@ TEST_F(ClusterReport, NothingUnexploredNextToAnyKnownSectorBeginsNoReport) {
 TEST_F(ClusterReport, HeadingIsRepeatedAfterMoreOnTheScreenOnly) {
     // 50 sectors, each next to one unexplored sector without warps; 20 rows fill a page.
     for (uint16_t s = 1; s <= 50; ++s) warps(s, {uint16_t(500 + s)});
-    mark_one_ways();
+    derive_one_way();
     ScreenRows = 25;
     run_menu_keys("*x" + ENTER + "1" + ENTER + ENTER + "y" + ENTER + "n" + ENTER + "q" + ENTER);
     std::string file = report_file();
@@ -405,7 +405,7 @@ protected:
         warps(30, {20});
         warps(31, {20, 20});
         warps(40, {20});
-        mark_one_ways();
+        derive_one_way();
     }
 };
 

@@ -1,7 +1,7 @@
 // Transwarp planning and the transwarp route command: which deployed fighter locks the jump,
 // when a jump pays off, and what the command prints when it does not or cannot, on small
 // universes whose answers are plain to see, and once on a generated universe.
-#include <gtest/gtest.h>
+#include "navigation/navigation_fixture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,54 +51,8 @@ struct Fighters {
     char mode;
 };
 
-class TranswarpTest : public ::testing::Test {
+class TranswarpTest : public NavigationTest {
 protected:
-    TempDir dir;
-    void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        release_database();
-        MainDatabase = allocate_database();
-        ScreenRows = UINT16_MAX;
-        DatabasePath = dir.file("GAME.DAT");
-        invalidate_distances();
-    }
-    void TearDown() override {
-        reset_report_state();
-        release_database();
-        invalidate_distances();
-        ScreenRows = 25;
-    }
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
-    void add_warp(uint16_t from, uint16_t to) {
-        SectorRecord& r = sector(from);
-        r.warps[r.warp_count++] = to;
-        r.flags |= SF_EXPLORED;
-    }
-    void link(uint16_t a, uint16_t b) {
-        add_warp(a, b);
-        add_warp(b, a);
-    }
-    void chain(uint16_t first, uint16_t last) {
-        for (uint16_t s = first; s < last; ++s) link(s, s + 1);
-    }
-    // The one-way facts the dead-end determination keeps (see the route tests).
-    void derive_one_way() {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            SectorRecord& r = sector(s);
-            r.one_way_mask = 0;
-            for (int m = 0; m < r.warp_count; ++m) {
-                SectorRecord& w = sector(r.warps[m]);
-                bool back = false;
-                for (int k = 0; k < w.warp_count; ++k) back |= w.warps[k] == s;
-                if (!back) {
-                    r.one_way_mask |= uint8_t(1u << m);
-                    w.flags |= SF_BACK_DOOR;
-                }
-            }
-        }
-    }
     void deploy(const std::vector<Fighters>& fighters) {
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
             sector(s).fighters = 0;
