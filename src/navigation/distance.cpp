@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 DistanceEntry DistanceTable[SECTOR_SLOTS];
@@ -9,159 +10,244 @@ DistanceEntry DistanceTable[SECTOR_SLOTS];
 namespace {
 
 constexpr int MAX_WARPS = 6;
-constexpr size_t MARK_WORDS = (SECTOR_SLOTS + 63) / 64;
+constexpr size_t WORDS = (SECTOR_SLOTS + 63) / 64;  // a bit for every sector index
+constexpr size_t MARKS = WORDS * 64;                // a byte for every bit
 
 uint16_t CachedOrigin = 0;
 uint16_t CachedTarget = 0;
 DistanceOrder CurrentOrder = ORDER_UNKNOWN;
 bool CachedAvoids = false;
 
-// A search walks the universe level by level. The sectors of the level being expanded stand in
-// one list in ascending order, which is what makes the lowest-numbered sector of a level win a
-// tie; the sectors it reaches are marked in a bitmap and read back in ascending order as the
-// next level's list. Every sector enters at most one level, so a list never holds more than
-// the universe.
-uint16_t Levels[2][SECTOR_COUNT];
-uint64_t Reached[MARK_WORDS];
+// ---- The warp graph ----------------------------------------------------------------------
+// What the searches read of the sector records, in the form they read it fastest. It is kept
+// from one search to the next while the parts of the records it rests on stay the same: every
+// search first compares them with the copy taken when the graph was built, so a change that no
+// notification announced is never missed. Warp lists hold the slots that name a sector, in
+// slot order, padded with 0: index 0 is a scratch row that no search ever reports.
+struct Graph {
+    const Database* database;                   // whose records these are
+    uint64_t seen_low[SECTOR_SLOTS];            // record bytes 0-7 as compared
+    uint64_t seen_high[SECTOR_SLOTS];           // bytes 8-14 and the one-way mask
+    uint16_t warps[SECTOR_SLOTS][MAX_WARPS];    // every warp
+    uint16_t two_way[SECTOR_SLOTS][MAX_WARPS];  // the warps that are not marked one-way
+    uint8_t warp_count[SECTOR_SLOTS];
+    uint64_t avoided[WORDS];
+    uint64_t back_doors[WORDS];
+    uint64_t listed_one_way[WORDS];             // named by a warp of a sector with one-way warps
+    // The sectors with one-way warps, listed under every sector they have a warp to:
+    // one_way_from[one_way_start[w]] up to one_way_from[one_way_start[w + 1] - 1].
+    uint16_t one_way_start[SECTOR_SLOTS + 1];
+    uint16_t one_way_from[SECTOR_COUNT * MAX_WARPS];
+};
+Graph TheGraph;
+const uint16_t NO_WARPS[MAX_WARPS] = {};
 
-// For the backward search's step into back doors: the sectors with one-way warps that may be
-// given a count (not avoided when avoids are honoured), listed under each sector they have a
-// warp to. RevStart[w] .. RevStart[w + 1] - 1 index RevFrom; built when a search first needs it.
-uint16_t RevStart[SECTOR_SLOTS + 1];
-uint16_t RevFrom[SECTOR_COUNT * MAX_WARPS];
+// The compared bytes of a record: the flags reduced to the two bits the searches read, the six
+// warp slots, warp_count, and the one-way mask in the place of the dead-end depth.
+static_assert(offsetof(SectorRecord, warps) == 2 && offsetof(SectorRecord, warp_count) == 14 &&
+              offsetof(SectorRecord, dead_end_depth) == 15);
+constexpr uint64_t COMPARED_FLAGS = SF_AVOID | SF_BACK_DOOR;
 
-void mark(uint16_t s) { Reached[s >> 6] |= uint64_t(1) << (s & 63); }
-
-// Moves the marked sectors into list in ascending order, clearing the marks; returns how many.
-size_t take_reached(uint16_t* list) {
-    size_t n = 0;
-    for (size_t i = 0; i < MARK_WORDS; ++i) {
-        uint64_t bits = Reached[i];
-        Reached[i] = 0;
-        while (bits) {
-            list[n++] = uint16_t(i * 64 + size_t(std::countr_zero(bits)));
-            bits &= bits - 1;
-        }
-    }
-    return n;
+void record_key(const SectorRecord& r, uint64_t& low, uint64_t& high) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    low &= ~uint64_t(0xFFFF) | COMPARED_FLAGS;
+    high = (high & 0x00FFFFFFFFFFFFFFull) | uint64_t(r.one_way_mask) << 56;
 }
 
-int slot_count(const SectorRecord& r) { return r.warp_count < MAX_WARPS ? r.warp_count : MAX_WARPS; }
-// A warp slot's value names a sector of the table (empty slots and stray numbers do not).
-bool in_table(uint16_t w) { return w != 0 && w <= SECTOR_COUNT; }
-bool avoided(const SectorRecord& r) { return r.flags & SF_AVOID; }
+bool graph_current(const Database& db) {
+    if (TheGraph.database != &db) return false;
+    uint64_t differ = 0;
+    for (size_t s = 1; s <= SECTOR_COUNT; ++s) {
+        uint64_t low, high;
+        record_key(db.sectors[s], low, high);
+        differ |= (low ^ TheGraph.seen_low[s]) | (high ^ TheGraph.seen_high[s]);
+    }
+    return differ == 0;
+}
 
-void build_reverse(const SectorRecord* sectors, bool honour_avoids) {
-    std::memset(RevStart, 0, sizeof RevStart);
+void set_bit(uint64_t* bits, size_t s) { bits[s >> 6] |= uint64_t(1) << (s & 63); }
+bool has_bit(const uint64_t* bits, size_t s) { return bits[s >> 6] >> (s & 63) & 1; }
+
+void build_graph(const Database& db) {
+    Graph& g = TheGraph;
+    std::memset(&g, 0, sizeof g);
+    g.database = &db;
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-        const SectorRecord& r = sectors[s];
-        if (r.one_way_mask == 0 || (honour_avoids && avoided(r))) continue;
-        for (int m = 0; m < slot_count(r); ++m)
-            if (in_table(r.warps[m])) ++RevStart[r.warps[m]];
+        const SectorRecord& r = db.sectors[s];
+        record_key(r, g.seen_low[s], g.seen_high[s]);
+        if (r.flags & SF_AVOID) set_bit(g.avoided, s);
+        if (r.flags & SF_BACK_DOOR) set_bit(g.back_doors, s);
+        int n = 0, two_way = 0;
+        for (int m = 0; m < std::min<int>(r.warp_count, MAX_WARPS); ++m) {
+            const uint16_t w = r.warps[m];
+            if (w == 0 || w > SECTOR_COUNT) continue;  // an empty slot or no sector of ours
+            g.warps[s][n++] = w;
+            if (!(r.one_way_mask & (1u << m))) g.two_way[s][two_way++] = w;
+            if (r.one_way_mask) {
+                ++g.one_way_start[w];
+                set_bit(g.listed_one_way, w);
+            }
+        }
+        g.warp_count[s] = uint8_t(n);
     }
     unsigned total = 0;
-    for (uint16_t w = 1; w <= SECTOR_COUNT; ++w) {
-        total += RevStart[w];
-        RevStart[w] = uint16_t(total);
+    for (size_t w = 1; w <= SECTOR_COUNT + 1; ++w) {
+        total += g.one_way_start[w];
+        g.one_way_start[w] = uint16_t(total);
     }
-    RevStart[SECTOR_COUNT + 1] = uint16_t(total);
     for (uint16_t s = SECTOR_COUNT; s >= 1; --s) {
-        const SectorRecord& r = sectors[s];
-        if (r.one_way_mask == 0 || (honour_avoids && avoided(r))) continue;
-        for (int m = slot_count(r) - 1; m >= 0; --m)
-            if (in_table(r.warps[m])) RevFrom[--RevStart[r.warps[m]]] = s;
+        if (db.sectors[s].one_way_mask == 0) continue;
+        for (int n = g.warp_count[s] - 1; n >= 0; --n) g.one_way_from[--g.one_way_start[g.warps[s][n]]] = s;
     }
 }
 
-// hops_from and prev for the origin. A sector's count is final when it is first reached, so
-// "greater than the next level" is the same as "not reached yet".
+const Graph& current_graph() {
+    if (!graph_current(*MainDatabase)) build_graph(*MainDatabase);
+    return TheGraph;
+}
+
+// ---- The searches ------------------------------------------------------------------------
+// Both searches go level by level. A level's sectors are held as bits and expanded from the
+// highest down, each writing itself as the candidate neighbour of every sector it lists, so
+// that the lowest sector of the level is the one left standing (the tie rule). Every sector so
+// reached is marked with a byte; the marked sectors not visited before make the next level.
+uint16_t Candidate[SECTOR_SLOTS];
+alignas(64) uint8_t Marks[MARKS];
+uint64_t Visited[WORDS];
+const uint64_t NOTHING[WORDS] = {};
+
+// The marked sectors that are neither visited nor excluded, as bits; they become visited, and
+// every mark is cleared. Returns whether there was any.
+bool take_marked(const uint64_t* excluded, uint64_t* bits) {
+    uint64_t any = 0;
+    for (size_t i = 0; i < WORDS; ++i) {
+        uint64_t word = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            uint64_t eight;
+            std::memcpy(&eight, Marks + i * 64 + b * 8, 8);
+            word |= (eight * 0x0102040810204080ull) >> 56 << (b * 8);  // byte k (0 or 1) to bit k
+        }
+        word &= ~(Visited[i] | excluded[i]);
+        Visited[i] |= word;
+        bits[i] = word;
+        any |= word;
+    }
+    std::memset(Marks, 0, sizeof Marks);
+    return any != 0;
+}
+
+// Calls f for every sector of the bits, lowest first or highest first.
+template <typename F>
+void each_sector(const uint64_t* bits, F f) {
+    for (size_t i = 0; i < WORDS; ++i)
+        for (uint64_t word = bits[i]; word; word &= word - 1) f(uint16_t(i * 64 + size_t(std::countr_zero(word))));
+}
+template <typename F>
+void each_sector_down(const uint64_t* bits, F f) {
+    for (size_t i = WORDS; i-- > 0;)
+        for (uint64_t word = bits[i]; word;) {
+            const unsigned b = 63u - unsigned(std::countl_zero(word));
+            f(uint16_t(i * 64 + b));
+            word ^= uint64_t(1) << b;
+        }
+}
+
+// Level 0: the one sector the search starts from.
+void start_search(uint16_t from, uint64_t* level) {
+    std::memset(Visited, 0, sizeof Visited);
+    Visited[0] = 1;  // the padding row
+    for (size_t s = SECTOR_SLOTS; s < MARKS; ++s) set_bit(Visited, s);
+    set_bit(Visited, from);
+    std::memset(level, 0, WORDS * sizeof *level);
+    set_bit(level, from);
+}
+
+// hops_from and prev. Levels 0 to 253 are expanded: the last assigns 254, and 255 is never a
+// distance.
 void forward_search(uint16_t origin, bool honour_avoids) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].hops_from = UNREACHABLE;
     CachedOrigin = origin;
-    if (!in_table(origin)) return;
-    const SectorRecord* sectors = MainDatabase->sectors;
+    if (origin == 0 || origin > SECTOR_COUNT) return;  // no sector: nothing is reachable
+    const Graph& g = current_graph();
+    uint64_t level_bits[WORDS];
+    start_search(origin, level_bits);
     DistanceTable[origin].prev = origin;
     DistanceTable[origin].hops_from = 0;
-    uint16_t* level_list = Levels[0];
-    uint16_t* next_list = Levels[1];
-    level_list[0] = origin;
-    size_t count = 1;
-    // Levels 0 to 253: the last one assigns 254, and 255 is never a distance.
-    for (unsigned level = 0; count != 0 && level + 1 < UNREACHABLE; ++level) {
-        const uint8_t hops = uint8_t(level + 1);
-        for (size_t i = 0; i < count; ++i) {
-            const uint16_t k = level_list[i];
-            const SectorRecord& r = sectors[k];
-            if (honour_avoids && avoided(r)) continue;  // reached, but never passed through
-            for (int m = 0; m < slot_count(r); ++m) {
-                const uint16_t w = r.warps[m];
-                if (!in_table(w) || DistanceTable[w].hops_from != UNREACHABLE) continue;
-                DistanceTable[w].hops_from = hops;
-                DistanceTable[w].prev = k;
-                mark(w);
+    for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
+        each_sector_down(level_bits, [&](uint16_t k) {
+            // An avoided sector is reached, but never passed through.
+            const uint16_t* warps = honour_avoids && has_bit(g.avoided, k) ? NO_WARPS : g.warps[k];
+            for (int m = 0; m < MAX_WARPS; ++m) {
+                Candidate[warps[m]] = k;
+                Marks[warps[m]] = 1;
             }
-        }
-        count = take_reached(next_list);
-        std::swap(level_list, next_list);
+        });
+        if (!take_marked(NOTHING, level_bits)) break;
+        const uint8_t hops = uint8_t(level + 1);
+        each_sector(level_bits, [&](uint16_t w) {
+            DistanceTable[w].hops_from = hops;
+            DistanceTable[w].prev = Candidate[w];
+        });
     }
 }
 
-// hops_to and next for the target. Each level first goes back along the warps of its sectors
-// that are not one-way (a sector l lists w and w is taken to list l); then, when a back door
-// stands in the level, every sector with one-way warps that is still unreached and lists a
-// sector of the level is reached through the last such warp in its slot order.
+// hops_to and next. Each level first goes back along the warps of its sectors that are not
+// marked one-way (a sector l lists w, so w is taken to list l); avoided sectors are never
+// given a count. Then, when a back door stands in the level, every sector with one-way warps
+// that is still unreached, not avoided, and lists a sector of the level is reached through the
+// last such warp in its slot order.
 void backward_search(uint16_t target, bool honour_avoids) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].hops_to = UNREACHABLE;
     CachedTarget = target;
-    if (!in_table(target)) return;
-    const SectorRecord* sectors = MainDatabase->sectors;
+    if (target == 0 || target > SECTOR_COUNT) return;
+    const Graph& g = current_graph();
+    uint64_t level_bits[WORDS];
+    start_search(target, level_bits);
     DistanceTable[target].next = target;
     DistanceTable[target].hops_to = 0;
-    bool reverse_built = false;
-    uint16_t* level_list = Levels[0];
-    uint16_t* next_list = Levels[1];
-    level_list[0] = target;
-    size_t count = 1;
-    for (unsigned level = 0; count != 0 && level + 1 < UNREACHABLE; ++level) {
+    const uint64_t* excluded = honour_avoids ? g.avoided : NOTHING;
+    for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
         const uint8_t hops = uint8_t(level + 1);
-        bool back_door = false;
-        for (size_t i = 0; i < count; ++i) {
-            const uint16_t l = level_list[i];
-            const SectorRecord& r = sectors[l];
-            if (r.flags & SF_BACK_DOOR) back_door = true;
-            for (int m = 0; m < slot_count(r); ++m) {
-                const uint16_t w = r.warps[m];
-                if (!in_table(w) || DistanceTable[w].hops_to != UNREACHABLE) continue;
-                if ((r.one_way_mask & (1u << m)) || (honour_avoids && avoided(sectors[w]))) continue;
-                DistanceTable[w].hops_to = hops;
-                DistanceTable[w].next = l;
-                mark(w);
-            }
+        uint64_t back_doors = 0, listed_any = 0;
+        uint64_t listed[WORDS];  // the level's sectors that sectors with one-way warps list
+        for (size_t i = 0; i < WORDS; ++i) {
+            back_doors |= level_bits[i] & g.back_doors[i];
+            listed[i] = level_bits[i] & g.listed_one_way[i];
+            listed_any |= listed[i];
         }
-        if (back_door) {
-            if (!reverse_built) {
-                build_reverse(sectors, honour_avoids);
-                reverse_built = true;
+        each_sector_down(level_bits, [&](uint16_t l) {
+            const uint16_t* warps = g.two_way[l];
+            for (int m = 0; m < MAX_WARPS; ++m) {
+                Candidate[warps[m]] = l;
+                Marks[warps[m]] = 1;
             }
-            for (size_t i = 0; i < count; ++i) {
-                const uint16_t l = level_list[i];
-                for (unsigned j = RevStart[l]; j < RevStart[l + 1]; ++j) {
-                    const uint16_t s = RevFrom[j];
-                    if (DistanceTable[s].hops_to != UNREACHABLE) continue;
-                    const SectorRecord& r = sectors[s];
-                    uint16_t via = l;
-                    for (int m = 0; m < slot_count(r); ++m) {
-                        const uint16_t w = r.warps[m];
-                        if (in_table(w) && DistanceTable[w].hops_to == level) via = w;
-                    }
+        });
+        uint64_t found[WORDS];
+        bool any = take_marked(excluded, found);
+        each_sector(found, [&](uint16_t w) {
+            DistanceTable[w].hops_to = hops;
+            DistanceTable[w].next = Candidate[w];
+        });
+        if (back_doors && listed_any) {
+            each_sector(listed, [&](uint16_t l) {
+                for (unsigned j = g.one_way_start[l]; j < g.one_way_start[l + 1]; ++j) {
+                    const uint16_t s = g.one_way_from[j];
+                    if (has_bit(Visited, s) || has_bit(excluded, s)) continue;
+                    set_bit(Visited, s);
+                    set_bit(found, s);
+                    any = true;
+                    uint16_t via = 0;
+                    for (int m = 0; m < g.warp_count[s]; ++m)
+                        if (DistanceTable[g.warps[s][m]].hops_to == level) via = g.warps[s][m];
                     DistanceTable[s].hops_to = hops;
                     DistanceTable[s].next = via;
-                    mark(s);
                 }
-            }
+            });
         }
-        count = take_reached(next_list);
-        std::swap(level_list, next_list);
+        if (!any) break;
+        std::memcpy(level_bits, found, sizeof found);
     }
 }
 
@@ -198,7 +284,6 @@ void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].sector = s;
         CurrentOrder = BY_SECTOR;
     }
-    // A number beyond the universe is no sector: its column says that nothing is reachable.
     if (origin != 0 && origin != CachedOrigin) forward_search(origin, honour_avoids);
     if (target != 0 && target != CachedTarget) backward_search(target, honour_avoids);
 }

@@ -260,6 +260,34 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     EXPECT_EQ(to_column(7), "1:3/3 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7");
 }
 
+// What a search reads is taken from the records as they stand when it runs, even when they
+// changed without a notification (as the dead-end determination rewrites one-way facts).
+TEST_F(DistanceEngine, ASearchReadsTheRecordsAsTheyStandNow) {
+    struct Case {
+        const char* what;
+        void (*change)(Database&);
+        const char* to;
+    };
+    const Case cases[] = {
+        {"nothing", [](Database&) {}, "1:4/2 2:3/4 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
+        {"one-way mask", [](Database& db) { db.sectors[4].one_way_mask = 0; }, "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+        {"back door", [](Database& db) { db.sectors[5].flags &= uint16_t(~SF_BACK_DOOR); },
+         "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+        {"avoid", [](Database& db) { db.sectors[2].flags |= SF_AVOID; }, "1:4/3 2:- 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
+        {"warp", [](Database& db) { db.sectors[4].warps[2] = 7; }, "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+        {"warp count", [](Database& db) { db.sectors[4].warp_count = 2; }, "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build_small_universe();
+        invalidate_distances();
+        compute_distances(1, 1, true);
+        c.change(*MainDatabase);
+        compute_distances(1, 6, true);
+        EXPECT_EQ(to_column(7), c.to);
+    }
+}
+
 TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
     build_small_universe();
     compute_distances(6, 7, true);

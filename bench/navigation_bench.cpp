@@ -1,0 +1,230 @@
+// The distance engine's speed beside the literal level-by-level engine, in the same run, on a
+// generated universe: one forward plus one backward search for many origin and target pairs;
+// the transwarp sweep pattern (one origin, every sector in turn as the target, so that only the
+// backward search is redone); the transwarp planner for every target, against the same
+// planning done on the literal engine; and the dead-end determination. The best of a few runs
+// counts for each figure. Before timing, the engine's results are compared with the
+// reference's for every search timed. Not a test: it asserts nothing, but says when the two
+// engines disagree (and exits with 1).
+//
+//   orbiteer_navigation_bench [--seed S] [--runs R]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "capgen/universe.h"
+#include "database/dbfile.h"
+#include "navigation/deadends.h"
+#include "navigation/distance.h"
+#include "navigation/transwarp.h"
+#include "reference/distance_reference.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+DistanceEntry Reference[SECTOR_SLOTS];
+unsigned long Checksum = 0;  // keeps the compiler from dropping the searches
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of runs timings of work, in seconds.
+template <typename Work>
+double best_of(unsigned long runs, Work work) {
+    double best = 1e30;
+    for (unsigned long r = 0; r < runs; ++r) {
+        Clock::time_point start = Clock::now();
+        work();
+        double took = seconds_since(start);
+        if (took < best) best = took;
+    }
+    return best;
+}
+
+// The universe as a capture of it leaves the database (warps of explored sectors, avoids,
+// deployed fighters), with the one-way facts derived.
+void load_universe(const Universe& u, Database& db) {
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        SectorRecord& r = db.sectors[s];
+        const UniverseSector& sector = u.sectors[s];
+        if (sector.explored) {
+            r.flags |= SF_EXPLORED;
+            r.warp_count = uint8_t(sector.warps.size());
+            for (size_t k = 0; k < sector.warps.size() && k < 6; ++k) r.warps[k] = sector.warps[k];
+        }
+        if (sector.avoid) r.flags |= SF_AVOID;
+        r.fighters = sector.fighters;
+        r.fighter_mode = sector.fighter_mode;
+        if (sector.fighters) summary_record(db).fighters = 1;
+    }
+    reference::reference_one_way(db);
+}
+
+bool usable_lock(const Database& db, uint16_t s) {
+    const SectorRecord& r = db.sectors[s];
+    return r.fighters != 0 && (r.fighter_mode != 'T' || (db.header.ship_flags & SHIP_TWARP_TO_TOLLS));
+}
+
+// The transwarp planner's work on the literal engine: the origin's columns are kept, so a
+// target that is itself a lock costs nothing more; any other costs a backward search and a
+// look at every lock.
+TranswarpPlan reference_plan(const Database& db, uint16_t target) {
+    if (usable_lock(db, target)) return {target, 1, Reference[target].hops_from};
+    reference::reference_backward(db, target, true, Reference);
+    TranswarpPlan best = {0, UNREACHABLE, UNREACHABLE};
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        if (!usable_lock(db, s)) continue;
+        const DistanceEntry& e = Reference[s];
+        if (e.hops_to < best.turns || (e.hops_to == best.turns && e.hops_from < best.jump_hops))
+            best = {s, e.hops_to, e.hops_from};
+    }
+    if (best.turns != UNREACHABLE) ++best.turns;
+    return best;
+}
+
+// Rows of the engine's table (sorted by sector) that differ from the reference's.
+int differing_rows(bool from, bool to) {
+    sort_distances(BY_SECTOR);
+    int differ = 0;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        const DistanceEntry& have = DistanceTable[s];
+        const DistanceEntry& want = Reference[s];
+        bool same = true;
+        if (from) same = same && have.hops_from == want.hops_from && (want.hops_from == UNREACHABLE || have.prev == want.prev);
+        if (to) same = same && have.hops_to == want.hops_to && (want.hops_to == UNREACHABLE || have.next == want.next);
+        if (!same) ++differ;
+    }
+    return differ;
+}
+
+void print_line(const char* what, double engine, double reference, const char* unit, double scale) {
+    std::printf("  %-44s %10.3f %s %10.3f %s %8.1fx\n", what, engine * scale, unit, reference * scale, unit,
+                engine > 0 ? reference / engine : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned long seed = 1, runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = std::strtoul(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::strtoul(argv[++i], nullptr, 10);
+        else {
+            std::fprintf(stderr, "usage: %s [--seed S] [--runs R]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (runs == 0) runs = 1;
+
+    MainDatabase = allocate_database();
+    if (!MainDatabase) return 3;
+    const Universe universe = make_universe(uint32_t(seed));
+    load_universe(universe, *MainDatabase);
+    const Database& db = *MainDatabase;
+    const uint16_t origin = universe.stardock;
+
+    // Pairs for the single searches: a fixed scatter over the universe.
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    for (unsigned n = 0; n < 200; ++n)
+        pairs.push_back({uint16_t(1 + (n * 389 + 17) % SECTOR_COUNT), uint16_t(1 + (n * 631 + 503) % SECTOR_COUNT)});
+
+    int differ = 0;
+    for (auto [o, t] : pairs) {
+        invalidate_distances();
+        compute_distances(o, t, true);
+        reference::reference_distances(db, o, t, true, Reference);
+        differ += differing_rows(true, true);
+    }
+    invalidate_distances();
+    reference::reference_forward(db, origin, true, Reference);
+    for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+        compute_distances(origin, t, true);
+        reference::reference_backward(db, t, true, Reference);
+        differ += differing_rows(true, true);
+    }
+    int plans_differ = 0;
+    invalidate_distances();
+    reference::reference_forward(db, origin, true, Reference);
+    for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+        plan_transwarp(origin, t);
+        const TranswarpPlan want = reference_plan(db, t);
+        if (std::memcmp(&Transwarp, &want, sizeof want) != 0) ++plans_differ;
+    }
+
+    unsigned reached = 0, depth = 0;
+    invalidate_distances();
+    compute_distances(origin, origin, true);
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        if (DistanceTable[s].hops_from != UNREACHABLE) {
+            ++reached;
+            if (DistanceTable[s].hops_from > depth) depth = DistanceTable[s].hops_from;
+        }
+    std::printf("Universe of seed %lu: %u sectors reachable from the Stardock %u, %u hops at most.\n", seed,
+                reached, origin, depth);
+    std::printf("Results: %s; transwarp plans: %s.\n",
+                differ ? "ENGINES DISAGREE" : "the engine agrees with the reference on every row",
+                plans_differ ? "PLANS DISAGREE" : "the same for every target");
+    std::printf("Best of %lu runs                                    engine          reference     ratio\n", runs);
+
+    const double one_engine = best_of(runs, [&] {
+        for (auto [o, t] : pairs) {
+            invalidate_distances();
+            compute_distances(o, t, true);
+            Checksum += DistanceTable[t].hops_from;
+        }
+    });
+    const double one_reference = best_of(runs, [&] {
+        for (auto [o, t] : pairs) {
+            reference::reference_distances(db, o, t, true, Reference);
+            Checksum += Reference[t].hops_from;
+        }
+    });
+    print_line("forward + backward search (per pair)", one_engine / double(pairs.size()),
+               one_reference / double(pairs.size()), "us", 1e6);
+
+    const double sweep_engine = best_of(runs, [&] {
+        invalidate_distances();
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+            compute_distances(origin, t, true);
+            sort_distances(BY_SECTOR);
+            Checksum += DistanceTable[origin].hops_to;
+        }
+    });
+    const double sweep_reference = best_of(runs, [&] {
+        reference::reference_forward(db, origin, true, Reference);
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+            reference::reference_backward(db, t, true, Reference);
+            Checksum += Reference[origin].hops_to;
+        }
+    });
+    print_line("sweep: one origin, every sector as target", sweep_engine, sweep_reference, "ms", 1e3);
+
+    const double plan_engine = best_of(runs, [&] {
+        invalidate_distances();
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+            plan_transwarp(origin, t);
+            Checksum += Transwarp.turns;
+        }
+    });
+    const double plan_reference = best_of(runs, [&] {
+        reference::reference_forward(db, origin, true, Reference);
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) Checksum += reference_plan(db, t).turns;
+    });
+    print_line("plan_transwarp from one origin to every target", plan_engine, plan_reference, "ms", 1e3);
+
+    const double dead_ends = best_of(runs, [&] {
+        invalidate_dead_ends();
+        determine_dead_ends();
+        Checksum += dead_end_count(db);
+    });
+    std::printf("  %-44s %10.3f ms\n", "determine_dead_ends", dead_ends * 1e3);
+
+    std::printf("(checksum %lu)\n", Checksum);
+    release_database();
+    return differ || plans_differ ? 1 : 0;
+}
