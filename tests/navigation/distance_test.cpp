@@ -455,4 +455,131 @@ TEST(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
     invalidate_distances();
 }
 
+// The targets of a sweep one after another from one origin, each to-column compared with the
+// reference's; the first target whose rows differ, and how.
+std::string sweep_differences(uint16_t origin, const std::vector<uint16_t>& targets, bool honour) {
+    static DistanceEntry want[SECTOR_SLOTS];
+    for (uint16_t target : targets) {
+        compute_distances(origin, target, honour);
+        sort_distances(BY_SECTOR);
+        reference::reference_backward(*MainDatabase, target, honour, want);
+        const std::string text = differences(want, false, true);
+        if (!text.empty())
+            return "target " + std::to_string(target) + (honour ? " honouring" : " ignoring") + ":\n" + text;
+    }
+    return "";
+}
+
+std::vector<uint16_t> sectors_from_to(uint16_t from, uint16_t to) {
+    std::vector<uint16_t> sectors;
+    for (int s = from; from <= to ? s <= to : s >= to; s += from <= to ? 1 : -1) sectors.push_back(uint16_t(s));
+    return sectors;
+}
+
+// Every sector as the target in turn, upwards and downwards, on generated universes as
+// extracted and with broken records; the from-columns stay those of the origin.
+TEST(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
+    static DistanceEntry want[SECTOR_SLOTS];
+    release_database();
+    MainDatabase = allocate_database();
+    struct Case {
+        uint32_t seed;
+        bool honour;
+        bool downwards;
+    };
+    const Case cases[] = {{3, true, false}, {3, false, true}, {22, false, false}, {27, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.downwards ? " downwards" : " upwards"));
+        load_universe(make_universe(c.seed), *MainDatabase);
+        if (c.seed >= 20) mangle(*MainDatabase, c.seed);
+        invalidate_distances();
+        const uint16_t origin = uint16_t(1 + c.seed * 389 % SECTOR_COUNT);
+        const std::vector<uint16_t> targets =
+            c.downwards ? sectors_from_to(SECTOR_COUNT, 1) : sectors_from_to(1, SECTOR_COUNT);
+        EXPECT_EQ(sweep_differences(origin, targets, c.honour), "");
+        reference::reference_forward(*MainDatabase, origin, c.honour, want);
+        EXPECT_EQ(differences(want, true, false), "");
+    }
+    release_database();
+    invalidate_distances();
+}
+
+// A sweep takes the records as they stand at every target, even when they change behind the
+// engine's back between two targets of one batch, and after the distances are invalidated.
+TEST(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
+    release_database();
+    MainDatabase = allocate_database();
+    struct Case {
+        const char* what;
+        void (*change)(Database&);
+    };
+    const Case cases[] = {
+        {"warp", [](Database& db) { db.sectors[35].warps[0] = 999; }},
+        {"warp count", [](Database& db) { db.sectors[35].warp_count = 1; }},
+        {"one-way mask", [](Database& db) { db.sectors[35].one_way_mask = 0x3F; }},
+        {"avoid", [](Database& db) { db.sectors[35].flags ^= SF_AVOID; }},
+        {"invalidated", [](Database&) { invalidate_distances(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_universe(make_universe(2), *MainDatabase);
+        invalidate_distances();
+        EXPECT_EQ(sweep_differences(500, sectors_from_to(1, 30), true), "");
+        c.change(*MainDatabase);
+        EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 60), true), "");
+    }
+    // The avoid setting changing among the targets of a batch, and targets out of sequence.
+    load_universe(make_universe(2), *MainDatabase);
+    invalidate_distances();
+    EXPECT_EQ(sweep_differences(500, sectors_from_to(1, 30), true), "");
+    EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 40), false), "");
+    EXPECT_EQ(sweep_differences(500, sectors_from_to(41, 50), true), "");
+    EXPECT_EQ(sweep_differences(500, {10, 11, 12, 700, 13, 14, 14, 15, 5, 4, 3, 900, 2, 1}, false), "");
+    release_database();
+    invalidate_distances();
+}
+
+// Sweeps over corridors deep enough to leave fewer bits of a batch's bytes to the rank of the
+// neighbour, down to none, and beyond the 254-hop horizon (the first targets only), with a
+// sector listed by twelve others through warps marked two-way (their records say so; it lists
+// only 1), a one-way ring into back doors at the corridor's end, a sector without warps, and
+// an avoided sector in the middle.
+TEST_F(DistanceEngine, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
+    constexpr uint16_t HUB = 900, RING = 901, NO_WARPS = 950;
+    struct Case {
+        uint16_t length;
+        bool honour;
+        bool downwards;
+        uint16_t targets;  // 0: every sector of the corridor and the four others
+    };
+    const Case cases[] = {{20, true, false, 0},   {40, false, true, 0}, {100, true, false, 0},
+                          {140, false, false, 0}, {140, true, true, 0}, {300, false, false, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("corridor of " + std::to_string(c.length) + (c.honour ? " honouring" : " ignoring") +
+                     (c.downwards ? " downwards" : " upwards"));
+        release_database();
+        MainDatabase = allocate_database();
+        invalidate_distances();
+        const uint16_t end = c.length;
+        for (uint16_t s = 1; s <= end; ++s) {
+            if (s == 1) set_warps(s, {2, HUB});
+            else if (s == end) set_warps(s, {uint16_t(s - 1), RING});
+            else if (s <= 12) set_warps(s, {uint16_t(s - 1), uint16_t(s + 1), HUB});
+            else set_warps(s, {uint16_t(s - 1), uint16_t(s + 1)});
+        }
+        set_warps(HUB, {1});
+        set_warps(RING, {uint16_t(RING + 1)});
+        set_warps(RING + 1, {end});
+        set_warps(3, {2, 4, HUB, NO_WARPS});
+        reference::reference_one_way(*MainDatabase);
+        for (uint16_t s = 1; s <= 12; ++s) sector(s).one_way_mask &= uint8_t(~(1u << (s == 1 ? 1 : 2)));
+        sector(uint16_t(end / 2)).flags |= SF_AVOID;
+        std::vector<uint16_t> targets = sectors_from_to(1, c.targets ? c.targets : uint16_t(end + 1));
+        if (c.targets == 0)
+            for (uint16_t t : {HUB, RING, uint16_t(RING + 1), NO_WARPS}) targets.push_back(t);
+        if (c.downwards) std::reverse(targets.begin(), targets.end());
+        EXPECT_EQ(sweep_differences(end, targets, c.honour), "");
+    }
+}
+
 }  // namespace
