@@ -90,18 +90,9 @@ int avoid_list() {
             end = true;
         } else {
             if (!cursor.number(sector)) return read_failed();
-            if (sector < previous) {
-                reserve_lines(1);
-                status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
-                       capture_line_number(), sector, previous);
-                stopped = true;
-                break;
-            }
-            // 0 with nothing before it: the list does not start with a number. It names no
+            // A 0 with nothing before it (the list does not start with a number) names no
             // sector, and the cursor would not move past it.
-            if (sector == 0 || sector > SECTOR_COUNT) {
-                reserve_lines(1);
-                status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", capture_line_number(), sector);
+            if (!next_sector_in_order(sector, previous)) {
                 stopped = true;
                 break;
             }

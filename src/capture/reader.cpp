@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "capture/source.h"
+#include "database/database.h"
 #include "shell/prompts.h"
 #include "shell/report.h"
 #include "shell/startup.h"
@@ -67,6 +68,21 @@ void status(const char* fmt, ...) {
     std::string text = vformat_text(fmt, args);
     va_end(args);
     report_write(text);
+}
+
+bool next_sector_in_order(uint32_t sector, uint32_t previous) {
+    if (sector < previous) {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
+               capture_line_number(), sector, previous);
+        return false;
+    }
+    if (sector == 0 || sector > SECTOR_COUNT) {
+        reserve_lines(1);
+        status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", capture_line_number(), sector);
+        return false;
+    }
+    return true;
 }
 
 // The number readers and the character test rely on the NUL that ends every std::string's

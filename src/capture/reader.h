@@ -22,6 +22,11 @@ void reserve_lines(int n);
 // Writes a status text to the screen and the log.
 void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// For the lists in ascending sector order (scans, avoids): true when sector may follow
+// previous; otherwise prints why the list stops ("less than previous sector", or an invalid
+// sector: 0 or above the universe) and returns false.
+bool next_sector_in_order(uint32_t sector, uint32_t previous);
+
 // Numbers as the game prints them: blanks (and other white space) skipped, then digits. A
 // number too large for 32 bits reads as the largest 32-bit value, so it is never mistaken for
 // a small one. No digits read as 0. pos moves past what was read.

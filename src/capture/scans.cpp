@@ -141,17 +141,8 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
                 ++skipped;
                 continue;
             }
-            if (sector < previous) {
-                reserve_lines(1);
-                status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
-                       capture_line_number(), sector, previous);
-                stopped = true;
-                break;
-            }
             // Sector 0 here is a fourth title line before any sector: it names no record.
-            if (sector == 0 || sector > SECTOR_COUNT) {
-                reserve_lines(1);
-                status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", capture_line_number(), sector);
+            if (!next_sector_in_order(sector, previous)) {
                 stopped = true;
                 break;
             }
