@@ -21,8 +21,8 @@
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/report.h"
+#include "app/startup.h"
 
 namespace {
 

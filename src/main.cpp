@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
     if (!con_start()) {

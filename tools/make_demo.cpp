@@ -18,7 +18,8 @@
 #include "database/database.h"
 #include "platform/files.h"
 #include "quiet_console.h"
-#include "shell/startup.h"
+#include "app/startup.h"
+#include "ui/prompts.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ struct ListCursor {
             if (!peek(c)) return false;
         }
         uint64_t n = 0;
-        while (c >= '0' && c <= '9') {
+        while (is_digit(c)) {
             n = n * 10 + uint64_t(c - '0');
             if (n > UINT32_MAX) n = UINT32_MAX;
             ++pos;

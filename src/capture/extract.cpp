@@ -8,10 +8,9 @@
 #include "capture/source.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/messages.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/messages.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void dispatch(const std::string& line) {
     }
     std::string_view text(line);
     // A course plotted by the game: "3 > 45 > 7".
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9' &&
+    if (!text.empty() && is_digit(text[0]) &&
         text.find(" > ") != std::string_view::npos)
         return;
     for (const Marker& m : MARKERS) {
@@ -63,7 +62,7 @@ void extract_file(const std::string& path) {
     report_write("\nLine #  Status message\r\n");
     report_write("------  ----------------------------------------------------\r\n");
     con_text_color(LIGHTGRAY);
-    LinesOnPage += 2;
+    count_lines(2);
     while (!capture_input_ended()) {
         if (read_next_line() != 0) break;
         dispatch(capture_line());

@@ -10,17 +10,10 @@ namespace {
 
 const char* const END_COMMAND = ": ENDINTERROG\n";
 
-bool ends_with(const std::string& line, const char* tail) {
-    size_t n = std::strlen(tail);
-    return line.size() >= n && line.compare(line.size() - n, n, tail) == 0;
-}
-
 bool skipped_in_mode(const std::string& line) {
     return line == "\n" || line == ": \n" || line == ":\n" ||
            line == ": Invalid interrogation mode\n" || line.find(" > ") != std::string::npos;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the sector number of a record and checks it against the expected one. Returns false
 // when the block must stop; expected becomes the record's sector when the listing skipped
@@ -242,7 +235,7 @@ int run_block(const BlockKind& kind) {
 }  // namespace
 
 int interrogation_section() {
-    if (ends_with(capture_line(), END_COMMAND)) return 0;
+    if (capture_line().ends_with(END_COMMAND)) return 0;
     reserve_lines(1);
     status("(%4u)  Found computer interrogation mode.\r\n", capture_line_number());
     for (;;) {

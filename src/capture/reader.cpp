@@ -7,9 +7,8 @@
 
 #include "capture/source.h"
 #include "database/database.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ void reader_reset() {
     LineNumber = 0;
     PendingIncrement = 1;
     InputEnded = false;
-    LinesOnPage = 0;
+    restart_page(0);
 }
 
 int read_next_line() {
@@ -52,14 +51,6 @@ int read_next_line() {
     }
     if (!Line.empty() && Line.back() == '\n') PendingIncrement = 1;
     return 0;
-}
-
-void reserve_lines(int n) {
-    if (LinesOnPage + n > int(ScreenRows) - 2) {
-        pause_to_continue();
-        LinesOnPage = 0;
-    }
-    LinesOnPage += n;
 }
 
 void status(const char* fmt, ...) {

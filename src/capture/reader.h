@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/pager.h"
+
 // The current line.
 const std::string& capture_line();
 // The number of the capture-file line the current text belongs to, counted from 1.
@@ -17,8 +19,6 @@ bool capture_input_ended();
 // Starts a new reading: line number 0, the page count 0.
 void reader_reset();
 
-// Makes room for n status lines, pausing when the screen is full.
-void reserve_lines(int n);
 // Writes a status text to the screen and the log.
 void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -33,6 +33,8 @@ bool next_sector_in_order(uint32_t sector, uint32_t previous);
 uint32_t scan_unsigned(const std::string& line, size_t& pos);
 // The same with an optional sign; the value saturates at the 32-bit limits.
 int32_t scan_signed(const std::string& line, size_t& pos);
+// True for the digits 0 to 9 (whatever the locale).
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A set of characters, for testing every character of a line at once.
 struct CharSet {
     bool allowed[256] = {};

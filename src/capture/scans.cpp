@@ -53,14 +53,7 @@ const uint8_t MAX_MINES = 99;
 // Column titles, rules and blank lines read as sector 0; this many are passed over.
 const int SKIPPABLE_LINES = 3;
 
-bool ends_with(const std::string& line, const char* tail) {
-    size_t n = std::strlen(tail);
-    return line.size() >= n && line.compare(line.size() - n, n, tail) == 0;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 uint16_t deployed(const SectorRecord& s, bool fighters) { return fighters ? s.fighters : s.mines; }
 
 void clear_deployment(SectorRecord& s, bool fighters) {
@@ -133,7 +126,7 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
             if (fighters) summary.fighters = 0;
             else summary.mines = 0;
             end = true;
-        } else if (ends_with(line, " Total\n")) {
+        } else if (line.ends_with(" Total\n")) {
             end = true;
         } else {
             sector = scan_unsigned(line, pos);

@@ -26,8 +26,6 @@ bool contains(const std::string& line, const char* text) {
     return line.find(text) != std::string::npos;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 struct Findings {
     bool days_found = false;
     uint16_t days = 0;

@@ -1,40 +1,20 @@
 #include "config/config.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
-#include "database/dbfile.h"
-#include "graphics/video.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/menu.h"
-#include "shell/backup.h"
-#include "shell/messages.h"
-#include "shell/prompts.h"
-#include "shell/startup.h"
-
-ConfigBlock Config;
+#include "platform/video.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/pager.h"
+#include "ui/prompts.h"
 
 namespace {
 
-enum class Backup { NotDue, Due, Done };
-
 std::string Path;
 bool Modified = false;
-Backup BackupDue = Backup::NotDue;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-void set_defaults() {
-    std::memset(&Config, 0, sizeof Config);
-    std::memcpy(Config.magic, "ORBITEER", 8);
-    std::memcpy(Config.type_tag, "CUS", 4);
-    Config.version = 1.1f;
-}
+BackupStatus BackupDue = BACKUP_NOT_DUE;
 
 // Any byte other than 0 counts as on; a toggle stores 0 or 1.
 bool on(uint8_t setting) { return setting != 0; }
@@ -226,61 +206,49 @@ uint16_t entry_log_mode() {
 
 }  // namespace
 
-const std::string& config_path() { return Path; }
-
 void reset_config_state() {
-    set_defaults();
+    set_config_defaults();
     Path.clear();
     Modified = false;
-    BackupDue = Backup::NotDue;
+    BackupDue = BACKUP_NOT_DUE;
 }
 
 void load_config() {
     Modified = false;
-    set_defaults();
     Path = upper_file_part(ConfigDirectory + "orbiteer.cfg");
     con_printf("Loading configuration file: %s\r\n", Path.c_str());
-    if (!file_exists(Path)) {
+    const ConfigReadResult r = read_config_file(Path);
+    switch (r.status) {
+    case ConfigReadStatus::Missing:
         con_write("No configuration file found.  Using defaults.\r\n");
         return;
-    }
-    char buffer[FILE_BUFFER_SIZE];
-    std::unique_ptr<std::FILE, FileCloser> f(
-        open_buffered(resolve_existing(Path), "rb", buffer, sizeof buffer));
-    if (!f) {
-        int error = errno;
+    case ConfigReadStatus::OpenFailed:
         show_message("** ERROR ** Unable to open the file for reading.\r\n");
-        show_system_error(LABEL_TEN, error);
+        show_system_error(LABEL_TEN, r.error_number);
         show_message("Using default configuration information.\r\n");
         return;
-    }
-    ConfigBlock block;
-    std::memset(&block, 0, sizeof block);
-    auto* bytes = reinterpret_cast<unsigned char*>(&block);
-    if (std::fread(bytes, 1, 16, f.get()) != 16) {
+    case ConfigReadStatus::ShortVersion:
         show_message("** ERROR ** Ran out of data while the file version.\r\n");
         show_message("Using default configuration information.\r\n");
-    } else if (std::memcmp(block.magic, "ORBITEER", 8) != 0) {
+        break;
+    case ConfigReadStatus::NotConfigFile:
         show_message("** ERROR ** The file is not a ORBITEER configuration file.\r\n");
         show_message("Using default configuration information.\r\n");
-    } else if (float v = block.version; !(v >= 0.4f && v <= 1.1f)) {
+        break;
+    case ConfigReadStatus::BadVersion:
         show_message("** ERROR ** Unrecognized version number in the file.\r\n");
         show_message("Using default configuration information.\r\n");
-    } else {
-        std::rewind(f.get());
-        size_t got = std::fread(bytes, 1, sizeof block, f.get());
-        // What was read is kept, the rest stays as the defaults have it.
-        std::memcpy(&Config, bytes, got);
-        if (got != sizeof block) {
-            show_message("** ERROR ** Ran out of data while reading the file.\r\n");
-            con_printf("            Expected %u bytes, read %u bytes.\r\n",
-                       unsigned(sizeof block), unsigned(got));
-            show_message("WARNING: Configuration data may be incorrect.\r\n");
-        }
+        break;
+    case ConfigReadStatus::Short:
+        show_message("** ERROR ** Ran out of data while reading the file.\r\n");
+        con_printf("            Expected %u bytes, read %u bytes.\r\n", unsigned(sizeof(ConfigBlock)),
+                   unsigned(r.bytes_read));
+        show_message("WARNING: Configuration data may be incorrect.\r\n");
+        break;
+    case ConfigReadStatus::Loaded:
+        break;
     }
-    f.reset();
-    Config.version = 1.1f;
-    BackupDue = Backup::Due;
+    BackupDue = BACKUP_DUE;
     con_write("Load complete.\r\n\n");
 }
 
@@ -296,48 +264,44 @@ void apply_config() {
     }
 }
 
-int save_config() {
-    if (!Modified) return -1;
+SaveOutcome save_config() {
+    if (!Modified) return SAVE_NOT_DONE;
     con_write("\r\n");
-    if (!ask_yes("The configuration has been modified.  Save to disk?")) return -1;
+    if (!ask_yes("The configuration has been modified.  Save to disk?")) return SAVE_NOT_DONE;
     con_printf("Saving to config file: %s\r\n", Path.c_str());
     // When this save renamed the file to the backup and then fails, the file is put back.
     bool renamed_now = false;
-    auto failed = [&]() {
-        if (renamed_now && restore_from_backup(Path, ".CFK")) BackupDue = Backup::Due;
-        return 3;
-    };
-    if (BackupDue == Backup::Due &&
-        make_first_save_backup(Path, ".CFK", "Renaming original file for backup")) {
-        BackupDue = Backup::Done;
-        renamed_now = true;
+    if (BackupDue == BACKUP_DUE) {
+        BackupResult backup = make_first_save_backup(Path, ".CFK");
+        show_backup_result(backup, ".CFK", "Renaming original file for backup");
+        if (backup.renamed) {
+            BackupDue = BACKUP_DONE;
+            renamed_now = true;
+        }
     }
-    char buffer[FILE_BUFFER_SIZE];
-    AtomicFile out;
-    // The configuration directory is made when the file is first written.
-    if (!make_directories(ConfigDirectory) ||
-        !atomic_open(out, resolve_existing(Path), buffer, sizeof buffer)) {
-        int error = errno;
+    const WriteResult written = write_config_file(Path);
+    if (written.status == WriteStatus::Written) {
+        if (BackupDue == BACKUP_DUE) BackupDue = BACKUP_NOT_DUE;
+        show_message("Saving configuration to disk.\r\n");
+        Modified = false;
+        show_message("Save complete.\r\n");
+        return SAVE_DONE;
+    }
+    if (written.status == WriteStatus::OpenFailed) {
         show_message("** ERROR ** Unable to open the file for writing.\r\n");
-        show_system_error(LABEL_TEN, error);
-        show_message("CONFIGURATION NOT SAVED.\r\n");
-        return failed();
-    }
-    if (BackupDue == Backup::Due) BackupDue = Backup::NotDue;
-    show_message("Saving configuration to disk.\r\n");
-    // The 256 bytes reach the disk only when the file is closed: that counts as the write.
-    if (!atomic_write(out, &Config, sizeof Config) || !atomic_commit(out)) {
+        show_system_error(LABEL_TEN, written.error_number);
+    } else {
+        if (BackupDue == BACKUP_DUE) BackupDue = BACKUP_NOT_DUE;
+        show_message("Saving configuration to disk.\r\n");
         show_message("** ERROR ** An error occurred writing to the file.\r\n");
-        show_message("CONFIGURATION NOT SAVED.\r\n");
-        return failed();
     }
-    Modified = false;
-    show_message("Save complete.\r\n");
-    return 0;
+    show_message("CONFIGURATION NOT SAVED.\r\n");
+    if (renamed_now && restore_from_backup(Path, ".CFK")) BackupDue = BACKUP_DUE;
+    return SAVE_FAILED;
 }
 
 uint16_t config_menu() {
     build_menu_texts();
     run_menu("Configuration Menu:", CONFIG_MENU);
-    return save_config() != -1 ? 1 : 0;
+    return save_config() != SAVE_NOT_DONE ? 1 : 0;
 }

@@ -1,19 +1,16 @@
 #include "database/calendar.h"
 
 #include "platform/clock.h"
-#include "platform/console.h"
 
-namespace {
+bool is_leap_year(int year) { return year % 4 == 0; }
 
 int month_length(int month, int year) {
     switch (month) {
     case 4: case 6: case 9: case 11: return 30;
-    case 2: return year % 4 == 0 ? 29 : 28;
+    case 2: return is_leap_year(year) ? 29 : 28;
     default: return 31;  // also for a month number outside 1..12, so no date stalls
     }
 }
-
-}  // namespace
 
 GameDate add_days(GameDate date, int n) {
     int year = date.year;
@@ -60,26 +57,23 @@ GameDate game_date_today() {
     return GameDate{uint16_t(today.year), uint8_t(today.day), uint8_t(today.month)};
 }
 
-void check_busted_cycle() {
+BustedCycleCheck check_busted_cycle(GameDate today) {
     DatabaseHeader& header = MainDatabase->header;
-    GameDate today = game_date_today();
+    BustedCycleCheck result;
     GameDate limit;
     if (!date_is_set(header.next_clear)) {
-        con_write("Next clear date for busted port records is unknown.\r\n");
-        con_write("Looking for busted dates more than 14 days old.\r\n");
+        result.kind = BustedCycleCheck::UNKNOWN;
         limit = add_days(today, -CLEARING_CYCLE_DAYS);
     } else {
         int16_t order = compare_dates(today, header.next_clear);
+        result.date = header.next_clear;
         if (order < 0) {
-            con_printf("Busted port records will be cleared next on %02d/%02d.\r\n",
-                       int(header.next_clear.month), int(header.next_clear.day));
-            return;
+            result.kind = BustedCycleCheck::UPCOMING;
+            return result;
         }
         if (order == 0) {
-            con_text_color(LIGHTCYAN);
-            con_write("Port records will be cleared of busted names during maintenance today.\r\n");
-            con_text_color(LIGHTGRAY);
-            return;
+            result.kind = BustedCycleCheck::TODAY;
+            return result;
         }
         // Every step moves the date on, so this ends however old the stored date is.
         do {
@@ -87,24 +81,17 @@ void check_busted_cycle() {
             header.next_clear = add_days(header.next_clear, CLEARING_CYCLE_DAYS);
         } while (compare_dates(header.next_clear, today) < 0);
         limit = header.last_clear;
-        con_text_color(LIGHTCYAN);
-        con_printf("On %02d/%02d game maintenance cleared the port records of busted names.\r\n",
-                   int(limit.month), int(limit.day));
+        result.kind = BustedCycleCheck::CLEARED;
+        result.date = limit;
     }
-    unsigned cleared = 0;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
         SectorRecord& s = MainDatabase->sectors[i];
         GameDate busted = s.busted_date;
         if (date_is_set(busted) && compare_dates(busted, limit) < 0) {
             s.busted_date = GameDate{0, 0, 0};
-            ++cleared;
+            ++result.busts_cleared;
         }
     }
-    if (cleared == 0) {
-        con_write("No busted flags were cleared in database.\r\n");
-    } else {
-        DatabaseModified = true;
-        con_printf("Cleared %u busted flags in database.\r\n", cleared);
-    }
-    con_text_color(LIGHTGRAY);
+    if (result.busts_cleared) DatabaseModified = true;
+    return result;
 }

@@ -10,6 +10,10 @@
 
 inline constexpr int CLEARING_CYCLE_DAYS = 14;
 
+// True for the game's leap years: every year divisible by 4.
+bool is_leap_year(int year);
+// The days of the month in that year; 31 for a month number outside 1..12.
+int month_length(int month, int year);
 // The date n days later (n negative: earlier). Exact for every n; a day outside its month
 // (31 February) is carried into the next one.
 GameDate add_days(GameDate date, int n);
@@ -18,7 +22,19 @@ GameDate add_days(GameDate date, int n);
 int16_t compare_dates(GameDate a, GameDate b);
 // Today's date from the clock.
 GameDate game_date_today();
-// The start-up check for a loaded database: advances last_clear and next_clear past every
-// clearing day up to today and clears the busted dates that clearing has forgotten, saying
-// what it did on the console.
-void check_busted_cycle();
+// What the start-up check found.
+struct BustedCycleCheck {
+    enum Kind : uint8_t {
+        UNKNOWN,   // no next clearing day known: busts older than a cycle were looked for
+        UPCOMING,  // date: the next clearing day, still to come; nothing changed
+        TODAY,     // date: today is the clearing day; nothing changed
+        CLEARED,   // date: the last clearing day, moved on to; the dates were advanced
+    } kind = UNKNOWN;
+    GameDate date{};
+    unsigned busts_cleared = 0;  // UNKNOWN and CLEARED: busted dates forgotten
+};
+
+// The start-up check for the loaded main Database: advances last_clear and next_clear past
+// every clearing day up to today and clears the busted dates that clearing has forgotten
+// (setting DatabaseModified when it cleared any).
+BustedCycleCheck check_busted_cycle(GameDate today);

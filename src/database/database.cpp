@@ -1,25 +1,35 @@
 #include "database/database.h"
 
-#include "navigation/distance.h"
-
 Database* MainDatabase = nullptr;
 NoteTable MainNotes;
 bool DatabaseModified = false;
+std::string DatabasePath;
+std::string LogPath;
+std::string CustomReportsPath;
+ChangeCounts Changes;
 
-// Each cache of derived data is forgotten by the notification of what it rests on.
 void invalidate_dead_ends() {
     if (MainDatabase) MainDatabase->sectors[0].flags &= uint16_t(~SF_DEAD_END);
 }
 
 void notify_warps_changed() {
     invalidate_dead_ends();
-    invalidate_distances();
+    ++Changes.warps;
 }
-void notify_ports_changed() {}
-void notify_fighters_changed() {}
-void notify_avoids_changed() { invalidate_distances(); }
+void notify_ports_changed() { ++Changes.ports; }
+void notify_fighters_changed() { ++Changes.fighters; }
+void notify_avoids_changed() { ++Changes.avoids; }
 
 void notify_all_changed() {
     notify_warps_changed();
     notify_ports_changed();
+    notify_fighters_changed();
+    notify_avoids_changed();
+}
+
+void notify_image_replaced() {
+    ++Changes.warps;
+    ++Changes.ports;
+    ++Changes.fighters;
+    ++Changes.avoids;
 }

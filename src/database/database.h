@@ -157,15 +157,38 @@ inline bool date_is_set(GameDate d) { return d.year != 0 || d.day != 0 || d.mont
 // and release at the end of the run.
 extern Database* MainDatabase;
 extern NoteTable MainNotes;
+// The files of the main Database: its own (upper-case final part, extension ".DAT") and those
+// kept beside it.
+extern std::string DatabasePath;
+extern std::string LogPath;            // DatabasePath with ".LOG"
+extern std::string CustomReportsPath;  // DatabasePath with ".CUS"
 // Set by every change to the main Database or a note; cleared by a successful save.
 extern bool DatabaseModified;
 
-// Change notifications: each invalidates the derived data that rests on what changed.
+// Change counters: every change notification counts a change of its kind of data. Derived
+// data (the distance table, the paired ports) remembers the counts it was computed from and is
+// computed again when they differ, so the model never needs to know who uses it. The counts
+// only grow in a process (a new run never resets them), so a cache can never take a new run's
+// data for the data it was computed from.
+struct ChangeCounts {
+    uint32_t warps = 1;     // warps, one-way masks, back doors
+    uint32_t ports = 1;     // ports, their classes, amounts and busts
+    uint32_t fighters = 1;  // deployed fighters and the ship's transwarp settings
+    uint32_t avoids = 1;    // the avoid flags
+};
+extern ChangeCounts Changes;
+
+// Change notifications, called by every writer after it changed the main Database. A change of
+// warps also marks the image's own dead-end facts out of date.
 void notify_warps_changed();
 void notify_ports_changed();
 void notify_fighters_changed();
 void notify_avoids_changed();
+// All of the above: a new image whose dead-end facts are not known.
 void notify_all_changed();
+// Every count: the main image was replaced by a loaded file (its dead-end facts say for
+// themselves whether they are valid).
+void notify_image_replaced();
 
 // Marks the dead-end facts of the main Database out of date.
 void invalidate_dead_ends();

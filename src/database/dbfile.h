@@ -1,36 +1,71 @@
 // The database file: the image byte for byte, then one record per note in ascending sector
-// order, then a terminator record (sector 0, length 0). Loading checks every field that could
-// lead the program astray, since traders exchange these files; saving writes the whole file
-// beside the old one and renames it into place, after the first save of a run has kept the
-// old file as the ".BAK" backup.
+// order, then a terminator record (sector 0, length 0). Reading checks every field that could
+// lead the program astray, since traders exchange these files; writing puts the whole file
+// beside the old one and renames it into place. Both return what happened as values and print
+// nothing: the messages are the caller's.
 //
 //   offset   size    content
 //   0        40142   the image (header and 1001 sector records)
 //   40142    n       note records: sector (16), length with NUL (8), reserved 0 (8), text
 //   end-4    4       terminator: 0, 0, 0
 #pragma once
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "database/database.h"
 
-inline constexpr size_t FILE_BUFFER_SIZE = 512;
+// The first-save backup of the main Database's file in this run.
+enum BackupStatus : int {
+    BACKUP_NOT_DUE = 0,  // a new database: there is no old file to keep
+    BACKUP_DUE = 1,      // loaded from its file: the first save keeps the old file as ".BAK"
+    BACKUP_DONE = -1,    // the backup of this run was made
+};
+extern BackupStatus BackupState;
 
-// 0: no backup due (new database); 1: loaded from its file, the first save backs it up;
-// -1: the backup was made.
-extern int BackupState;
+// Why a database file was refused, or that it loaded.
+enum class LoadStatus : uint8_t {
+    Loaded,
+    OpenFailed,     // error_number says why
+    NoMemory,
+    ShortVersion,   // ended before the version
+    NotDataFile,    // the magic or the file type does not match
+    BadVersion,     // a version this program does not read
+    ShortImage,     // ended inside the image: bytes_read of IMAGE_SIZE
+    BadImage,       // a value no record can hold: why names the first one
+    ShortNoteHeader,  // ended where a note record or the terminator belongs
+    BadNoteRecord,  // note_sector, note_length out of range
+    ShortNote,      // ended inside a note's text
+    NoteWithoutEnd, // note_sector's text has no NUL
+};
 
-// A fresh image with the values of a new database, or nullptr after printing the message.
+struct LoadResult {
+    LoadStatus status = LoadStatus::Loaded;
+    int error_number = 0;
+    size_t bytes_read = 0;
+    std::string why;
+    uint16_t note_sector = 0;
+    unsigned note_length = 0;
+    float file_version = 0;   // the version the file was written as
+    unsigned warps_packed = 0;  // sectors whose warps were packed and recounted
+};
+
+// How a write of a whole file went; error_number is errno for OpenFailed.
+enum class WriteStatus : uint8_t { Written, OpenFailed, WriteFailed, NotesFailed };
+struct WriteResult {
+    WriteStatus status = WriteStatus::Written;
+    int error_number = 0;
+};
+
+// A fresh image with the values of a new database, or nullptr when there is no memory.
 Database* allocate_database();
 // Frees the notes and the main image.
 void release_database();
-// Reads the file into image and notes: 0, or 3 after printing why the file was refused.
-int load_database(const std::string& path, Database& image, NoteTable& notes);
-// Writes image and notes: -1 when nothing was written, 0 when saved, 3 after an error.
-// The question and the backup apply only to the main Database.
-int save_database(const std::string& path, Database& image, NoteTable& notes);
-// Opens a stream with the caller's buffer (full buffering, line buffering on a terminal).
-std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size);
+// Reads the file into image and notes. A refused file leaves both as they were. A loaded image
+// has its warps packed (warps_packed; its dead-end facts are then marked out of date) and the
+// current format version; file_version tells whether it needs converting.
+LoadResult read_database(const std::string& path, Database& image, NoteTable& notes);
+// Writes image and notes as a new file that replaces path only once it is complete.
+WriteResult write_database(const std::string& path, const Database& image, const NoteTable& notes);
 // Sets every note slot empty.
 void clear_notes(NoteTable& notes);
 // Resets the module's state for a new run.

@@ -1,32 +1,9 @@
 #include "database/summary.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#include "database/database.h"
-#include "platform/console.h"
-#include "platform/text.h"
-#include "shell/report.h"
-#include "shell/startup.h"
-
-namespace {
-
-struct Counts {
-    int explored = 0, unexplored_with_warps = 0, avoids = 0;
-    int fighter_sectors = 0, mine_sectors = 0;
-    uint32_t fighters = 0, mines = 0;
-    unsigned stardock = 0;
-    int ports = 0, unknown_status = 0, busted = 0, notes = 0;
-    int class0_found = 0;
-    unsigned class0[3] = {0, 0, 0};
-};
-
-Counts count_sectors() {
-    Counts c;
+SummaryCounts count_summary(const Database& db, const NoteTable& notes) {
+    SummaryCounts c;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        const SectorRecord& s = MainDatabase->sectors[i];
+        const SectorRecord& s = db.sectors[i];
         if (s.flags & SF_EXPLORED) ++c.explored;
         else if (s.warps[0] != 0) ++c.unexplored_with_warps;
         if (s.flags & SF_AVOID) ++c.avoids;
@@ -49,84 +26,7 @@ Counts count_sectors() {
             }
         }
         if (date_is_set(s.busted_date)) ++c.busted;
-        if (MainNotes.slot[i]) ++c.notes;
+        if (notes.slot[i]) ++c.notes;
     }
     return c;
-}
-
-int heading(const char* title) {
-    con_text_color(BLUE);
-    if (int r = report_write("\r\n===========================  ")) return r;
-    con_text_color(LIGHTRED);
-    if (int r = report_write(title)) return r;
-    con_text_color(BLUE);
-    int r = report_write("  ============================\r\n");
-    con_text_color(LIGHTGRAY);
-    return r;
-}
-
-std::string sector_or_unknown(unsigned sector) {
-    return sector ? std::to_string(sector) : std::string("<unknown>");
-}
-
-// The lines of the summary; stops at the first write the user abandoned.
-int write_summary(const Counts& c) {
-    const DatabaseHeader& h = MainDatabase->header;
-    con_text_color(LIGHTGREEN);
-    if (int r = report_write("Database: " + DatabasePath + "\r\n")) return r;
-    if (int r = heading("SECTOR INFORMATION")) return r;
-    if (int r = report_write(format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
-        return r;
-    std::string line = format_text("       Unexplored:  %d", SECTOR_COUNT - c.explored);
-    if (c.unexplored_with_warps) line += format_text("  (%d with warps)", c.unexplored_with_warps);
-    // "Fighters:" lines up with "Avoids:" above; a long line simply runs on.
-    int width = 42 - int(line.size());
-    if (width < 0) width = 0;
-    line += format_text("%*s Fighters:  %lu in %d sectors\r\n", width, "",
-                   static_cast<unsigned long>(c.fighters), c.fighter_sectors);
-    if (int r = report_write(line)) return r;
-    if (int r = report_write(format_text("            Notes:  %-22d    Mines:  %lu in %d sectors\r\n",
-                                    c.notes, static_cast<unsigned long>(c.mines), c.mine_sectors)))
-        return r;
-    if (int r = heading("PORT   INFORMATION")) return r;
-    if (int r = report_write(format_text("  Locations known:  %-22d Stardock:  ", c.ports) +
-                             (c.stardock ? std::to_string(c.stardock) : "<unknown>") + "\r\n"))
-        return r;
-    if (int r = report_write(format_text("   Unknown status:  %-23d Class 0:  ", c.unknown_status) +
-                             sector_or_unknown(c.class0[0]) + ", " +
-                             sector_or_unknown(c.class0[1]) + ", " +
-                             sector_or_unknown(c.class0[2]) + "\r\n"))
-        return r;
-    if (int r = report_write(format_text("           Busted:  %d\r\n", c.busted))) return r;
-    if (int r = heading("GAME   INFORMATION")) return r;
-    if (int r = report_write(format_text("          Version:  %-23.2f Planets:  %u\r\n",
-                                    double(h.game_version), unsigned(h.planets))))
-        return r;
-    if (int r = report_write(std::string("       Registered:  ") +
-                             ((h.game_flags & GF_REGISTERED) ? "YES" : "NO ")))
-        return r;
-    if (int r = report_write(format_text("%19s Citadels:  %u%%  (%u)\r\n", "", unsigned(h.citadel_pct),
-                                    unsigned(h.citadels))))
-        return r;
-    std::string stats(h.stats_date, strnlen(h.stats_date, sizeof h.stats_date));
-    if (int r = report_write("       Stats date:  " + (stats.empty() ? "<None available>" : stats) +
-                             "\r\n"))
-        return r;
-    if (int r = heading("SHIP   INFORMATION")) return r;
-    if (int r = report_write(std::string("        Transwarp:  ") +
-                             ((h.ship_flags & SHIP_TRANSWARP) ? "YES\r\n" : "NO\r\n")))
-        return r;
-    return report_write(std::string("Twarp to toll ftr:  ") +
-                        ((h.ship_flags & SHIP_TWARP_TO_TOLLS) ? "YES\r\n" : "NO\r\n"));
-}
-
-}  // namespace
-
-uint16_t database_summary() {
-    Counts counts = count_sectors();
-    if (begin_report("Database summary", 0)) return 0;
-    if (report_write("\r\n")) return 0;
-    if (write_summary(counts)) return 0;
-    end_report(false);
-    return 1;
 }

@@ -17,10 +17,10 @@
 #include "navigation/distance.h"
 #include "platform/console.h"
 #include "platform/text.h"
-#include "shell/lines.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/lines.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ int write_tunnel(uint16_t s, int depth) {
     for (int k = 1; k <= t.depth; ++k) {
         if (k > 2 && k < depth && k % 2 == 0) {
             line += "\r\n";
-            ++LinesOnPage;
+            count_lines(1);
             if (int w = report_write(line)) return w;
             line = std::string(depth - k == 1 ? 29 : 15, ' ') + "  (continued) ";
         }
@@ -162,7 +162,7 @@ int write_tunnel(uint16_t s, int depth) {
     }
     if (has_flag(t.opening(), SF_BACK_DOOR)) line += " BD";
     line += "\r\n";
-    ++LinesOnPage;
+    count_lines(1);
     return report_write(line);
 }
 
@@ -176,19 +176,20 @@ ListingResult list_tunnels(int depth) {
     int r = report_write(heading);
     con_text_color(LIGHTGRAY);
     if (r) return LISTING_ABANDONED;
-    LinesOnPage = 5;
+    restart_page(5);
     // The page margin of an entry: 2 for depth 2, 3 for odd depths, 4 for even depths from 4.
     const int margin = 3 + (depth - 3) % 2;
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         if (stored_depth(s) != depth) continue;
-        if (!ContinuousOutput && int(ScreenRows) - margin < LinesOnPage) {
-            if (!ask_more()) {
-                if (report_file_write(format_text("\nPartial report for depth %d.\n", depth)))
-                    return LISTING_ABANDONED;
-                return LISTING_STOPPED;
-            }
+        PageBreak page = page_break(margin);
+        if (page == PageBreak::Stop) {
+            if (report_file_write(format_text("\nPartial report for depth %d.\n", depth)))
+                return LISTING_ABANDONED;
+            return LISTING_STOPPED;
+        }
+        if (page == PageBreak::NewPage) {
             show_heading(heading);
-            LinesOnPage = 2;
+            restart_page(2);
         }
         if (write_tunnel(s, depth)) return LISTING_ABANDONED;
     }
@@ -341,7 +342,7 @@ uint16_t cluster_dead_end_command() {
     int r = report_write(CLUSTER_HEADING);
     con_text_color(LIGHTGRAY);
     if (r) return 0;
-    LinesOnPage += 3;
+    count_lines(3);
 
     int found = 0;
     for (uint16_t row = 1; row <= SECTOR_COUNT; ++row) {
@@ -363,14 +364,15 @@ uint16_t cluster_dead_end_command() {
         // Without a way out (repeated warps into one tunnel) there is no corridor to follow.
         if (exit_slot < 0) continue;
         ++found;
-        if (!ContinuousOutput && int(ScreenRows) - 2 < LinesOnPage) {
-            if (!ask_more()) return 0;
+        PageBreak page = page_break(2);
+        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::NewPage) {
             con_text_color(WHITE);
             con_write(CLUSTER_HEADING);
             con_text_color(LIGHTGRAY);
-            LinesOnPage = 3;
+            restart_page(3);
         }
-        ++LinesOnPage;
+        count_lines(1);
         std::string line = format_text("%5u  ", unsigned(c));
         line += hops == UNREACHABLE ? std::string("???") : format_text("%3u", unsigned(hops));
         uint16_t exit = rc.warps[exit_slot];
@@ -379,7 +381,7 @@ uint16_t cluster_dead_end_command() {
         line += format_text("   %4u  %3u   %s\r\n", unsigned(mouth), unsigned(steps), dead_ends.c_str());
         if (report_write(line)) return 0;
     }
-    if (!ContinuousOutput && int(ScreenRows) - 4 < LinesOnPage) pause_to_continue();
+    pause_when_full(4);
     if (report_printf("\nFound %d dead end clusters.\r\n", found)) return 0;
     end_report(false);
     return 1;

@@ -7,7 +7,8 @@
 #include "database/database.h"
 #include "navigation/distance.h"
 #include "platform/console.h"
-#include "shell/report.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -64,12 +65,12 @@ int write(const std::string& text, int color = LIGHTGRAY) {
 }
 
 // The paging check before a piece of `lines` screen lines.
-int page(int lines) { return Run.report ? report_page(lines, 0) : 0; }
+int page(int lines) { return Run.report && page_break(lines) == PageBreak::Stop; }
 
 // Counts the line in the buffer and writes it, after the paging check.
 int flush_line(int color = LIGHTGRAY) {
     if (page(3)) return 1;
-    ++LinesOnPage;
+    count_lines(1);
     int r = write(Run.buffer, color);
     Run.buffer.clear();
     return r;
@@ -138,7 +139,7 @@ int list_lane_sectors() {
     char title[64];
     std::snprintf(title, sizeof title, "\n%28s SECTORS IN SPACE LANES\r\n", "");
     if (write(title, LIGHTRED)) return 1;
-    LinesOnPage += 2;
+    count_lines(2);
     Run.buffer.clear();
     int listed = 0;
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
@@ -178,7 +179,7 @@ uint16_t space_lanes(bool report) {
         char title[64];
         std::snprintf(title, sizeof title, "%30s SPACE LANE ROUTES\r\n\n", "");
         if (write(title, LIGHTRED)) return 0;
-        LinesOnPage = 2;
+        restart_page(2);
     } else {
         con_write("Checking space lanes ...");
     }

@@ -5,9 +5,10 @@
 #include "database/database.h"
 #include "navigation/distance.h"
 #include "platform/console.h"
-#include "shell/lines.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
+#include "ui/lines.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 uint16_t RouteBuffer[ROUTE_BUFFER_SIZE];
 
@@ -15,16 +16,20 @@ namespace {
 
 // Screen lines a route entry takes: the sector line, its share of the page margin, and the
 // note on one or two lines.
-int entry_lines(uint16_t sector) {
-    const auto& note = MainNotes.slot[sector];
-    if (!note) return 3;
-    return note->size() < 69 ? 4 : 5;
-}
+int entry_lines(uint16_t sector) { return 3 + note_lines(sector); }
 
 }  // namespace
 
-int route_entry_page(uint16_t sector) {
-    return report_page(entry_lines(sector), 0);
+int print_route_entries(int length, int jump_index) {
+    for (int i = 0; i <= length && i < ROUTE_BUFFER_SIZE; ++i) {
+        uint16_t s = RouteBuffer[i];
+        if (page_break(entry_lines(s)) == PageBreak::Stop) return 0;
+        con_text_color(i == 0 || i == length ? LIGHTCYAN : i == jump_index ? YELLOW : LIGHTGRAY);
+        int r = write_sector_line(s);
+        con_text_color(LIGHTGRAY);
+        if (r) return 0;
+    }
+    return 1;
 }
 
 uint8_t extract_route(uint16_t from, uint16_t to, int start_index) {
@@ -32,16 +37,16 @@ uint8_t extract_route(uint16_t from, uint16_t to, int start_index) {
     if (hops == UNREACHABLE) {
         if (report_printf("\nYou don't know how to get from %u to %u.\r\n", unsigned(from),
                           unsigned(to)))
-            return 0;
+            return ROUTE_STOPPED;
         return UNREACHABLE;
     }
     int length = start_index + hops;
     if (length >= ROUTE_BUFFER_SIZE) {
         if (report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n", length) ||
             report_write("            Notify author to compile with a larger value.\r\n\n"))
-            return 0;
+            return ROUTE_STOPPED;
         pause_to_continue();
-        return 0;
+        return ROUTE_STOPPED;
     }
     uint16_t p = to;
     for (int i = length; i >= start_index; --i) {
@@ -52,23 +57,20 @@ uint8_t extract_route(uint16_t from, uint16_t to, int start_index) {
 }
 
 int print_route(uint16_t from, uint16_t to, int length) {
-    ++LinesOnPage;
+    count_lines(1);
     con_text_color(LIGHTRED);
     int r = report_printf("\nRoute from %u to %u:", unsigned(from), unsigned(to));
     con_text_color(LIGHTGRAY);
     if (r || write_column_header(false, false)) return 0;
-    for (int i = 0; i <= length && i < ROUTE_BUFFER_SIZE; ++i) {
-        uint16_t s = RouteBuffer[i];
-        if (route_entry_page(s)) return 0;
-        con_text_color(i == 0 || i == length ? LIGHTCYAN : LIGHTGRAY);
-        r = write_sector_line(s);
-        con_text_color(LIGHTGRAY);
-        if (r) return 0;
-    }
+    if (!print_route_entries(length, -1)) return 0;
     con_text_color(LIGHTRED);
     r = report_printf("Distance is %d.\r\n", length);
     con_text_color(LIGHTGRAY);
     return r ? 0 : 1;
+}
+
+void reset_route_state() {
+    for (uint16_t& entry : RouteBuffer) entry = 0;
 }
 
 uint16_t normal_route_command() {
@@ -90,7 +92,7 @@ uint16_t normal_route_command() {
     // 0 stands for an abandoned report as well as for a route too long to hold, so either
     // ends the command; an unknown way still offers the way back, which one-way warps may open.
     uint8_t length = extract_route(start, dest, 0);
-    if (length == 0) {
+    if (length == ROUTE_STOPPED) {
         end_report(false);
         return 0;
     }
@@ -102,11 +104,11 @@ uint16_t normal_route_command() {
         end_report(false);
         return 0;
     }
-    LinesOnPage = 0;
+    restart_page(0);
     compute_distances(dest, 0, true);
     sort_distances(BY_SECTOR);
     length = extract_route(dest, start, 0);
-    if (length == 0) {
+    if (length == ROUTE_STOPPED) {
         end_report(false);
         return 0;
     }

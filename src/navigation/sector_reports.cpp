@@ -8,10 +8,10 @@
 #include "navigation/distance.h"
 #include "platform/console.h"
 #include "platform/text.h"
-#include "shell/lines.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/lines.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -29,13 +29,6 @@ int listed_warps(const SectorRecord& r) { return std::min<int>(r.warp_count, 6);
 uint16_t warp_sector(const SectorRecord& r, int k) {
     uint16_t w = r.warps[k];
     return w <= SECTOR_COUNT ? w : 0;
-}
-
-// Before an entry of `lines` screen lines with `margin` rows kept free: 0 when it fits on the
-// page, 1 when "More?" began a new page, -1 when the user stopped the report there.
-int page_break(int lines, int margin) {
-    if (ContinuousOutput || int(ScreenRows) - lines - margin >= LinesOnPage) return 0;
-    return report_page(lines, margin) ? -1 : 1;
 }
 
 // ---- Nearest sectors of a kind ---------------------------------------------------------------
@@ -61,13 +54,6 @@ const NearestKind NEAREST_KINDS[] = {
      [](const SectorRecord& r) { return r.warp_count == 0; }},
 };
 
-// The screen lines of a listed sector: its line and its note on one or two more.
-int entry_lines(uint16_t sector) {
-    const auto& note = MainNotes.slot[sector];
-    if (!note) return 1;
-    return note->size() < 69 ? 2 : 3;
-}
-
 uint16_t nearest_report(const NearestKind& kind) {
     uint16_t origin = ask_sector();
     if (origin == 0) return 0;
@@ -75,7 +61,7 @@ uint16_t nearest_report(const NearestKind& kind) {
     sort_distances(BY_HOPS_FROM);
     if (begin_report(kind.title, origin)) return 0;
     con_printf(kind.first_line, unsigned(origin));
-    ++LinesOnPage;
+    count_lines(1);
 
     bool heading_due = true;
     bool first_heading = true;
@@ -83,9 +69,10 @@ uint16_t nearest_report(const NearestKind& kind) {
     for (uint16_t row = 1; row <= SECTOR_COUNT; ++row) {
         const DistanceEntry entry = DistanceTable[row];
         if (!kind.listed(record(entry.sector))) continue;
-        int page = page_break(entry_lines(entry.sector), 2);
-        if (page < 0) return 0;
-        if (page > 0) heading_due = true;
+        // The sector line and its note, with 2 rows kept free.
+        PageBreak page = page_break(1 + note_lines(entry.sector) + 2);
+        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::NewPage) heading_due = true;
         if (heading_due) {
             // The file holds the heading once; after "More?" it is repeated on the screen.
             if (write_column_header(true, !first_heading)) return 0;
@@ -269,29 +256,29 @@ uint16_t without_warps_command() { return nearest_report(NEAREST_KINDS[4]); }
 uint16_t unknown_sectors_command() {
     if (begin_report("Unknown sectors", 0)) return 0;
     con_write("Listing sectors whose location is unknown.\r\n");
-    ++LinesOnPage;
+    count_lines(1);
 
     const std::vector<uint16_t> unknown = unknown_sectors();
     std::string line = "\r\n";
-    ++LinesOnPage;
+    count_lines(1);
     int on_line = 0;
     for (uint16_t sector : unknown) {
-        int page = page_break(0, 3);
-        if (page < 0) return 0;
+        PageBreak page = page_break(3);
+        if (page == PageBreak::Stop) return 0;
         // Pages break between lines of numbers: at most the leading empty line is waiting.
-        if (page > 0) line.clear();
+        if (page == PageBreak::NewPage) line.clear();
         line += format_text("%6u", unsigned(sector));
         if (++on_line == 12) {
-            ++LinesOnPage;
+            count_lines(1);
             line += "\r\n";
             if (report_write(line)) return 0;
             line.clear();
             on_line = 0;
         }
     }
-    ++LinesOnPage;
+    count_lines(1);
     if (on_line > 0 && report_write(line + "\r\n")) return 0;
-    if (!ContinuousOutput && int(ScreenRows) - 4 < LinesOnPage) pause_to_continue();
+    pause_when_full(4);
     if (report_printf("\nFound %d sectors with unknown location.\r\n", int(unknown.size()))) return 0;
     end_report(false);
     return 1;
@@ -326,15 +313,15 @@ uint16_t unexplored_clusters_command() {
     if (begin_report("Unexplored clusters", origin)) return 0;
     if (report_file_write("\r\n")) return 0;
     if (write_cluster_heading(false)) return 0;
-    LinesOnPage = 3;
+    restart_page(3);
     for (const ClusterRow& row : rows) {
         if (row.unexplored == 0) break;
-        int page = page_break(0, 3);
-        if (page < 0) return 0;
-        if (page > 0) {
+        PageBreak page = page_break(3);
+        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::NewPage) {
             con_write("\r\n");
             write_cluster_heading(true);
-            LinesOnPage = 3;
+            restart_page(3);
         }
         const SectorRecord& r = record(row.sector);
         const char* port = (r.flags & SF_PORT) ? port_type_text(r.port_class) : "   ";
@@ -342,7 +329,7 @@ uint16_t unexplored_clusters_command() {
                                        row.unexplored, row.without_warps);
         line += row.hops == UNREACHABLE ? std::string("???\r\n") : format_text("%3u\r\n", unsigned(row.hops));
         if (report_write(line)) return 0;
-        ++LinesOnPage;
+        count_lines(1);
     }
     end_report(false);
     return 1;

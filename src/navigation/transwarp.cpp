@@ -6,10 +6,10 @@
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "platform/console.h"
-#include "shell/lines.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/lines.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 TranswarpPlan Transwarp;
 
@@ -58,6 +58,8 @@ void plan_transwarp(uint16_t origin, uint16_t target) {
     Transwarp.turns = best_to == UNREACHABLE ? UNREACHABLE : uint8_t(best_to + 1);
 }
 
+void reset_transwarp_state() { Transwarp = TranswarpPlan{}; }
+
 uint16_t transwarp_route_command() {
     if (fighters_known(*MainDatabase) == 0) {
         con_write("You have no deployed fighters for locking the transwarp.\r\n");
@@ -83,16 +85,16 @@ uint16_t transwarp_route_command() {
     if (report_file_write(line)) return 0;
     if (plan.turns == UNREACHABLE) {
         con_printf("\nYou don't know how to get from a fighter to %u.\r\n", unsigned(dest));
-        ++LinesOnPage;
+        count_lines(1);
     }
 
     if (plan.turns >= normal) {
         if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n"))
             return 0;
-        LinesOnPage += 2;
+        count_lines(2);
         sort_distances(BY_SECTOR);
         uint8_t length = extract_route(start, dest, 0);
-        if (length == 0) {
+        if (length == ROUTE_STOPPED) {
             end_report(false);
             return 0;
         }
@@ -111,7 +113,7 @@ uint16_t transwarp_route_command() {
                           unsigned(plan.lock_sector), hops.c_str(), unsigned(dest));
     con_text_color(LIGHTGRAY);
     if (r) return 0;
-    ++LinesOnPage;
+    count_lines(1);
 
     // The way on from the lock is read like any route, behind the start in entry 0. When the
     // route buffer refuses it, or the lock turns out to have no known way on, the message has
@@ -120,7 +122,7 @@ uint16_t transwarp_route_command() {
     compute_distances(plan.lock_sector, 0, true);
     sort_distances(BY_SECTOR);
     uint8_t length = extract_route(plan.lock_sector, dest, 1);
-    if (length == 0) {
+    if (length == ROUTE_STOPPED) {
         end_report(false);
         return 0;
     }
@@ -133,15 +135,8 @@ uint16_t transwarp_route_command() {
         end_report(false);
         return 0;
     }
-    for (int i = 0; i <= length; ++i) {
-        uint16_t s = RouteBuffer[i];
-        if (route_entry_page(s)) return 0;
-        con_text_color(i == 0 || i == length ? LIGHTCYAN : i == 1 ? YELLOW : LIGHTGRAY);
-        int w = write_sector_line(s);
-        con_text_color(LIGHTGRAY);
-        if (w) return 0;
-    }
-    if (!ContinuousOutput && int(ScreenRows) - 3 < LinesOnPage) pause_to_continue();
+    if (!print_route_entries(length, 1)) return 0;
+    pause_when_full(3);
     con_text_color(LIGHTRED);
     r = report_printf("Distance is %d and %s hops.\r\n", int(length), hops.c_str());
     con_text_color(LIGHTGRAY);

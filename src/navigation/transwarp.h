@@ -13,5 +13,7 @@ extern TranswarpPlan Transwarp;
 
 // Fills Transwarp; leaves the distance table computed for the origin and sorted by sector.
 void plan_transwarp(uint16_t origin, uint16_t target);
+// Forgets the last plan for a new run.
+void reset_transwarp_state();
 // The "(T)ranswarp route" command.
 uint16_t transwarp_route_command();

@@ -63,6 +63,15 @@ std::string resolve_existing(const std::string& path) {
     return found;
 }
 
+std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    if (f && buffer) {
+        bool tty = ::isatty(::fileno(f));
+        std::setvbuf(f, buffer, tty ? _IOLBF : _IOFBF, size);
+    }
+    return f;
+}
+
 bool file_exists(const std::string& path) {
     struct stat st;
     return ::stat(resolve_existing(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

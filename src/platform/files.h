@@ -6,6 +6,7 @@
 // never leaves a damaged file behind.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 
 struct PathParts {
@@ -24,6 +25,16 @@ std::string with_extension(const std::string& path, const std::string& ext);
 // The name of an existing file that matches path without regard to case in the final part;
 // path itself when it exists as given or nothing matches.
 std::string resolve_existing(const std::string& path);
+inline constexpr size_t FILE_BUFFER_SIZE = 512;  // the buffer of every file stream
+
+// Closes a stream held by a FilePtr.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a stream with the caller's buffer (full buffering, line buffering on a terminal).
+std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size);
 bool file_exists(const std::string& path);           // a regular file (or other non-directory)
 bool remove_file(const std::string& path);           // errno set on failure
 bool rename_file(const std::string& from, const std::string& to);  // errno set on failure

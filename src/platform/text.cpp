@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <cstdio>
+#include <strings.h>
 
 std::string vformat_text(const char* fmt, va_list args) {
     va_list again;
@@ -21,4 +22,8 @@ std::string format_text(const char* fmt, ...) {
     std::string text = vformat_text(fmt, args);
     va_end(args);
     return text;
+}
+
+bool same_text_ignoring_case(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }

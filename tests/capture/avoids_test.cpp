@@ -9,8 +9,8 @@
 #include "capture/extract.h"
 #include "config/config.h"
 #include "database/dbfile.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/report.h"
+#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 

@@ -13,7 +13,8 @@
 
 #include "database/dbfile.h"
 #include "platform/files.h"
-#include "shell/startup.h"
+#include "app/startup.h"
+#include "ui/file_dialogue.h"
 #include "support/scripted_console.h"
 #include "support/file_limit.h"
 #include "support/session.h"
@@ -157,12 +158,15 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         if (!c.missing) write_file_text(path, std::string(c.bytes.begin(), c.bytes.end()));
         MainDatabase->header.planets = 77;
         const std::vector<uint8_t> before = image_bytes(*MainDatabase);
-        MainNotes.slot[4] = "kept?";
+        clear_notes(MainNotes);
+        MainNotes.slot[4] = "kept";
 
         EXPECT_EQ(load_database(path, *MainDatabase, MainNotes), 3);
         EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n" + c.message);
         EXPECT_EQ(image_bytes(*MainDatabase), before);
-        for (const auto& slot : MainNotes.slot) EXPECT_FALSE(slot.has_value());
+        // A refused file leaves the notes as they were, like the image.
+        for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+            EXPECT_EQ(MainNotes.slot[i], i == 4 ? std::optional<std::string>("kept") : std::nullopt);
         if (c.missing) {
             EXPECT_FALSE(std::filesystem::exists(path));
         } else {
@@ -314,7 +318,7 @@ TEST_F(DatabaseLoad, LaterNoteReplacesEarlierAndSaveWritesThemInAscendingOrder) 
 
 TEST_F(DatabaseSave, UnchangedOrDeclinedWritesNothing) {
     write_file_bytes(path, fresh_bytes());
-    BackupState = 1;
+    BackupState = BACKUP_DUE;
     EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), -1);
     EXPECT_EQ(script::transcript(), "");
 
@@ -382,7 +386,7 @@ TEST_F(DatabaseSave, NewDatabaseNeverGetsABackup) {
 }
 
 TEST_F(DatabaseSave, FailedBackupRenameIsAWarningAndIsNotTriedAgain) {
-    BackupState = 1;  // loaded, but the file has gone since
+    BackupState = BACKUP_DUE;  // loaded, but the file has gone since
     DatabaseModified = true;
     script::keys("\r");
     ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
@@ -444,7 +448,7 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
             MainNotes.slot[4] = "four";
         }
         MainDatabase->header.planets = 99;
-        BackupState = -1;  // the backup of this run is made
+        BackupState = BACKUP_DONE;  // the backup of this run is made
         DatabaseModified = true;
         script::keys("\r");
         int result;
@@ -470,7 +474,7 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
 TEST_F(DatabaseSave, FailedFirstSavePutsTheFileBackFromTheBackup) {
     const std::vector<uint8_t> original = fresh_bytes({{4, "four"}});
     write_file_bytes(path, original);
-    BackupState = 1;  // loaded from this file: the first save renames it to the backup
+    BackupState = BACKUP_DUE;  // loaded from this file: the first save renames it to the backup
     DatabaseModified = true;
     script::keys("\r");
     int result;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "database/dbfile.h"
-#include "shell/startup.h"
+#include "app/startup.h"
+#include "ui/file_dialogue.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 

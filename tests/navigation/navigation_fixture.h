@@ -8,8 +8,8 @@
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/report.h"
+#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 

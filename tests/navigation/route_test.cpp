@@ -19,9 +19,9 @@
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "platform/files.h"
-#include "shell/menu.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/menu.h"
+#include "ui/report.h"
+#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 

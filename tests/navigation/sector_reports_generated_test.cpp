@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "navigation/sector_reports_fixture.h"
-#include "shell/lines.h"
+#include "ui/lines.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "database/dbfile.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "support/fixed_clock.h"
 
 Session::Session() = default;

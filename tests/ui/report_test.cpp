@@ -4,9 +4,9 @@
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
-#include "shell/menu.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/menu.h"
+#include "ui/report.h"
+#include "app/startup.h"
 #include "support/file_limit.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
@@ -31,29 +31,29 @@ protected:
 
 TEST_F(Report, PagingAsksMoreWhenThePageIsFull) {
     LinesOnPage = 20;
-    EXPECT_EQ(report_page(3, 2), 0);  // 25 - 3 - 2 = 20: still room
+    EXPECT_EQ(page_break(3 + 2), PageBreak::None);  // 25 - 3 - 2 = 20: still room
     EXPECT_EQ(script::pending(), 0);
     LinesOnPage = 21;
     script::keys("y" + ENTER);
-    EXPECT_EQ(report_page(3, 2), 0);
+    EXPECT_EQ(page_break(3 + 2), PageBreak::NewPage);
     EXPECT_EQ(LinesOnPage, 0);
     EXPECT_NE(script::transcript().find("More? [Y/n/c] Y\r\n"), std::string::npos);
     LinesOnPage = 21;
     script::keys("n" + ENTER);
-    EXPECT_EQ(report_page(3, 2), 1);
+    EXPECT_EQ(page_break(3 + 2), PageBreak::Stop);
     LinesOnPage = 21;
     script::keys("c" + ENTER);
-    EXPECT_EQ(report_page(3, 2), 0);
+    EXPECT_EQ(page_break(3 + 2), PageBreak::NewPage);
     EXPECT_TRUE(ContinuousOutput);
     LinesOnPage = 99;
-    EXPECT_EQ(report_page(3, 2), 0);  // runs on without asking
+    EXPECT_EQ(page_break(3 + 2), PageBreak::None);  // runs on without asking
 }
 
 TEST_F(Report, ShortTerminalPagesAtEveryEntryInsteadOfNever) {
     ScreenRows = 3;
     LinesOnPage = 0;
     script::keys("y" + ENTER);
-    EXPECT_EQ(report_page(4, 2), 0);
+    EXPECT_EQ(page_break(4 + 2), PageBreak::NewPage);
     EXPECT_NE(script::transcript().find("More?"), std::string::npos);
 }
 
@@ -61,7 +61,7 @@ TEST_F(Report, ShortTerminalPagesAtEveryEntryInsteadOfNever) {
 uint16_t long_report() {
     if (begin_report("Long", 42)) return 0;
     for (int i = 1; i <= 60; ++i) {
-        if (report_page(1, 2)) return 0;
+        if (page_break(1 + 2) == PageBreak::Stop) return 0;
         char line[32];
         std::snprintf(line, sizeof line, "line %d\r\n", i);
         if (report_write(line)) return 0;

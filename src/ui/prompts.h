@@ -9,6 +9,8 @@
 
 #include "database/database.h"
 
+inline constexpr size_t PATH_EDIT_LIMIT = 79;  // characters the file name prompts accept
+
 int wait_key();                                          // the next key's code (0: no character)
 char wait_key_from(const std::string& keys);             // the key upper-cased, once in keys
 char read_choice(const std::string& keys, char dflt);    // dflt 0: no default; Enter gives dflt

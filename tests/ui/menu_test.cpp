@@ -8,8 +8,8 @@
 
 #include "config/config.h"
 #include "platform/console.h"
-#include "shell/menu.h"
-#include "shell/report.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 #include "support/test_dirs.h"

@@ -3,7 +3,7 @@
 
 #include "database/dbfile.h"
 #include "platform/files.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "support/file_limit.h"
 #include "support/session.h"
 

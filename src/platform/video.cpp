@@ -1,4 +1,4 @@
-#include "graphics/video.h"
+#include "platform/video.h"
 
 AdapterMode detect_adapter() { return AdapterMode{9, 2}; }
 

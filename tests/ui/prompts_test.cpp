@@ -6,8 +6,8 @@
 
 #include "config/config.h"
 #include "platform/console.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_console.h"
 
@@ -19,6 +19,7 @@ protected:
         script::reset();
         reset_config_state();
         reset_report_state();
+        reset_pager_state();
         test_clock::reset();
     }
     void TearDown() override {

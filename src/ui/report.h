@@ -6,17 +6,17 @@
 //
 // Every write returns 0, or nonzero when the user chose to abandon the report after a file
 // error; the report then stops at once and returns 0 to its menu, which closes the file.
-// Reports longer than a screen ask "More?" through report_page before each entry.
+// Reports longer than a screen ask the pager (ui/pager.h) before each entry.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "ui/pager.h"
+
 extern std::FILE* ReportFile;      // the open report or log file, or nullptr
 extern bool ReportFileIsLog;
 extern bool ReportToFile;          // "*" was typed before the menu key
-extern int LinesOnPage;            // screen lines since the last page break
-extern bool ContinuousOutput;      // "More?" was answered with C
 extern bool LogOpenedThisRun;
 
 // Starts a report: asks for the report file when "*" was typed and writes its header; clears
@@ -34,9 +34,6 @@ void end_report(bool partial);
 // Opens the log file with its header; says so when it cannot, and the caller goes on
 // without a log. Always 0.
 int begin_log(const std::string& function, const std::string& file);
-// Before an entry of `lines` screen lines: asks "More?" when the page is full. 0 to go on
-// (the page counter starts again; the caller repeats its heading), 1 when the user stopped.
-int report_page(int lines, int margin);
 // The local time as report headers show it, e.g. "Mon Mar 15 1993 02:05 PM".
 std::string report_time_text();
 void reset_report_state();

@@ -1,12 +1,13 @@
-#include "shell/prompts.h"
+#include "ui/prompts.h"
 
 #include <cstdio>
 
-#include "config/config.h"
+#include "database/calendar.h"
+#include "database/config_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ void echo(char c) {
     con_write(text);
 }
 
-bool is_leap(int year) { return year % 4 == 0; }
-
-int month_length(int month, int year) {
-    switch (month) {
-        case 4: case 6: case 9: case 11: return 30;
-        case 2: return is_leap(year) ? 29 : 28;
-        default: return 31;
-    }
-}
-
 // The keys a date admits after the characters typed so far (MM/DD).
 std::string date_keys(const std::string& typed, int year) {
     auto range = [](char from, char to) {
@@ -55,11 +46,30 @@ std::string date_keys(const std::string& typed, int year) {
             std::string keys;
             if (tens == '0') keys = range('1', '9');
             else if (tens == '1') keys = range('0', '9');
-            else if (tens == '2') keys = (month == 2 && !is_leap(year)) ? range('0', '8') : range('0', '9');
+            else if (tens == '2') keys = (month == 2 && !is_leap_year(year)) ? range('0', '8') : range('0', '9');
             else keys = month_length(month, 2000) == 31 ? "01" : "0";
             return keys + BACKSPACE;
         }
         default: return std::string() + BACKSPACE + ENTER;
+    }
+}
+
+// Reads keys until Enter, echoing each one in yellow: keys_for(typed) gives the keys admitted
+// after what was typed so far (Enter and Backspace among them where they may be used), and
+// Backspace takes back the last character. Returns what was typed.
+template <class KeysFor>
+std::string read_typed(KeysFor keys_for) {
+    std::string typed;
+    for (;;) {
+        char key = wait_key_from(keys_for(typed));
+        if (key == ENTER) return typed;
+        if (key == BACKSPACE) {
+            typed.pop_back();
+            take_back_echo();
+        } else {
+            typed += key;
+            echo(key);
+        }
     }
 }
 
@@ -153,22 +163,11 @@ uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maxim
     for (;;) {
         con_printf("%s [%d]: ", message.c_str(), int(dflt));
         con_text_color(YELLOW);
-        std::string typed;
-        for (;;) {
-            std::string keys;
-            if (typed.empty()) keys = digits + ENTER;
-            else if (typed.size() < 5) keys = digits + BACKSPACE + ENTER;
-            else keys = std::string() + BACKSPACE + ENTER;
-            char key = wait_key_from(keys);
-            if (key == ENTER) break;
-            if (key == BACKSPACE) {
-                typed.pop_back();
-                take_back_echo();
-            } else {
-                typed += key;
-                echo(key);
-            }
-        }
+        const std::string typed = read_typed([&](const std::string& so_far) {
+            if (so_far.empty()) return digits + ENTER;
+            if (so_far.size() < 5) return digits + BACKSPACE + ENTER;
+            return std::string() + BACKSPACE + ENTER;
+        });
         if (typed.empty()) {
             con_printf("%d\r\n", int(dflt));
             con_text_color(LIGHTGRAY);
@@ -242,18 +241,8 @@ GameDate ask_date(const std::string& message, GameDate date) {
     if (!date_is_set(date)) date = GameDate{uint16_t(today.year), uint8_t(today.day), uint8_t(today.month)};
     con_printf("%s [%02d/%02d] ", message.c_str(), int(date.month), int(date.day));
     con_text_color(YELLOW);
-    std::string typed;
-    for (;;) {
-        char key = wait_key_from(date_keys(typed, today.year));
-        if (key == ENTER) break;
-        if (key == BACKSPACE) {
-            typed.pop_back();
-            take_back_echo();
-        } else {
-            typed += key;
-            echo(key);
-        }
-    }
+    const std::string typed =
+        read_typed([&](const std::string& so_far) { return date_keys(so_far, today.year); });
     con_write("\r\n");
     con_text_color(LIGHTGRAY);
     if (typed.empty()) return date;

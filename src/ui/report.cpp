@@ -1,25 +1,21 @@
-#include "shell/report.h"
+#include "ui/report.h"
 
 #include <cerrno>
 #include <cstdarg>
-#include <strings.h>
 
-#include "config/config.h"
-#include "database/dbfile.h"
+#include "database/config_file.h"
+#include "platform/files.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/text.h"
 #include "platform/files.h"
-#include "shell/menu.h"
-#include "shell/messages.h"
-#include "shell/prompts.h"
-#include "shell/startup.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/prompts.h"
 
 std::FILE* ReportFile = nullptr;
 bool ReportFileIsLog = false;
 bool ReportToFile = false;
-int LinesOnPage = 0;
-bool ContinuousOutput = false;
 bool LogOpenedThisRun = false;
 
 namespace {
@@ -41,7 +37,7 @@ const Reserved RESERVED[] = {
 
 const char* reserved_description(const std::string& ext) {
     for (const Reserved& r : RESERVED)
-        if (::strcasecmp(ext.c_str(), r.ext) == 0) return r.description;
+        if (same_text_ignoring_case(ext, r.ext)) return r.description;
     return nullptr;
 }
 
@@ -107,7 +103,7 @@ int continue_without_file(int error) {
     show_system_error(LABEL_TEN, error);
     if (!ask_yes("Continue without file?")) return 1;
     con_clear_screen();
-    LinesOnPage = 0;
+    restart_page(0);
     return 0;
 }
 
@@ -136,7 +132,7 @@ int begin_report(const std::string& title, uint16_t sector) {
     }
     if (!ReportToFile) {
         con_clear_screen();
-        LinesOnPage = 0;
+        restart_page(0);
         return 0;
     }
     con_printf("\nREPORT:  %s\r\n", title.c_str());
@@ -166,7 +162,7 @@ int begin_report(const std::string& title, uint16_t sector) {
         return continue_without_file(error);
     }
     con_clear_screen();
-    LinesOnPage = 0;
+    restart_page(0);
     return 0;
 }
 
@@ -191,12 +187,12 @@ int report_file_write(const std::string& text) {
         show_message("\r\n** ERROR ** Unable to write to log file.\r\n");
         show_system_error(LABEL_TEN, error);
         show_message("Continuing without log.\r\n");
-        LinesOnPage += 4;
+        count_lines(4);
         return 0;
     }
     show_message("\r\n** ERROR ** Unable to write to file.\r\n");
     show_system_error(LABEL_TEN, error);
-    LinesOnPage += 4;
+    count_lines(4);
     return ask_yes("Continue without file?") ? 0 : 1;
 }
 
@@ -230,7 +226,7 @@ void end_report(bool partial) {
         show_message(log ? "\r\n** ERROR ** Unable to write to log file.\r\n"
                          : "\r\n** ERROR ** Unable to write to file.\r\n");
         show_system_error(LABEL_TEN, error);
-        LinesOnPage += 3;
+        count_lines(3);
     }
 }
 
@@ -264,15 +260,7 @@ int begin_log(const std::string& function, const std::string& file) {
     }
     show_system_error(LABEL_TEN, error);
     show_message("Continuing without log.");
-    LinesOnPage += 3;
-    return 0;
-}
-
-int report_page(int lines, int margin) {
-    // Signed: on a short terminal the page is full at every entry, never "never".
-    if (ContinuousOutput || int(ScreenRows) - lines - margin >= LinesOnPage) return 0;
-    if (!ask_more()) return 1;
-    LinesOnPage = 0;
+    count_lines(3);
     return 0;
 }
 
@@ -280,7 +268,5 @@ void reset_report_state() {
     close_quietly();
     ReportFileIsLog = false;
     ReportToFile = false;
-    LinesOnPage = 0;
-    ContinuousOutput = false;
     LogOpenedThisRun = false;
 }

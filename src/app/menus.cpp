@@ -1,22 +1,23 @@
-// The menu tree of the program and the commands that lead into submenus.
+#include "app/menus.h"
+
+#include "app/summary.h"
 #include "capture/extract.h"
 #include "config/config.h"
 #include "database/database.h"
-#include "database/dbfile.h"
-#include "database/summary.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
 #include "navigation/sector_reports.h"
 #include "navigation/transwarp.h"
-#include "shell/menu.h"
-#include "shell/prompts.h"
-#include "shell/startup.h"
+#include "ui/file_dialogue.h"
+#include "ui/menu.h"
+#include "ui/prompts.h"
 
 namespace {
 
+// Offers the main Database for saving: 1 (the menu pauses) when a save was tried.
 uint16_t save_main_database() {
-    return save_database(DatabasePath, *MainDatabase, MainNotes) == -1 ? 0 : 1;
+    return save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_NOT_DONE ? 0 : 1;
 }
 
 const MenuEntry MODIFY_MENU[] = {

@@ -1,4 +1,4 @@
-#include "shell/lines.h"
+#include "ui/lines.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,8 @@
 
 #include "database/database.h"
 #include "platform/console.h"
-#include "shell/report.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -78,11 +79,17 @@ std::string port_info_text(uint16_t sector) {
     return text + "\r\n";
 }
 
+int note_lines(uint16_t sector) {
+    const auto& note = MainNotes.slot[sector];
+    if (!note) return 0;
+    return note->size() <= NOTE_ONE_LINE_LIMIT ? 1 : 2;
+}
+
 int write_sector_flags(uint16_t sector) { return report_write(sector_flags_text(sector)); }
 
 int write_port_info(uint16_t sector) {
     int result = report_write(port_info_text(sector));
-    ++LinesOnPage;
+    count_lines(1);
     return result;
 }
 
@@ -126,7 +133,7 @@ int write_column_header(bool with_distance, bool screen_only) {
     if (screen_only) con_write(text.c_str());
     else result = report_write(text);
     con_text_color(LIGHTGRAY);
-    LinesOnPage += 2;
+    count_lines(2);
     return result;
 }
 
@@ -145,7 +152,7 @@ int write_note(const std::string* note, int indent, const std::string* search) {
     if (length <= room) {
         for (int i = 0; i < length; ++i) at[size_t(i)] = int(out.size()) + i;
         out += text + "\r\n";
-        ++LinesOnPage;
+        count_lines(1);
     } else {
         int low = length + indent - 78;
         if (low < 0) low = 0;
@@ -162,7 +169,7 @@ int write_note(const std::string* note, int indent, const std::string* search) {
         for (int i = second_start; i < length; ++i)
             at[size_t(i)] = int(out.size()) + (i - second_start);
         out += text.substr(size_t(second_start)) + "\r\n";
-        LinesOnPage += 2;
+        count_lines(2);
     }
     size_t match = search ? find_match(text, *search) : std::string::npos;
     if (match == std::string::npos) return report_write(out);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "database/dbfile.h"
-#include "shell/lines.h"
-#include "shell/report.h"
+#include "ui/lines.h"
+#include "ui/report.h"
 #include "support/scripted_console.h"
 
 namespace {

@@ -13,6 +13,11 @@ std::string sector_flags_text(uint16_t sector);
 // The port column of a sector as text, ending in "\r\n".
 std::string port_info_text(uint16_t sector);
 
+// Characters a note may have and still fit on one line beside a sector line.
+inline constexpr size_t NOTE_ONE_LINE_LIMIT = 68;
+// The screen lines the sector's note takes under its sector line: 0 without a note, 1 or 2.
+int note_lines(uint16_t sector);
+
 int write_sector_flags(uint16_t sector);
 int write_port_info(uint16_t sector);
 int write_sector_line(uint16_t sector);

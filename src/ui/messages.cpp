@@ -1,4 +1,4 @@
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 #include "platform/console.h"
 #include "platform/files.h"

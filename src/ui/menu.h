@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr float PROGRAM_VERSION = 1.10f;  // shown in the greeting and every menu
+
 using MenuHandler = uint16_t (*)();
 
 struct MenuEntry {
@@ -20,7 +22,5 @@ uint16_t run_menu(const char* title, const MenuEntry* table);
 // Three blanks, then the text with the character after its first "(" in light cyan.
 void print_key_label(const std::string& text);
 
-// The top-level menu; for a new database the Modify Database menu runs first.
-void run_top_menu(bool new_database);
 // The command of an entry that a later version of the program provides.
 uint16_t command_not_available();

@@ -1,9 +1,9 @@
-#include "shell/menu.h"
+#include "ui/menu.h"
 
 #include "platform/console.h"
-#include "shell/prompts.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+#include "ui/pager.h"
 
 namespace {
 

@@ -1,0 +1,185 @@
+#include "app/startup.h"
+
+#include "app/menus.h"
+#include "capture/reader.h"
+#include "capture/source.h"
+#include "config/config.h"
+#include "database/calendar.h"
+#include "database/dbfile.h"
+#include "navigation/distance.h"
+#include "navigation/deadends.h"
+#include "navigation/route.h"
+#include "navigation/transwarp.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "ui/file_dialogue.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/pager.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+
+namespace {
+
+// Releases the main Database at every way out of the run.
+struct DatabaseRelease {
+    ~DatabaseRelease() { release_database(); }
+};
+
+void print_banner() {
+    con_text_background(BLACK);
+    con_clear_screen();
+    con_text_color(LIGHTRED);
+    con_write("\r\n\n");
+    con_write("                Welcome to\r\n");
+    con_text_color(LIGHTGREEN);
+    con_write("         ORBITEER\r\n");
+    con_printf("               Version %.2f\r\n", double(PROGRAM_VERSION));
+    con_text_color(LIGHTGRAY);
+    con_write("\r\n");
+}
+
+// The database path from the command line or the name prompt: the final part upper-cased,
+// always with the extension ".DAT".
+std::string database_path_from(int argc, char** argv) {
+    std::string name;
+    if (argc > 1) {
+        name = argv[1];
+    } else {
+        con_write("\nInput name of data file [ORBITEER]: ");
+        edit_line(name, PATH_EDIT_LIMIT);
+        if (name.empty()) name = "ORBITEER";
+    }
+    PathParts parts = split_path(upper_file_part(name));
+    if (!parts.ext.empty() && !same_text_ignoring_case(parts.ext, ".DAT"))
+        show_message("WARNING: Incorrect extension for data file, using \".DAT\".\r\n");
+    parts.ext = ".DAT";
+    con_write("\r\n");
+    return build_path(parts);
+}
+
+// The saves at the end of the run; false when one failed and the user should get back to
+// the menu rather than lose the work.
+bool save_at_exit() {
+    if (save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_FAILED) return false;
+    if (save_config() == SAVE_FAILED) return false;
+    return true;
+}
+
+}  // namespace
+
+void reset_run_state() {
+    DatabasePath.clear();
+    LogPath.clear();
+    CustomReportsPath.clear();
+    ConfigDirectory.clear();
+    reset_pager_state();
+    release_database();
+    reset_database_state();
+    reset_report_state();
+    reset_config_state();
+    source_close();
+    reader_reset();
+    CapturePieceReader = source_read_piece;
+    invalidate_distances();
+    reset_route_state();
+    reset_transwarp_state();
+}
+
+ExitCode load_database(const std::string& path, Database& image, NoteTable& notes) {
+    con_printf("Loading database: %s\r\n", path.c_str());
+    const LoadResult result = read_database(path, image, notes);
+    if (!show_load_result(result)) return EXIT_FILE_ERROR;
+    if (&image == MainDatabase) {
+        BackupState = BACKUP_DUE;
+        notify_image_replaced();
+        // Repaired warps are offered for saving.
+        if (result.warps_packed) DatabaseModified = true;
+        if (result.file_version < CONVERSION_THRESHOLD) {
+            // Files older than this kept no dead-end facts; they are determined again from
+            // the warps below.
+            show_message("Database in old format.  Converting ...\r\n");
+            invalidate_dead_ends();
+        }
+        // Dead-end facts that do not fit the warps (an old file, one saved before they were
+        // brought up to date, or repaired warps) are determined again now; that marks the
+        // database modified, so the result is offered for saving.
+        if (!dead_ends_valid(image)) determine_dead_ends();
+    }
+    show_message("Load complete.\r\n\n");
+    return EXIT_DONE;
+}
+
+void show_busted_cycle() {
+    const BustedCycleCheck check = check_busted_cycle(game_date_today());
+    switch (check.kind) {
+    case BustedCycleCheck::UPCOMING:
+        con_printf("Busted port records will be cleared next on %02d/%02d.\r\n", int(check.date.month),
+                   int(check.date.day));
+        return;
+    case BustedCycleCheck::TODAY:
+        con_text_color(LIGHTCYAN);
+        con_write("Port records will be cleared of busted names during maintenance today.\r\n");
+        con_text_color(LIGHTGRAY);
+        return;
+    case BustedCycleCheck::UNKNOWN:
+        con_write("Next clear date for busted port records is unknown.\r\n");
+        con_write("Looking for busted dates more than 14 days old.\r\n");
+        break;
+    case BustedCycleCheck::CLEARED:
+        con_text_color(LIGHTCYAN);
+        con_printf("On %02d/%02d game maintenance cleared the port records of busted names.\r\n",
+                   int(check.date.month), int(check.date.day));
+        break;
+    }
+    if (check.busts_cleared == 0) con_write("No busted flags were cleared in database.\r\n");
+    else con_printf("Cleared %u busted flags in database.\r\n", check.busts_cleared);
+    con_text_color(LIGHTGRAY);
+}
+
+int run_program(int argc, char** argv) {
+    reset_run_state();
+    print_banner();
+    ScreenRows = uint16_t(con_bottom_row());
+    ConfigDirectory = config_directory();
+    load_config();
+    apply_config();
+
+    MainDatabase = allocate_database();
+    if (!MainDatabase) {
+        show_message("** ERROR **  Unable to get memory.\r\n");
+        return EXIT_FILE_ERROR;
+    }
+    DatabaseRelease release;
+    DatabaseModified = false;
+    notify_all_changed();
+
+    DatabasePath = database_path_from(argc, argv);
+    bool new_database = false;
+    if (!file_exists(DatabasePath)) {
+        con_printf("Data file does not exist: %s\r\n", DatabasePath.c_str());
+        if (!ask_yes("Create new database?")) return EXIT_DECLINED;
+        clear_notes(MainNotes);
+        summary_record(*MainDatabase).flags |= SF_DEAD_END;
+        con_write("\r\n");
+        new_database = true;
+    } else if (ExitCode result = load_database(DatabasePath, *MainDatabase, MainNotes);
+               result != EXIT_DONE) {
+        return result;
+    }
+
+    CustomReportsPath = with_extension(DatabasePath, ".CUS");
+    if (!file_exists(CustomReportsPath))
+        con_printf("NOTE: Did not find custom reports file: %s\r\n\n", CustomReportsPath.c_str());
+    LogPath = with_extension(DatabasePath, ".LOG");
+    if (!new_database) show_busted_cycle();
+    pause_to_continue();
+
+    run_top_menu(new_database);
+    while (!save_at_exit()) {
+        pause_to_menu();
+        run_top_menu(false);
+    }
+    return EXIT_DONE;
+}

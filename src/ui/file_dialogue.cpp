@@ -1,0 +1,119 @@
+#include "ui/file_dialogue.h"
+
+#include "platform/text.h"
+#include "ui/messages.h"
+#include "ui/prompts.h"
+
+bool show_load_result(const LoadResult& r) {
+    switch (r.status) {
+    case LoadStatus::Loaded:
+        if (r.warps_packed)
+            show_message(format_text("WARNING: Packed and recounted the warps of %u sectors.\r\n",
+                                     r.warps_packed));
+        return true;
+    case LoadStatus::OpenFailed:
+        show_message("** ERROR ** Unable to open the file for reading.\r\n");
+        show_system_error(LABEL_TEN, r.error_number);
+        break;
+    case LoadStatus::NoMemory:
+        show_message("** ERROR **  Unable to get memory.\r\n");
+        break;
+    case LoadStatus::ShortVersion:
+        show_message("** ERROR ** Ran out of data while reading the file version.\r\n");
+        break;
+    case LoadStatus::NotDataFile:
+        show_message("** ERROR ** The file is not a ORBITEER data file.\r\n");
+        break;
+    case LoadStatus::BadVersion:
+        show_message("** ERROR ** Unrecognized version number in the file.\r\n");
+        break;
+    case LoadStatus::ShortImage:
+        show_message("** ERROR ** Ran out of data while reading the file.\r\n");
+        show_message(format_text("            Expected %u bytes, read %u bytes.\r\n",
+                                 unsigned(IMAGE_SIZE), unsigned(r.bytes_read)));
+        break;
+    case LoadStatus::BadImage:
+        show_message("** ERROR ** The file holds data that no database can hold.\r\n");
+        show_message("            " + r.why + "\r\n");
+        break;
+    case LoadStatus::ShortNoteHeader:
+        show_message("** ERROR ** Ran out of data while checking for notes in the file.\r\n");
+        break;
+    case LoadStatus::BadNoteRecord:
+        show_message("** ERROR ** A note record in the file is not valid.\r\n");
+        show_message(format_text("            Sector %u, length %u.\r\n", unsigned(r.note_sector),
+                                 r.note_length));
+        break;
+    case LoadStatus::ShortNote:
+        show_message("** ERROR ** Ran out of data while reading notes from the file.\r\n");
+        break;
+    case LoadStatus::NoteWithoutEnd:
+        show_message("** ERROR ** A note record in the file is not valid.\r\n");
+        show_message(format_text("            Sector %u: the text has no end.\r\n",
+                                 unsigned(r.note_sector)));
+        break;
+    }
+    return false;
+}
+
+void show_backup_result(const BackupResult& r, const char* backup_ext, const char* rename_text) {
+    show_message("First save this session.  Making backup.\r\n");
+    if (r.old_backup_found) {
+        show_message("Removing old backup file.\r\n");
+        if (r.remove_error) {
+            show_message(format_text("WARNING: Unable to remove old backup file (%s).\r\n", backup_ext));
+            show_system_error(LABEL_SEVEN, r.remove_error);
+        }
+    }
+    show_message(format_text("%s (%s)\r\n", rename_text, backup_ext));
+    if (!r.renamed) {
+        show_message(format_text("WARNING: Unable to rename file to backup (%s).\r\n", backup_ext));
+        show_system_error(LABEL_SEVEN, r.rename_error);
+        show_message("         Backup file not made.\r\n");
+    }
+}
+
+SaveOutcome save_database(const std::string& path, Database& image, NoteTable& notes) {
+    const bool main = &image == MainDatabase;
+    if (main) {
+        if (!DatabaseModified) return SAVE_NOT_DONE;
+        show_message("\r\n");
+        if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
+    }
+    // When this save renamed the file to the backup and then fails, the file is put back.
+    bool renamed_now = false;
+    if (main && BackupState == BACKUP_DUE) {
+        BackupResult backup = make_first_save_backup(DatabasePath, ".BAK");
+        show_backup_result(backup, ".BAK", "Renaming original data file for backup");
+        if (backup.renamed) {
+            BackupState = BACKUP_DONE;
+            renamed_now = true;
+        }
+    }
+    const WriteResult written = write_database(path, image, notes);
+    if (written.status != WriteStatus::OpenFailed) {
+        // A backup that could not be made is not tried again in this run.
+        if (main && BackupState == BACKUP_DUE) BackupState = BACKUP_NOT_DUE;
+        show_message("Saving data to disk.\r\n");
+    }
+    switch (written.status) {
+    case WriteStatus::Written:
+        if (main) DatabaseModified = false;
+        show_message("Save complete.\r\n");
+        return SAVE_DONE;
+    case WriteStatus::OpenFailed:
+        show_message("** ERROR ** Unable to open the file for writing.\r\n");
+        show_system_error(LABEL_TEN, written.error_number);
+        show_message("DATA NOT SAVED.\r\n");
+        break;
+    case WriteStatus::WriteFailed:
+        show_message("** ERROR ** An error occurred writing to the file.\r\n");
+        show_message("DATA NOT SAVED.\r\n");
+        break;
+    case WriteStatus::NotesFailed:
+        show_message("** ERROR ** An error occurred writing the notes to the file.\r\n");
+        break;
+    }
+    if (renamed_now && restore_from_backup(DatabasePath, ".BAK")) BackupState = BACKUP_DUE;
+    return SAVE_FAILED;
+}

@@ -1,0 +1,28 @@
+// Loading and saving as the user meets them: the messages of a database file that was refused
+// or repaired, the question before a save of the main Database, the first-save backup with its
+// messages, and the messages of the save itself. The configuration and any other file saved by
+// the program share the backup and write messages.
+#pragma once
+#include <string>
+
+#include "database/backup.h"
+#include "database/dbfile.h"
+
+// How a save offered to the user ended.
+enum SaveOutcome : int {
+    SAVE_NOT_DONE = -1,  // nothing to save, or the user declined
+    SAVE_DONE = 0,
+    SAVE_FAILED = 3,     // the messages were shown; the old file is kept
+};
+
+// Prints why the file was refused ("** ERROR ** ..." with its continuation lines); for a loaded
+// file, the warning about packed warps when there were any. True when the file loaded.
+bool show_load_result(const LoadResult& result);
+// Prints the messages of the first-save backup: the heading, the removal of an older backup,
+// the rename line (rename_text, e.g. "Renaming original data file for backup", then the
+// extension) and its failure.
+void show_backup_result(const BackupResult& result, const char* backup_ext, const char* rename_text);
+// Writes image and notes to path with the messages of the save. For the main Database it first
+// asks whether to save (unless unchanged) and makes the first-save backup; a failed save puts
+// the backup back.
+SaveOutcome save_database(const std::string& path, Database& image, NoteTable& notes);
