@@ -1,0 +1,432 @@
+// The batch of backward searches: the to-columns of a sweep, answered for 128 targets at once.
+//
+// A sweep asks for the to-columns of one target after another, each a little past the one
+// before, while the origin stays (planning a transwarp to every sector in turn, say). Going
+// back from 128 targets at once costs little more than going back from one when a sector's
+// place in a level is a word with a bit for every target of the batch, one 128-bit vector, and
+// every bit follows the single search of distance.cpp exactly, ties included. The levels are
+// searched once for the whole batch; each of its targets then only unpacks its own column.
+//
+// What the levels found is kept as a byte for every target and sector, found[target][sector]:
+// the hops in the low bits (every bit set: unreached), and in the top bits the rank of the
+// sector that won it among the sectors listing it through warps not marked one-way, ascending,
+// so that next is read from a small table. The highest rank stands for every other case (a
+// later rank, a back door), whose next is then found from the target's hops the way the single
+// search chooses it. The levels build the bytes as bit planes (plane j: bit j of every target's
+// byte), which 8x8 and 16x16 transposes turn into the rows of bytes.
+//
+// A batch is searched when the target lies within SWEEP_STEP of the last target asked for and
+// the batch does not hold it already; it reaches ahead in the direction the sweep goes. It
+// answers until the graph or the avoid setting changes or the distances are invalidated. Any
+// other target (the first of a sweep, a jump, a lone route) is searched alone.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "navigation/distance.h"
+#include "navigation/distance_internal.h"
+
+namespace distance_detail {
+namespace {
+
+// ---- Backward searches by the batch ----------------------------------------------------
+// The sectors l of a level, in ascending order, pass their targets to each sector w they list
+// through a warp not marked one-way; the targets w has not seen yet are reached, and the warp
+// remembers them, so that the lowest sector of the level wins them. Then, for the targets with
+// a back door in the level, every sector with one-way warps takes those it has not seen and for
+// which one of its warps leads into the level. SWEEP_BATCHES false leaves every target to the
+// single search.
+typedef uint64_t Targets __attribute__((vector_size(16)));  // a bit for every target of a batch
+typedef uint8_t Bytes __attribute__((vector_size(16)));
+constexpr bool SWEEP_BATCHES = true;
+constexpr unsigned BATCH = 128;
+constexpr unsigned SWEEP_STEP = 16;        // the farthest the next target of a sweep may lie
+constexpr size_t ROWS = (SECTOR_SLOTS + 15) / 16 * 16;  // the sector rows of a batch
+constexpr int LISTERS = 7;                 // the ranks the tables hold
+constexpr size_t SPARE_WARP = SECTOR_SLOTS * MAX_WARPS;  // a warp that never wins anything
+constexpr Targets NONE = {0, 0};
+constexpr Targets ALL = {~uint64_t(0), ~uint64_t(0)};
+
+// A target is a bit of one vector, and the byte transposes move 16 bytes at a time.
+static_assert(sizeof(Targets) == 2 * sizeof(uint64_t) && sizeof(Targets) * 8 == BATCH,
+              "a batch is one bit of a Targets vector for every target");
+static_assert(sizeof(Bytes) == 16 && BATCH % 16 == 0, "the transposes take 16 bytes a row");
+// The rows of a batch are walked 16 sectors at a time, and a row's sectors are bits of a bitmap.
+static_assert(ROWS >= SECTOR_SLOTS && ROWS % 16 == 0, "every sector needs its row, 16 rows at a time");
+static_assert(ROWS <= WORDS * 64, "every row needs its bit of a sector bitmap");
+// The warps of a sector's first listers are kept in 16 bits, the spare warp among them. A rank
+// takes up to three bits: 0 to 6 name a lister and 7 is the slow way or no lister, so a row of
+// 8 holds the seven listers and the 0 that rank 7 reads.
+static_assert(SPARE_WARP <= UINT16_MAX, "the spare warp no longer fits in 16 bits");
+static_assert(LISTERS == (1 << 3) - 1, "the ranks of the listers and the slow way fill three bits");
+
+bool none(Targets t) { return (t[0] | t[1]) == 0; }
+Bytes every_byte(uint8_t x) {
+    const uint64_t eight = 0x0101010101010101ull * x;
+    return Bytes(Targets{eight, eight});
+}
+Targets target_bit(unsigned k) {
+    return Targets{k < 64 ? uint64_t(1) << k : 0, k >= 64 ? uint64_t(1) << (k - 64) : 0};
+}
+
+// What the batches read of the graph besides the graph itself, built for each graph.
+struct Listers {
+    unsigned graph;                              // the build they were made for
+    uint8_t two_way_count[SECTOR_SLOTS];
+    uint16_t start[SECTOR_SLOTS + 1];            // the sectors listing w through warps not
+    uint16_t sectors[SECTOR_COUNT * MAX_WARPS];  // marked one-way: sectors[start[w]..], ascending
+    uint16_t first_warps[SECTOR_SLOTS][8];       // the warps (l * MAX_WARPS + m) of the first
+    uint16_t first[SECTOR_SLOTS][8];             // seven and their sectors; 0 and SPARE_WARP after
+};
+Listers TheListers;
+
+const Listers& current_listers(const Graph& g) {
+    Listers& t = TheListers;
+    if (t.graph == GraphBuilds) return t;
+    std::memset(&t, 0, sizeof t);
+    t.graph = GraphBuilds;
+    for (size_t l = 1; l <= SECTOR_COUNT; ++l)
+        for (int m = 0; m < MAX_WARPS && g.two_way[l][m]; ++m) {
+            ++t.two_way_count[l];
+            ++t.start[g.two_way[l][m] + 1];
+        }
+    for (size_t w = 1; w <= SECTOR_COUNT; ++w) t.start[w + 1] = uint16_t(t.start[w + 1] + t.start[w]);
+    uint16_t fill[SECTOR_SLOTS];
+    std::memcpy(fill, t.start, sizeof fill);
+    for (size_t w = 0; w < SECTOR_SLOTS; ++w) std::fill(t.first_warps[w], t.first_warps[w] + 8, uint16_t(SPARE_WARP));
+    for (uint16_t l = 1; l <= SECTOR_COUNT; ++l)
+        for (int m = 0; m < t.two_way_count[l]; ++m) {
+            const uint16_t w = g.two_way[l][m];
+            const unsigned rank = unsigned(fill[w] - t.start[w]);
+            if (rank < LISTERS) {
+                t.first_warps[w][rank] = uint16_t(l * MAX_WARPS + m);
+                t.first[w][rank] = l;
+            }
+            t.sectors[fill[w]++] = l;
+        }
+    return t;
+}
+
+struct Batch {
+    unsigned graph;          // the build of the graph it was searched on
+    bool honour_avoids;
+    uint16_t first;          // the targets first to first + count - 1
+    unsigned count;          // 0: there is no batch
+    int hops_bits;           // the low bits of a byte that hold the hops
+    int rank_bits;           // the top bits that hold the rank
+    alignas(16) uint8_t found[BATCH][ROWS];  // by target, then sector
+};
+Batch TheBatch;
+uint16_t LastTarget = 0;  // of the last backward search
+
+Targets Seen[ROWS];                        // the targets that reached the sector or never may
+Targets SeenBefore[ROWS];                  // ... before the level
+Targets LevelWords[2][ROWS];               // the targets for which the sector stands in a level
+Targets Won[SECTOR_SLOTS * MAX_WARPS + 1];  // the targets a two-way warp (l, slot) won for l
+Targets HopsPlanes[8][ROWS];               // plane j: the targets with bit j of the hops set
+alignas(8) uint8_t Touched[WORDS * 64];         // a level reached the sector for some target
+static_assert(sizeof Touched == WORDS * 64 && sizeof Touched >= SECTOR_SLOTS,
+              "the level loop reads Touched as 8 bytes at a time, 64 sectors to a bitmap word");
+static_assert(sizeof(Batch::found[0]) >= SECTOR_SLOTS && sizeof(Batch::found[0]) % 16 == 0,
+              "a target's row of found has every sector, read and written 16 at a time");
+
+bool batch_holds(uint16_t target, bool honour_avoids) {
+    const Batch& b = TheBatch;
+    return b.count != 0 && b.graph == GraphBuilds && b.honour_avoids == honour_avoids && target >= b.first &&
+           unsigned(target - b.first) < b.count;
+}
+
+// The bits of an 8x8 bit matrix in each half (byte i: row i) transposed.
+[[gnu::always_inline]] inline Targets transpose8(Targets x) {
+    Targets t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+// Interleavings of two byte vectors, by units of 1, 2, 4 and 8 bytes.
+#define LOW_1(a, b) __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
+#define HIGH_1(a, b) __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)
+#define LOW_2(a, b) __builtin_shufflevector(a, b, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23)
+#define HIGH_2(a, b) __builtin_shufflevector(a, b, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31)
+#define LOW_4(a, b) __builtin_shufflevector(a, b, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23)
+#define HIGH_4(a, b) __builtin_shufflevector(a, b, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31)
+#define LOW_8(a, b) __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23)
+#define HIGH_8(a, b) __builtin_shufflevector(a, b, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31)
+
+// Planes 0 to 7 of 64 targets, as byte pairs of planes 0 and 1, 2 and 3, ..., into their bytes.
+[[gnu::always_inline]] inline void half_to_bytes(Bytes p01, Bytes p23, Bytes p45, Bytes p67, uint8_t* out) {
+    const Bytes b0 = LOW_2(p01, p23), b1 = HIGH_2(p01, p23), b2 = LOW_2(p45, p67), b3 = HIGH_2(p45, p67);
+    const Targets bytes[4] = {transpose8(Targets(LOW_4(b0, b2))), transpose8(Targets(HIGH_4(b0, b2))),
+                              transpose8(Targets(LOW_4(b1, b3))), transpose8(Targets(HIGH_4(b1, b3)))};
+    std::memcpy(out, bytes, sizeof bytes);
+}
+
+// Eight planes (bit k of plane j: bit j of target k's byte) into the bytes of the 128 targets.
+[[gnu::always_inline]] inline void planes_to_bytes(const Targets* q, uint8_t* out) {
+    const Bytes q0 = Bytes(q[0]), q1 = Bytes(q[1]), q2 = Bytes(q[2]), q3 = Bytes(q[3]);
+    const Bytes q4 = Bytes(q[4]), q5 = Bytes(q[5]), q6 = Bytes(q[6]), q7 = Bytes(q[7]);
+    half_to_bytes(LOW_1(q0, q1), LOW_1(q2, q3), LOW_1(q4, q5), LOW_1(q6, q7), out);
+    half_to_bytes(HIGH_1(q0, q1), HIGH_1(q2, q3), HIGH_1(q4, q5), HIGH_1(q6, q7), out + 64);
+}
+
+// Sixteen rows of 16 bytes into sixteen columns, column c to out + c * stride.
+void transpose16(const uint8_t* in, size_t in_stride, uint8_t* out, size_t stride) {
+    Bytes x[16], a[16], b[16];
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) std::memcpy(&x[i], in + i * in_stride, 16);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        a[i] = LOW_1(x[2 * i], x[2 * i + 1]);
+        a[i + 8] = HIGH_1(x[2 * i], x[2 * i + 1]);
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        b[i] = LOW_2(a[2 * i], a[2 * i + 1]);
+        b[i + 8] = HIGH_2(a[2 * i], a[2 * i + 1]);
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        a[i] = LOW_4(b[2 * i], b[2 * i + 1]);
+        a[i + 8] = HIGH_4(b[2 * i], b[2 * i + 1]);
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        x[i] = LOW_8(a[2 * i], a[2 * i + 1]);
+        x[i + 8] = HIGH_8(a[2 * i], a[2 * i + 1]);
+    }
+    // The interleavings leave column c in x[c with its four bits reversed].
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+        const int c = (i & 1) << 3 | (i & 2) << 1 | (i & 4) >> 1 | (i & 8) >> 3;
+        std::memcpy(out + c * stride, &x[i], 16);
+    }
+}
+
+// A loop over the sectors of the bits, lowest first, with s the sector (written out rather
+// than called, so that what the level loop adds up stays in registers).
+#define EACH_SECTOR(bits, s)                                                                          \
+    for (size_t i_ = 0; i_ < WORDS; ++i_)                                                             \
+        for (uint64_t w_ = (bits)[i_], s = 0; w_ && (s = i_ * 64 + size_t(std::countr_zero(w_)), true); \
+             w_ &= w_ - 1)
+
+#undef LOW_1
+#undef HIGH_1
+#undef LOW_2
+#undef HIGH_2
+#undef LOW_4
+#undef HIGH_4
+#undef LOW_8
+#undef HIGH_8
+
+// The bytes of the batch from the planes of the hops (value_bits of them) and the warps that
+// won: for each sector, the rank of its lister that won every target, RANK_BITS high bits.
+template <int RANK_BITS>
+void write_bytes(const Graph& g, const Listers& listers, int value_bits) {
+    Batch& b = TheBatch;
+    constexpr unsigned SLOW = (1u << RANK_BITS) - 1;
+    alignas(16) uint8_t rows[16][BATCH];
+    for (size_t w0 = 0; w0 < ROWS; w0 += 16) {
+        for (size_t i = 0; i < 16; ++i) {
+            const size_t w = w0 + i;
+            if (w == 0 || w > SECTOR_COUNT) {
+                std::memset(rows[i], 0xFF, BATCH);
+                continue;
+            }
+            // An avoided sector is reached only as a target.
+            Targets reached = Seen[w];
+            if (b.honour_avoids && has_bit(g.avoided, w))
+                reached = w >= b.first && w - b.first < b.count ? target_bit(unsigned(w - b.first)) : NONE;
+            const Targets unreached = ~reached;
+            Targets q[8];
+            for (int j = 0; j < 8 - RANK_BITS; ++j) q[j] = unreached;
+            for (int j = 0; j < value_bits; ++j) q[j] |= HopsPlanes[j][w];
+            Targets by[8] = {}, won = NONE;
+            for (unsigned r = 0; r < SLOW; ++r) {
+                by[r] = Won[listers.first_warps[w][r]];
+                won |= by[r];
+            }
+            const Targets slow = (reached & ~won) | unreached;
+            if constexpr (RANK_BITS >= 1) q[8 - RANK_BITS] = by[1] | by[3] | by[5] | slow;
+            if constexpr (RANK_BITS >= 2) q[9 - RANK_BITS] = by[2] | by[3] | by[6] | slow;
+            if constexpr (RANK_BITS >= 3) q[7] = by[4] | by[5] | by[6] | slow;
+            planes_to_bytes(q, rows[i]);
+        }
+        for (size_t c = 0; c < BATCH; c += 16) transpose16(&rows[0][c], BATCH, &b.found[c][w0], ROWS);
+    }
+}
+
+void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_avoids) {
+    const Listers& listers = current_listers(g);
+    Batch& b = TheBatch;
+    b.graph = GraphBuilds;
+    b.honour_avoids = honour_avoids;
+    b.first = first;
+    b.count = count;
+    Targets* in_level = LevelWords[0];
+    Targets* in_next = LevelWords[1];
+    std::memset(LevelWords, 0, sizeof LevelWords);
+    std::memset(Won, 0, sizeof Won);
+    for (size_t s = 0; s < ROWS; ++s)
+        Seen[s] = s == 0 || (s <= SECTOR_COUNT && honour_avoids && has_bit(g.avoided, s)) ? ALL : NONE;
+    uint64_t level_bits[WORDS] = {};
+    for (unsigned k = 0; k < count; ++k) {
+        const uint16_t t = uint16_t(first + k);
+        in_level[t] |= target_bit(k);
+        Seen[t] |= target_bit(k);
+        set_bit(level_bits, t);
+    }
+    std::memcpy(SeenBefore, Seen, sizeof Seen);
+    unsigned deepest = 0;
+    for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
+        Targets back_doors = NONE;
+        EACH_SECTOR(level_bits, l) {
+            const Targets targets = in_level[l];
+            if (has_bit(g.back_doors, l)) back_doors |= targets;
+            const uint16_t* warps = g.two_way[l];
+            Targets* won = Won + l * MAX_WARPS;
+            for (int m = 0; m < listers.two_way_count[l]; ++m) {
+                const uint16_t w = warps[m];
+                const Targets seen = Seen[w];
+                const Targets fresh = targets & ~seen;
+                Seen[w] = seen | targets;
+                won[m] |= fresh;
+                Touched[none(fresh) ? 0 : w] = 1;
+            }
+        }
+        if (!none(back_doors)) {
+            for (unsigned j = 0; j < g.one_way_sector_count; ++j) {
+                const uint16_t s = g.one_way_sectors[j];
+                Targets open = back_doors & ~Seen[s];
+                for (int m = g.warp_count[s] - 1; m >= 0 && !none(open); --m) {
+                    const Targets fresh = in_level[g.warps[s][m]] & open;
+                    open &= ~fresh;
+                    Seen[s] |= fresh;
+                    Touched[none(fresh) ? 0 : s] = 1;
+                }
+            }
+        }
+        Touched[0] = 0;
+        uint64_t next_bits[WORDS], any = 0;
+        for (size_t i = 0; i < WORDS; ++i) {
+            uint64_t word = 0;
+            for (size_t k = 0; k < 8; ++k) {
+                uint64_t eight;
+                std::memcpy(&eight, Touched + i * 64 + k * 8, 8);
+                word |= (eight * 0x0102040810204080ull) >> 56 << (k * 8);  // byte n (0 or 1) to bit n
+            }
+            next_bits[i] = word;
+            any |= word;
+        }
+        std::memset(Touched, 0, sizeof Touched);
+        if (any == 0) break;
+        const unsigned hops = level + 1;
+        deepest = hops;
+        if (std::has_single_bit(hops)) std::memset(HopsPlanes[std::countr_zero(hops)], 0, sizeof HopsPlanes[0]);
+        EACH_SECTOR(next_bits, w) {
+            const Targets reached = Seen[w] & ~SeenBefore[w];
+            SeenBefore[w] = Seen[w];
+            in_next[w] = reached;
+            for (unsigned bits = hops; bits; bits &= bits - 1) HopsPlanes[std::countr_zero(bits)][w] |= reached;
+        }
+        EACH_SECTOR(level_bits, l) in_level[l] = NONE;
+        std::swap(in_level, in_next);
+        std::memcpy(level_bits, next_bits, sizeof level_bits);
+    }
+
+    // The bytes: the hops take the low bits they need (all set is never a count), the rank up
+    // to three of the others; the rank with all its bits set is the slow way.
+    const int hops_bits = std::bit_width(deepest + 1);
+    b.hops_bits = hops_bits;
+    b.rank_bits = std::min(3, 8 - hops_bits);
+    switch (b.rank_bits) {
+        case 3: write_bytes<3>(g, listers, std::bit_width(deepest)); break;
+        case 2: write_bytes<2>(g, listers, std::bit_width(deepest)); break;
+        case 1: write_bytes<1>(g, listers, std::bit_width(deepest)); break;
+        default: write_bytes<0>(g, listers, std::bit_width(deepest)); break;
+    }
+}
+
+// next for a sector of the slow way: the lowest sector listing it through a warp not marked
+// one-way that stands one hop nearer, else the last of its own warps that does (a back door).
+uint16_t slow_next(const Graph& g, const Listers& listers, const uint8_t* found, uint8_t hops_mask, uint16_t s,
+                   unsigned skip) {
+    const unsigned want = unsigned(found[s] & hops_mask) - 1;
+    for (unsigned j = listers.start[s] + skip; j < listers.start[s + 1]; ++j)
+        if ((found[listers.sectors[j]] & hops_mask) == want) return listers.sectors[j];
+    for (int m = g.warp_count[s] - 1; m >= 0; --m)
+        if ((found[g.warps[s][m]] & hops_mask) == want) return g.warps[s][m];
+    return 0;
+}
+
+void materialise(const Graph& g, uint16_t target) {
+    const Batch& b = TheBatch;
+    const Listers& listers = TheListers;
+    const uint8_t* found = b.found[target - b.first];
+    const uint8_t hops_mask = uint8_t((1u << b.hops_bits) - 1);
+    const int rank_shift = std::min(7, 8 - b.rank_bits);
+    const unsigned slow = (1u << b.rank_bits) - 1;
+    const Bytes all = every_byte(0xFF), mask = every_byte(hops_mask), zero = {};
+    const Bytes slow_rank = every_byte(uint8_t(slow)), lister_0 = every_byte(LISTERS);  // no lister: 0
+    // The hops and the rank of every sector first, into arrays of their own, then the rows
+    // from them; an unreached sector takes rank LISTERS.
+    alignas(16) uint8_t hops[ROWS], ranks[ROWS];
+    uint64_t slow_ways[WORDS] = {};
+    for (size_t s0 = 0; s0 < ROWS; s0 += 16) {
+        Bytes x;
+        std::memcpy(&x, found + s0, 16);
+        const Bytes unreached = Bytes(x == all);
+        const Bytes rank = (x >> rank_shift) & slow_rank;
+        const Bytes h = (x & mask) | unreached, r = (rank & ~unreached) | (lister_0 & unreached);
+        std::memcpy(hops + s0, &h, 16);
+        std::memcpy(ranks + s0, &r, 16);
+        // The slow way: reached, not the target (0 hops), with the highest rank.
+        const Bytes ways = Bytes((rank == slow_rank) & ~unreached & ((x & mask) != zero));
+        uint64_t halves[2];
+        std::memcpy(halves, &ways, 16);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (int i = 0; i < 16; ++i)
+            if (ways[i]) set_bit(slow_ways, s0 + i);
+    }
+    for (size_t s = 1; s <= SECTOR_COUNT; ++s) {
+        DistanceTable[s].hops_to = hops[s];
+        DistanceTable[s].next = listers.first[s][ranks[s]];
+    }
+    EACH_SECTOR(slow_ways, s) DistanceTable[s].next = slow_next(g, listers, found, hops_mask, uint16_t(s), slow);
+    DistanceTable[target].next = target;
+}
+
+#undef EACH_SECTOR
+}  // namespace
+
+bool answer_from_batch(const Graph& g, uint16_t target, bool honour_avoids) {
+    const uint16_t last = LastTarget;
+    LastTarget = target;
+    if (SWEEP_BATCHES && !batch_holds(target, honour_avoids) && last != 0 && last != target &&
+        unsigned(std::abs(int(target) - int(last))) <= SWEEP_STEP) {
+        // The batch reaches ahead in the direction the sweep goes.
+        if (target > last) {
+            search_batch(g, target, std::min<unsigned>(BATCH, SECTOR_COUNT + 1u - target), honour_avoids);
+        } else {
+            const uint16_t first = uint16_t(std::max(1, int(target) - int(BATCH) + 1));
+            search_batch(g, first, unsigned(target - first + 1), honour_avoids);
+        }
+    }
+    if (SWEEP_BATCHES && batch_holds(target, honour_avoids)) {
+        materialise(g, target);
+        return true;
+    }
+    return false;
+}
+
+void forget_batch() {
+    TheBatch.count = 0;
+    LastTarget = 0;
+}
+
+}  // namespace distance_detail
