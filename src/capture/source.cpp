@@ -92,8 +92,6 @@ void source_close() {
     BlockPos = BlockLen = 0;
 }
 
-bool source_at_end() { return AtEnd && !Failed; }
-
 int source_read_piece(std::string& piece) {
     piece.clear();
     while (piece.size() < CAPTURE_PIECE) {

@@ -14,8 +14,6 @@ bool source_open(const std::string& path);
 void source_close();
 // The next piece into piece: 0 when text was read, -1 at the end of the file, 1 on a read error.
 int source_read_piece(std::string& piece);
-// True when the last read ended because the file was at its end (not a read error).
-bool source_at_end();
 
 // Where the reader takes its pieces from; source_read_piece unless a filter is put in between.
 using PieceReader = int (*)(std::string& piece);

@@ -22,7 +22,6 @@ namespace {
 bool Started = false;
 SCREEN* Screen = nullptr;
 bool AtexitRegistered = false;
-bool DirectWrites = false;
 
 // Colour state. Mode: the terminal's 16 colours direct, or 8 colours with bold for the bright
 // ones, or no colours at all (bright as bold, a non-black background as reverse video).
@@ -351,4 +350,5 @@ int con_read_key() {
     }
 }
 
-void con_set_direct_writes(bool on) { DirectWrites = on; }
+// A terminal has one way of being written to: the setting is kept in the configuration only.
+void con_set_direct_writes(bool) {}

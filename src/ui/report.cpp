@@ -99,12 +99,12 @@ bool choose_report_file(std::string& name, const char*& mode) {
 }
 
 // The second half of a failed start: the report may go on to the screen alone.
-int continue_without_file(int error) {
+ReportFlow continue_without_file(int error) {
     show_system_error(LABEL_TEN, error);
-    if (!ask_yes("Continue without file?")) return 1;
+    if (!ask_yes("Continue without file?")) return REPORT_ABANDONED;
     con_clear_screen();
     restart_page(0);
-    return 0;
+    return REPORT_GO_ON;
 }
 
 const char* const WEEKDAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -124,7 +124,7 @@ std::string report_time_text() {
     return text;
 }
 
-int begin_report(const std::string& title, uint16_t sector) {
+ReportFlow begin_report(const std::string& title, uint16_t sector) {
     if (ReportFile) {
         file_buffer_in_use();
         end_report(false);
@@ -133,12 +133,12 @@ int begin_report(const std::string& title, uint16_t sector) {
     if (!ReportToFile) {
         con_clear_screen();
         restart_page(0);
-        return 0;
+        return REPORT_GO_ON;
     }
     con_printf("\nREPORT:  %s\r\n", title.c_str());
     std::string name;
     const char* mode;
-    if (!choose_report_file(name, mode)) return 1;
+    if (!choose_report_file(name, mode)) return REPORT_ABANDONED;
     ReportFile = open_buffered(name, mode, ReportBuffer, sizeof ReportBuffer);
     ReportFileIsLog = false;
     if (!ReportFile) {
@@ -163,11 +163,11 @@ int begin_report(const std::string& title, uint16_t sector) {
     }
     con_clear_screen();
     restart_page(0);
-    return 0;
+    return REPORT_GO_ON;
 }
 
-int report_file_write(const std::string& text) {
-    if (!ReportFile) return 0;
+ReportFlow report_file_write(const std::string& text) {
+    if (!ReportFile) return REPORT_GO_ON;
     bool ok = true;
     size_t start = 0;
     while (ok && start < text.size()) {
@@ -179,7 +179,7 @@ int report_file_write(const std::string& text) {
     // A report file is pushed out line by line, so a full disk shows at the line it hits;
     // the log is written in blocks and checked at each one.
     if (ok && !ReportFileIsLog) ok = std::fflush(ReportFile) == 0;
-    if (ok) return 0;
+    if (ok) return REPORT_GO_ON;
     int error = errno;
     bool log = ReportFileIsLog;
     close_quietly();
@@ -188,20 +188,20 @@ int report_file_write(const std::string& text) {
         show_system_error(LABEL_TEN, error);
         show_message("Continuing without log.\r\n");
         count_lines(4);
-        return 0;
+        return REPORT_GO_ON;
     }
     show_message("\r\n** ERROR ** Unable to write to file.\r\n");
     show_system_error(LABEL_TEN, error);
     count_lines(4);
-    return ask_yes("Continue without file?") ? 0 : 1;
+    return ask_yes("Continue without file?") ? REPORT_GO_ON : REPORT_ABANDONED;
 }
 
-int report_write(const std::string& text) {
+ReportFlow report_write(const std::string& text) {
     con_write(text.c_str());
     return report_file_write(text);
 }
 
-int report_printf(const char* fmt, ...) {
+ReportFlow report_printf(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     std::string text = vformat_text(fmt, args);

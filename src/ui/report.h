@@ -4,8 +4,9 @@
 // log file) is open at a time. Texts carry "\r\n" line ends for the screen; the files receive
 // the same texts without their carriage returns.
 //
-// Every write returns 0, or nonzero when the user chose to abandon the report after a file
-// error; the report then stops at once and returns 0 to its menu, which closes the file.
+// Every write returns REPORT_GO_ON (0), or REPORT_ABANDONED when the user chose to abandon the
+// report after a file error; the report then stops at once and returns 0 to its menu, which
+// closes the file.
 // Reports longer than a screen ask the pager (ui/pager.h) before each entry.
 #pragma once
 #include <cstdint>
@@ -14,21 +15,26 @@
 
 #include "ui/pager.h"
 
+enum ReportFlow : int {
+    REPORT_GO_ON = 0,
+    REPORT_ABANDONED = 1,  // the user quit the report (at the file dialogue or after an error)
+};
+
 extern std::FILE* ReportFile;      // the open report or log file, or nullptr
 extern bool ReportFileIsLog;
 extern bool ReportToFile;          // "*" was typed before the menu key
 extern bool LogOpenedThisRun;
 
 // Starts a report: asks for the report file when "*" was typed and writes its header; clears
-// the screen. 0 to go on (with or without a file), 1 when the user abandoned the report.
+// the screen. REPORT_GO_ON (with or without a file), or REPORT_ABANDONED.
 // sector 0: the report names no sector.
-int begin_report(const std::string& title, uint16_t sector);
+ReportFlow begin_report(const std::string& title, uint16_t sector);
 // Writes text to the screen in the current colour, then to the open file.
-int report_write(const std::string& text);
+ReportFlow report_write(const std::string& text);
 // Writes text to the open file only (0 at once when none is open).
-int report_file_write(const std::string& text);
+ReportFlow report_file_write(const std::string& text);
 // printf-style report_write.
-int report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+ReportFlow report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Closes the open file; with partial set and a report file, marks it "Partial report." first.
 void end_report(bool partial);
 // Opens the log file with its header; says so when it cannot, and the caller goes on
