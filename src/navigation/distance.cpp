@@ -28,6 +28,9 @@ uint16_t CachedOrigin = 0;
 uint16_t CachedTarget = 0;
 DistanceOrder CurrentOrder = ORDER_UNKNOWN;
 bool CachedAvoids = false;
+// The change counts (database.h) the cached columns were computed from.
+uint32_t CachedWarpChanges = 0;
+uint32_t CachedAvoidChanges = 0;
 
 // ---- The warp graph ----------------------------------------------------------------------
 // The Graph (distance_internal.h) of the main database, and its upkeep.
@@ -287,6 +290,12 @@ void invalidate_distances() {
 }
 
 void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
+    // Columns computed before a change of warps or avoids are forgotten.
+    if (Changes.warps != CachedWarpChanges || Changes.avoids != CachedAvoidChanges) {
+        invalidate_distances();
+        CachedWarpChanges = Changes.warps;
+        CachedAvoidChanges = Changes.avoids;
+    }
     if (origin == CachedOrigin && target == CachedTarget && honour_avoids == CachedAvoids) return;
     if (honour_avoids != CachedAvoids) {
         forget_columns();

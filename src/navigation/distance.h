@@ -1,7 +1,8 @@
 // The distance table: fewest warp hops from one origin to every sector and from every sector to
 // one target, with the neighbour on the chosen shortest path (prev towards the origin, next
 // towards the target). One-way warps are honoured, avoided sectors on request. Results stay
-// cached until the warps, one-way masks, back doors or avoids change. Sort before reading: a
+// cached until the warps, one-way masks, back doors or avoids change: the change counts of
+// their notifications (database.h) are compared at every call. Sort before reading: a
 // cached call leaves the rows in the order of an earlier sort.
 #pragma once
 #include <cstdint>
