@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux ncurses-term
+            tmux ncurses-term
 JOBS ?= $(shell nproc)
 
 .PHONY: run test deps build-release build-debug clean
