@@ -44,8 +44,8 @@ TEST(Summary, NewDatabaseOnTheScreen) {
 }
 
 TEST(Summary, IntoNewAndAppendedReportFiles) {
-    test_clock::set(1993, 3, 15, 14, 5);
     Session s;
+    test_clock::set(1993, 3, 15, 14, 5);
     // The first run writes the default report file, the second appends to it.
     s.run({"new"}, CREATE + "*d" + ENTER + ENTER + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
@@ -65,7 +65,6 @@ TEST(Summary, IntoNewAndAppendedReportFiles) {
               std::string::npos);
     std::string both = read_file_text(s.work.file("NEW.RPT"));
     EXPECT_EQ(both, first + "\n\n" + std::string(78, '=') + "\n\n\n" + header + NEW_SUMMARY);
-    test_clock::reset();
 }
 
 TEST(Summary, ReservedExtensionsAreRefusedAndANameWithoutOneIsKept) {

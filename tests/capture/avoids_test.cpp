@@ -1,61 +1,19 @@
 // The list of avoided sectors, extracted from small capture files.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <set>
 #include <string>
 
-#include "capture/extract.h"
-#include "config/config.h"
-#include "database/dbfile.h"
-#include "ui/report.h"
-#include "app/startup.h"
-#include "support/scripted_console.h"
-#include "support/test_dirs.h"
+#include "capture/capture_fixture.h"
 
 namespace {
 
-const std::string RULE = "------  ----------------------------------------------------\n";
 const std::string MARKER = "<List Avoided Sectors>\n";
 const std::string FOUND = "(   1)  Found avoid sectors.\n";
 const std::string STOP = "                       Terminating avoid processing.\n";
 
-class AvoidExtraction : public ::testing::Test {
+class AvoidExtraction : public CaptureTest {
 protected:
-    TempDir dir;
-    void SetUp() override { fresh(); }
-    void TearDown() override {
-        release_database();
-        reset_report_state();
-        ScreenRows = 25;
-    }
-    void fresh() {
-        if (MainDatabase) release_database();
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
-        ScreenRows = 1000;
-        DatabasePath = dir.file("T.DAT");
-        LogPath = dir.file("T.LOG");
-    }
-    // Extracts the capture and gives the status listing below its heading, without "\r".
-    std::string extract(const std::string& capture) {
-        write_file_text(dir.file("CAPTURE.TXT"), capture);
-        extract_file(dir.file("CAPTURE.TXT"));
-        std::string t = script::transcript_plain();
-        size_t at = t.find(RULE);
-        return at == std::string::npos ? t : t.substr(at + RULE.size());
-    }
-    // The listing without its last line when that is the END OF FILE line.
-    static std::string without_end_of_file(const std::string& listing) {
-        size_t last = listing.rfind('\n', listing.size() - 2);
-        last = last == std::string::npos ? 0 : last + 1;
-        if (listing.find("  END OF FILE\n", last) == std::string::npos) return listing;
-        return listing.substr(0, last);
-    }
     void avoid(std::initializer_list<int> sectors) {
         for (int i : sectors) MainDatabase->sectors[i].flags |= SF_AVOID;
     }
@@ -150,7 +108,6 @@ TEST_F(AvoidExtraction, RandomListsEndAndKeepRecordZero) {
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         fresh();
-        ScreenRows = UINT16_MAX;
         SectorRecord summary_before = summary_record(*MainDatabase);
         std::string capture;
         for (int list = 0; list < 6; ++list) {

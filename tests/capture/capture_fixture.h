@@ -1,6 +1,6 @@
-// A scratch setting for extraction tests: a fresh main Database, a tall screen (no pauses
-// unless a test wants them), the log beside a scratch database path, and helpers to extract
-// a capture text.
+// A scratch setting for extraction tests: a new run with a fresh main Database, a tall screen
+// (no pauses unless a test wants them), the log beside a scratch database path, and helpers
+// to extract a capture text.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,39 +8,45 @@
 
 #include "capture/extract.h"
 #include "database/dbfile.h"
+#include "ui/pager.h"
 #include "ui/report.h"
 #include "app/startup.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 
 class CaptureTest : public ::testing::Test {
 protected:
     TempDir dir;
-    void SetUp() override {
-        script::reset();
-        reset_report_state();
-        release_database();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
+    void SetUp() override { fresh(); }
+    void TearDown() override { fresh_run(); }
+    // Starts over from a new run, for a test that goes through several cases.
+    void fresh() {
+        fresh_run_with_database();
         ScreenRows = UINT16_MAX;  // no pauses unless a test wants them
         DatabasePath = dir.file("GAME.DAT");
         LogPath = dir.file("GAME.LOG");
     }
-    void TearDown() override {
-        release_database();
-        ScreenRows = 25;
-    }
     // Extracts text as a capture file and returns the listing as the screen got it, without
-    // its header lines and with "\r" removed.
-    std::string extract(const std::string& text, const char* name = "CAPTURE.TXT") {
-        write_file_text(dir.file(name), text);
+    // its header lines and with "\r" removed. keys answer the pauses of a test that set a
+    // short page.
+    std::string extract(const std::string& text, const std::string& keys = "") {
+        write_file_text(dir.file("CAPTURE.TXT"), text);
         script::reset();
-        extract_file(dir.file(name));
+        script::keys(keys);
+        extract_file(dir.file("CAPTURE.TXT"));
         std::string listing = script::transcript_plain();
         const std::string header =
             "\nLine #  Status message\n------  ----------------------------------------------------\n";
         size_t at = listing.find(header);
         return at == std::string::npos ? listing : listing.substr(at + header.size());
+    }
+    // The listing without its last line when that is the END OF FILE line.
+    static std::string without_end_of_file(const std::string& listing) {
+        size_t last = listing.rfind('\n', listing.size() - 2);
+        last = last == std::string::npos ? 0 : last + 1;
+        if (listing.find("  END OF FILE\n", last) == std::string::npos) return listing;
+        return listing.substr(0, last);
     }
     SectorRecord& sector(uint16_t i) { return MainDatabase->sectors[i]; }
 };

@@ -1,22 +1,17 @@
 // A whole generated universe extracted end to end: every screen the extraction reads, twice,
 // with the rest of a session between them and DOS line ends. The database must then say
 // exactly what the universe holds, and the listing must carry no error and no warning.
-#include <gtest/gtest.h>
+#include "capture/capture_fixture.h"
 
 #include <cstring>
 #include <string>
 
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
-#include "capture/extract.h"
-#include "config/config.h"
-#include "database/dbfile.h"
-#include "ui/report.h"
-#include "app/startup.h"
-#include "support/scripted_console.h"
-#include "support/test_dirs.h"
 
 namespace {
+
+using GeneratedCapture = CaptureTest;
 
 // A sector as the database holds it, in the words of the universe's description below.
 std::string stored(const SectorRecord& r) {
@@ -74,7 +69,7 @@ unsigned citadels_for(unsigned planets, unsigned percent) {
 
 // Seed 4 has an unregistered game, seed 5 a registered one; both have avoid lists longer than
 // the reader's pieces.
-TEST(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
+TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
     for (uint32_t seed : {4u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Universe u = make_universe(seed);
@@ -82,15 +77,7 @@ TEST(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         for (uint16_t s : u.avoids) list += " " + std::to_string(s);
         ASSERT_GT(list.size(), 128u) << "the avoid list should need joining across pieces";
 
-        TempDir dir;
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        reset_database_state();
-        MainDatabase = allocate_database();
-        ScreenRows = 60000;
-        DatabasePath = dir.file("GEN.DAT");
-        LogPath = dir.file("GEN.LOG");
+        fresh();
 
         CaptureOptions options;
         options.repeat = 2;
@@ -124,11 +111,7 @@ TEST(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         EXPECT_EQ(db.header.citadels, citadels_for(f.planets, f.citadel_pct));
         EXPECT_EQ(std::string(db.header.stats_date), stats_date_text(f));
         EXPECT_TRUE(date_is_set(db.header.next_clear));
-
-        release_database();
-        reset_report_state();
     }
-    ScreenRows = 25;
 }
 
 }  // namespace

@@ -75,17 +75,17 @@ TEST_F(Interrogation, SectorRecordRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        fresh();
         std::string listing = extract(ENTER_MODE + c.records);
         EXPECT_NE(listing.find(c.listing), std::string::npos) << listing;
     }
     // The record of sector 1 holding 12, an invalid warp and 14 keeps the two valid ones.
-    SetUp();
+    fresh();
     extract(ENTER_MODE + "1 12 1001 14\n");
     EXPECT_EQ(warps_of(sector(1)), (std::vector<uint16_t>{12, 14, 0, 0, 0, 0}));
     EXPECT_EQ(sector(1).warp_count, 2);
     // Sectors skipped over are left alone.
-    SetUp();
+    fresh();
     sector(2).warps[0] = 77;
     sector(2).warp_count = 1;
     extract(ENTER_MODE + "1 3\n3 1\n");
@@ -220,7 +220,7 @@ TEST_F(Interrogation, PortRecordRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        fresh();
         SectorRecord& s2 = sector(2);
         s2.flags = SF_PORT | SF_PORT_KNOWN;
         s2.port_class = 3;
@@ -228,7 +228,7 @@ TEST_F(Interrogation, PortRecordRules) {
         EXPECT_NE(listing.find(c.listing), std::string::npos) << listing;
     }
     // A record without its organics "%" changes nothing, not even the fuel figures.
-    SetUp();
+    fresh();
     extract(ENTER_MODE + missing_pct);
     EXPECT_EQ(sector(1).fuel_qty, 0);
     EXPECT_EQ(sector(1).port_class, 0);

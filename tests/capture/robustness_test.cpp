@@ -91,7 +91,7 @@ TEST_F(Robustness, ShuffledRealLines) {
         }
         std::string text;
         for (const std::string& l : lines) text += l;
-        SetUp();
+        fresh();
         SectorRecord before = MainDatabase->sectors[0];
         std::string listing = extract(text);
         EXPECT_NE(listing.find("END OF FILE"), std::string::npos);

@@ -1,18 +1,10 @@
 // The deployed fighter and mine scans, extracted from small capture files.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "capture/extract.h"
-#include "config/config.h"
-#include "database/dbfile.h"
-#include "ui/report.h"
-#include "app/startup.h"
-#include "support/scripted_console.h"
-#include "support/test_dirs.h"
+#include "capture/capture_fixture.h"
 
 namespace {
 
@@ -24,42 +16,8 @@ const std::string HEADINGS =
     " Sector    Fighters    Personal/Corp   Mode\n"
     " ==========================================\n";
 
-class ScanExtraction : public ::testing::Test {
+class ScanExtraction : public CaptureTest {
 protected:
-    TempDir dir;
-    void SetUp() override { fresh(); }
-    void TearDown() override {
-        release_database();
-        reset_report_state();
-        ScreenRows = 25;
-    }
-    void fresh() {
-        if (MainDatabase) release_database();
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
-        ScreenRows = 1000;
-        DatabasePath = dir.file("T.DAT");
-        LogPath = dir.file("T.LOG");
-    }
-    // Extracts the capture and gives the status listing below its heading, without "\r".
-    std::string extract(const std::string& capture) {
-        write_file_text(dir.file("CAPTURE.TXT"), capture);
-        extract_file(dir.file("CAPTURE.TXT"));
-        std::string t = script::transcript_plain();
-        size_t at = t.find(RULE);
-        return at == std::string::npos ? t : t.substr(at + RULE.size());
-    }
-    // The listing without its last line when that is the END OF FILE line.
-    static std::string without_end_of_file(const std::string& listing) {
-        size_t last = listing.rfind('\n', listing.size() - 2);
-        last = last == std::string::npos ? 0 : last + 1;
-        if (listing.find("  END OF FILE\n", last) == std::string::npos) return listing;
-        return listing.substr(0, last);
-    }
-    SectorRecord& sector(int i) { return MainDatabase->sectors[i]; }
     void deploy(int i, uint16_t fighters, char mode) {
         sector(i).fighters = fighters;
         sector(i).fighter_mode = mode;
@@ -238,8 +196,7 @@ TEST_F(ScanExtraction, MineScan) {
 
 TEST_F(ScanExtraction, TwoLineWarningPausesWhenOnlyOneLineIsLeft) {
     ScreenRows = 7;  // room for 5 status lines: the heading, two lines, then the warning
-    script::keys("\r");
-    std::string listing = extract(TITLE + "   5 0 P D\n Total\n");
+    std::string listing = extract(TITLE + "   5 0 P D\n Total\n", "\r");
     EXPECT_EQ(script::pending(), 0);
     EXPECT_NE(listing.find("          New fighters in sector    5.\n\n"
                            "Paused.  Press 'Enter' to continue."),
@@ -257,7 +214,6 @@ TEST_F(ScanExtraction, RandomLinesKeepTheRecordsSound) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         fresh();
-        ScreenRows = UINT16_MAX;
         SectorRecord summary_before = summary_record(*MainDatabase);
         std::string capture;
         for (int line = 0; line < 80; ++line) {

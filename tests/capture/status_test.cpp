@@ -1,24 +1,15 @@
 // The game's status screen, extracted from small capture files: the facts it gives and the
 // cycle of clearing busted names derived from it.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 
-#include "capture/extract.h"
-#include "config/config.h"
-#include "database/dbfile.h"
-#include "ui/report.h"
-#include "app/startup.h"
+#include "capture/capture_fixture.h"
 #include "support/fixed_clock.h"
-#include "support/scripted_console.h"
-#include "support/test_dirs.h"
 
 namespace {
 
-const std::string RULE = "------  ----------------------------------------------------\n";
 const std::string TITLE = "                  Game Configuration and Status\n";
 const std::string COMMAND = "Command [TL=00:00:00]:[345] (?=Help)? \n";
 const std::string FOUND = "(   1)  Found game configuration and status.\n";
@@ -31,35 +22,8 @@ std::string text(GameDate d) {
     return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
 }
 
-class StatusExtraction : public ::testing::Test {
+class StatusExtraction : public CaptureTest {
 protected:
-    TempDir dir;
-    void SetUp() override { fresh(); }
-    void TearDown() override {
-        release_database();
-        reset_report_state();
-        test_clock::reset();
-        ScreenRows = 25;
-    }
-    void fresh() {
-        if (MainDatabase) release_database();
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
-        ScreenRows = 1000;
-        DatabasePath = dir.file("T.DAT");
-        LogPath = dir.file("T.LOG");
-    }
-    // Extracts the capture and gives the status listing below its heading, without "\r".
-    std::string extract(const std::string& capture) {
-        write_file_text(dir.file("CAPTURE.TXT"), capture);
-        extract_file(dir.file("CAPTURE.TXT"));
-        std::string t = script::transcript_plain();
-        size_t at = t.find(RULE);
-        return at == std::string::npos ? t : t.substr(at + RULE.size());
-    }
     // The section's messages for a screen of these lines, without its first line, the line
     // that ends it and the END OF FILE line after it.
     std::string messages(const std::string& lines) {
@@ -75,7 +39,6 @@ protected:
                listing.substr(at + end.size(), eof - at - end.size());
     }
     DatabaseHeader& header() { return MainDatabase->header; }
-    SectorRecord& sector(int i) { return MainDatabase->sectors[i]; }
 };
 
 TEST_F(StatusExtraction, WholeScreen) {
@@ -346,7 +309,6 @@ TEST_F(StatusExtraction, RandomScreensKeepTheHeaderSound) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         fresh();
-        ScreenRows = UINT16_MAX;
         SectorRecord summary_before = summary_record(*MainDatabase);
         std::string capture;
         for (int line = 0; line < 120; ++line) {

@@ -8,6 +8,7 @@
 #include "database/calendar.h"
 #include "database/dbfile.h"
 #include "support/fixed_clock.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 
 namespace {
@@ -80,15 +81,8 @@ TEST(Calendar, CompareDates) {
 
 class BustedCycle : public ::testing::Test {
 protected:
-    void SetUp() override {
-        script::reset();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
-    }
-    void TearDown() override {
-        release_database();
-        test_clock::reset();
-    }
+    void SetUp() override { fresh_run_with_database(); }
+    void TearDown() override { fresh_run(); }
     void bust(uint16_t sector, GameDate when) { MainDatabase->sectors[sector].busted_date = when; }
     bool busted(uint16_t sector) { return date_is_set(MainDatabase->sectors[sector].busted_date); }
 };
@@ -142,7 +136,6 @@ TEST_F(BustedCycle, Cases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        release_database();
         SetUp();
         test_clock::set(c.today.year, c.today.month, c.today.day);
         DatabaseHeader& h = MainDatabase->header;

@@ -17,6 +17,7 @@
 #include "ui/file_dialogue.h"
 #include "support/scripted_console.h"
 #include "support/file_limit.h"
+#include "support/run_state.h"
 #include "support/session.h"
 
 namespace {
@@ -64,12 +65,10 @@ protected:
     std::string path = dir.file("GAME.DAT");
 
     void SetUp() override {
-        script::reset();
-        reset_database_state();
-        MainDatabase = allocate_database();
+        fresh_run_with_database();
         DatabasePath = path;
     }
-    void TearDown() override { release_database(); }
+    void TearDown() override { fresh_run(); }
 };
 
 class DatabaseLoad : public DatabaseFile {};

@@ -8,6 +8,7 @@
 #include "database/dbfile.h"
 #include "app/startup.h"
 #include "ui/file_dialogue.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 
@@ -86,9 +87,7 @@ Database patterned_image() {
 TEST(DatabaseLayout, FileRoundTripKeepsEveryByte) {
     TempDir dir;
     const std::string path = dir.file("TRIP.DAT");
-    script::reset();
-    reset_database_state();
-    MainDatabase = allocate_database();
+    fresh_run_with_database();
     Database image = patterned_image();
     NoteTable notes;
     notes.slot[1] = "first";
@@ -110,7 +109,7 @@ TEST(DatabaseLayout, FileRoundTripKeepsEveryByte) {
     EXPECT_EQ(script::transcript(), "Saving data to disk.\r\nSave complete.\r\n"
                                     "Loading database: " + path + "\r\nLoad complete.\r\n\n");
     EXPECT_EQ(BackupState, 0);  // a second image is no reason to back up the main file
-    release_database();
+    fresh_run();
 }
 
 }  // namespace

@@ -130,7 +130,6 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
         SetUp();
         c.build(*this);
         // Facts left from earlier warps are forgotten.
@@ -464,7 +463,6 @@ bool lists(const Universe& u, uint16_t from, uint16_t to) {
 TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        TearDown();
         SetUp();
         const Universe u = make_universe(seed);
         load(u);

@@ -15,6 +15,7 @@
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "reference/distance_reference.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -76,15 +77,8 @@ void mangle(Database& db, uint32_t seed) {
 
 class DistanceEngine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        release_database();
-        MainDatabase = allocate_database();
-        invalidate_distances();
-    }
-    void TearDown() override {
-        release_database();
-        invalidate_distances();
-    }
+    void SetUp() override { fresh_run_with_database(); }
+    void TearDown() override { fresh_run(); }
     SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
     void set_warps(uint16_t s, std::initializer_list<uint16_t> warps) {
         SectorRecord& r = sector(s);
@@ -134,6 +128,9 @@ protected:
         reference::reference_one_way(*MainDatabase);
     }
 };
+
+// The comparisons with the literal engine start from the same new run and fresh main Database.
+using DistanceAgreement = DistanceEngine;
 
 TEST_F(DistanceEngine, HopsAndNeighboursOnASmallUniverse) {
     build_small_universe();
@@ -387,11 +384,9 @@ std::string differences(const DistanceEntry want[SECTOR_SLOTS], bool from, bool 
 // seed, origins and targets at random, equal, without known warps, avoided and 0, with avoids
 // honoured and ignored; a sweep of targets from one origin, answered from the cached origin;
 // and for the first pairs every sort order against the reference sorted by its comparator.
-TEST(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
+TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
     static DistanceEntry want[SECTOR_SLOTS];
     static DistanceEntry sorted[SECTOR_SLOTS];
-    release_database();
-    MainDatabase = allocate_database();
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Universe u = make_universe(seed);
@@ -451,8 +446,6 @@ TEST(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
             }
         }
     }
-    release_database();
-    invalidate_distances();
 }
 
 // The targets of a sweep one after another from one origin, each to-column compared with the
@@ -478,10 +471,8 @@ std::vector<uint16_t> sectors_from_to(uint16_t from, uint16_t to) {
 
 // Every sector as the target in turn, upwards and downwards, on generated universes as
 // extracted and with broken records; the from-columns stay those of the origin.
-TEST(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
+TEST_F(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
     static DistanceEntry want[SECTOR_SLOTS];
-    release_database();
-    MainDatabase = allocate_database();
     struct Case {
         uint32_t seed;
         bool honour;
@@ -500,15 +491,11 @@ TEST(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
         reference::reference_forward(*MainDatabase, origin, c.honour, want);
         EXPECT_EQ(differences(want, true, false), "");
     }
-    release_database();
-    invalidate_distances();
 }
 
 // A sweep takes the records as they stand at every target, even when they change behind the
 // engine's back between two targets of one batch, and after the distances are invalidated.
-TEST(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
-    release_database();
-    MainDatabase = allocate_database();
+TEST_F(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
     struct Case {
         const char* what;
         void (*change)(Database&);
@@ -535,8 +522,6 @@ TEST(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
     EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 40), false), "");
     EXPECT_EQ(sweep_differences(500, sectors_from_to(41, 50), true), "");
     EXPECT_EQ(sweep_differences(500, {10, 11, 12, 700, 13, 14, 14, 15, 5, 4, 3, 900, 2, 1}, false), "");
-    release_database();
-    invalidate_distances();
 }
 
 // Sweeps over corridors deep enough to leave fewer bits of a batch's bytes to the rank of the
@@ -557,9 +542,7 @@ TEST_F(DistanceEngine, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
     for (const Case& c : cases) {
         SCOPED_TRACE("corridor of " + std::to_string(c.length) + (c.honour ? " honouring" : " ignoring") +
                      (c.downwards ? " downwards" : " upwards"));
-        release_database();
-        MainDatabase = allocate_database();
-        invalidate_distances();
+        fresh_run_with_database();
         const uint16_t end = c.length;
         for (uint16_t s = 1; s <= end; ++s) {
             if (s == 1) set_warps(s, {2, HUB});

@@ -1,5 +1,5 @@
-// A scratch setting for navigation tests: a fresh main Database without pauses, the distance
-// cache emptied, and builders for small universes whose answers can be checked by hand.
+// A scratch setting for navigation tests: a new run with a fresh main Database and no pauses,
+// and builders for small universes whose answers can be checked by hand.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
+#include "ui/pager.h"
 #include "ui/report.h"
 #include "app/startup.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 
@@ -17,22 +19,11 @@ class NavigationTest : public ::testing::Test {
 public:
     TempDir dir;
     void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        release_database();
-        MainDatabase = allocate_database();
-        DatabaseModified = false;
+        fresh_run_with_database();
         ScreenRows = UINT16_MAX;  // no pages unless a test wants them
         DatabasePath = dir.file("GAME.DAT");
-        invalidate_distances();
     }
-    void TearDown() override {
-        reset_report_state();
-        release_database();
-        invalidate_distances();
-        ScreenRows = 25;
-    }
+    void TearDown() override { fresh_run(); }
     SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
     // A warp from one sector to another, which makes the first explored.
     void add_warp(uint16_t from, uint16_t to) {

@@ -17,7 +17,6 @@
 #include "ui/menu.h"
 #include "ui/report.h"
 #include "app/startup.h"
-#include "support/fixed_clock.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 
@@ -42,7 +41,6 @@ class SectorReportTest : public NavigationTest {
 protected:
     void SetUp() override {
         NavigationTest::SetUp();
-        test_clock::reset();
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) std::memset(&sector(s), 0, sizeof(SectorRecord));
         LogPath = dir.file("GAME.LOG");
     }

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "database/dbfile.h"
 #include "app/startup.h"
-#include "support/fixed_clock.h"
+#include "database/dbfile.h"
+#include "support/run_state.h"
 
-Session::Session() = default;
+Session::Session() { fresh_run(); }
+
+Session::~Session() { fresh_run(); }
 
 int Session::run(const std::vector<std::string>& args, const std::string& key_script) {
     script::reset();

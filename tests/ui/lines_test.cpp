@@ -6,18 +6,15 @@
 #include "database/dbfile.h"
 #include "ui/lines.h"
 #include "ui/report.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 
 namespace {
 
 class Lines : public ::testing::Test {
 protected:
-    void SetUp() override {
-        script::reset();
-        reset_report_state();
-        MainDatabase = allocate_database();
-    }
-    void TearDown() override { release_database(); }
+    void SetUp() override { fresh_run_with_database(); }
+    void TearDown() override { fresh_run(); }
     SectorRecord& sector(uint16_t i) { return MainDatabase->sectors[i]; }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 #include "support/test_dirs.h"
@@ -71,19 +72,14 @@ const MenuEntry PROBE[] = {
 class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
-        script::reset();
-        reset_config_state();
-        reset_report_state();
+        fresh_run();
         Log.clear();
         Status = 0;
         ReportPath.clear();
         ScreenAtStart = "?";
         ContinuousAtStart = true;
     }
-    void TearDown() override {
-        reset_config_state();
-        reset_report_state();
-    }
+    void TearDown() override { fresh_run(); }
     // Runs the menu; false (with a failure) when it waited for more keys than the script has.
     bool run(const MenuEntry* table) {
         try {

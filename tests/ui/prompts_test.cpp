@@ -9,23 +9,15 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 #include "support/fixed_clock.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 
 namespace {
 
 class Prompts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        script::reset();
-        reset_config_state();
-        reset_report_state();
-        reset_pager_state();
-        test_clock::reset();
-    }
-    void TearDown() override {
-        reset_config_state();
-        test_clock::reset();
-    }
+    void SetUp() override { fresh_run(); }
+    void TearDown() override { fresh_run(); }
 };
 
 // Keys that no prompt admits: an arrow (no character), a byte above 127, ESC, Tab.

@@ -8,6 +8,7 @@
 #include "ui/report.h"
 #include "app/startup.h"
 #include "support/file_limit.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 
@@ -19,14 +20,11 @@ class Report : public ::testing::Test {
 protected:
     TempDir dir;
     void SetUp() override {
-        script::reset();
-        reset_report_state();
-        reset_config_state();
-        ScreenRows = 25;
+        fresh_run();
         DatabasePath = dir.file("GAME.DAT");
         LogPath = dir.file("GAME.LOG");
     }
-    void TearDown() override { reset_report_state(); }
+    void TearDown() override { fresh_run(); }
 };
 
 TEST_F(Report, PagingAsksMoreWhenThePageIsFull) {
