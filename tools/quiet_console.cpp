@@ -82,6 +82,7 @@ void con_cursor_normal() {}
 int con_bottom_row() { return Rows; }
 int con_width() { return COLUMNS; }
 bool con_key_waiting() { return false; }  // nothing is typed ahead: polls for ESC find none
+int con_peek_key() { return -1; }
 void con_set_direct_writes(bool) {}
 
 int con_read_key() {

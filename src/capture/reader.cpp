@@ -16,6 +16,7 @@ std::string Line;
 uint32_t LineNumber = 0;
 uint32_t PendingIncrement = 1;
 bool InputEnded = false;
+unsigned PiecesSinceLook = 0;
 
 bool is_space(char c) { return c == ' ' || unsigned(c - '\t') <= 4; }  // blank, \t \n \v \f \r
 
@@ -31,12 +32,26 @@ void reader_reset() {
     LineNumber = 0;
     PendingIncrement = 1;
     InputEnded = false;
+    PiecesSinceLook = 0;
     restart_page(0);
 }
 
 int read_next_line() {
     LineNumber += PendingIncrement;
     PendingIncrement = 0;
+    // ESC stops a long extraction between two pieces, as the end of the file would; what was
+    // read so far is kept. The keyboard is looked at every few thousand pieces, which costs
+    // nothing beside the reading.
+    if (++PiecesSinceLook == 4096) {
+        PiecesSinceLook = 0;
+        if (escape_waiting()) {
+            Line.clear();
+            InputEnded = true;
+            reserve_lines(1);
+            status("(%4u)  Extraction stopped by ESC.\r\n", LineNumber);
+            return -1;
+        }
+    }
     int result = CapturePieceReader(Line);
     if (result != 0) {
         Line.clear();

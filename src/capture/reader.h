@@ -12,8 +12,8 @@
 const std::string& capture_line();
 // The number of the capture-file line the current text belongs to, counted from 1.
 uint32_t capture_line_number();
-// Reads the next piece: 0 when text was read, -1 at the end of the file, 1 on a read error;
-// both failures print their own message and end the input.
+// Reads the next piece: 0 when text was read, -1 at the end of the file or when the user pressed
+// ESC, 1 on a read error; each prints its own message and ends the input.
 int read_next_line();
 bool capture_input_ended();
 // Starts a new reading: line number 0, the page count 0.

@@ -76,7 +76,8 @@ bool refill() {
 
 bool source_open(const std::string& path) {
     source_close();
-    File = std::fopen(resolve_existing(path).c_str(), "rb");
+    // Only a regular file: a FIFO or a device would wait or never end.
+    File = open_buffered(resolve_existing(path), "rb", nullptr, 0);
     if (!File) return false;
     Block.resize(BLOCK);
     BlockPos = BlockLen = 0;

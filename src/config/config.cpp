@@ -269,15 +269,10 @@ SaveOutcome save_config() {
     con_write("\r\n");
     if (!ask_yes("The configuration has been modified.  Save to disk?")) return SAVE_NOT_DONE;
     con_printf("Saving to config file: %s\r\n", Path.c_str());
-    // When this save renamed the file to the backup and then fails, the file is put back.
-    bool renamed_now = false;
     if (BackupDue == BACKUP_DUE) {
         BackupResult backup = make_first_save_backup(Path, ".CFK");
         show_backup_result(backup, ".CFK", "Renaming original file for backup");
-        if (backup.renamed) {
-            BackupDue = BACKUP_DONE;
-            renamed_now = true;
-        }
+        if (backup.made) BackupDue = BACKUP_DONE;
     }
     const WriteResult written = write_config_file(Path);
     if (written.status == WriteStatus::Written) {
@@ -296,7 +291,6 @@ SaveOutcome save_config() {
         show_message("** ERROR ** An error occurred writing to the file.\r\n");
     }
     show_message("CONFIGURATION NOT SAVED.\r\n");
-    if (renamed_now && restore_from_backup(Path, ".CFK")) BackupDue = BACKUP_DUE;
     return SAVE_FAILED;
 }
 

@@ -6,16 +6,10 @@
 
 BackupResult make_first_save_backup(const std::string& path, const char* backup_ext) {
     BackupResult result;
-    std::string backup = with_extension(path, backup_ext);
-    if (file_exists(backup)) {
-        result.old_backup_found = true;
-        if (!remove_file(backup)) result.remove_error = errno;
-    }
-    if (rename_file(path, backup)) result.renamed = true;
-    else result.rename_error = errno;
+    const std::string file = link_target(resolve_existing(path));
+    const std::string backup = resolve_existing(with_extension(file, backup_ext));
+    result.old_backup_found = file_exists(backup);
+    if (backup_copy(file, backup)) result.made = true;
+    else result.error = errno;
     return result;
-}
-
-bool restore_from_backup(const std::string& path, const char* backup_ext) {
-    return rename_file(with_extension(path, backup_ext), path);
 }

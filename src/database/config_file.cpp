@@ -58,7 +58,7 @@ WriteResult write_config_file(const std::string& path) {
     AtomicFile out;
     // The configuration directory is made when the file is first written.
     if (!make_directories(ConfigDirectory) ||
-        !atomic_open(out, resolve_existing(path), buffer, sizeof buffer)) {
+        !atomic_open(out, link_target(resolve_existing(path)), buffer, sizeof buffer)) {
         result.status = WriteStatus::OpenFailed;
         result.error_number = errno;
         return result;

@@ -183,7 +183,8 @@ WriteResult write_database(const std::string& path, const Database& image, const
     WriteResult result;
     char buffer[FILE_BUFFER_SIZE];
     AtomicFile out;
-    if (!atomic_open(out, resolve_existing(path), buffer, sizeof buffer)) {
+    // Through a symbolic link to the file it names, so the link stays a link.
+    if (!atomic_open(out, link_target(resolve_existing(path)), buffer, sizeof buffer)) {
         result.status = WriteStatus::OpenFailed;
         result.error_number = errno;
         return result;

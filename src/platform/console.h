@@ -38,5 +38,6 @@ void con_cursor_normal();
 int con_bottom_row();                      // last row of the text window
 int con_width();                           // columns of the text window
 bool con_key_waiting();                    // true when a key can be read at once
+int con_peek_key();                        // the key waiting to be read (kept for it); -1: none
 int con_read_key();                        // next key's code, without echo; waits for it
 void con_set_direct_writes(bool on);       // kept as a setting; the terminal has one way to write

@@ -326,6 +326,8 @@ bool con_key_waiting() {
     return PendingKey >= 0;
 }
 
+int con_peek_key() { return con_key_waiting() ? PendingKey : -1; }
+
 int con_read_key() {
     if (!Started) return 0;
     if (PendingKey >= 0) {

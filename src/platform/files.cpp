@@ -63,13 +63,140 @@ std::string resolve_existing(const std::string& path) {
     return found;
 }
 
-std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
-    if (f && buffer) {
+std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size,
+                         unsigned rules) {
+    const bool write = mode[0] == 'w';
+    const bool append = mode[0] == 'a';
+    int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    flags |= write || append ? O_WRONLY | O_CREAT : O_RDONLY;
+    if (append) flags |= O_APPEND;
+    if (rules & NO_LINK) flags |= O_NOFOLLOW;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP && (rules & NO_LINK)) errno = ERROR_SYMBOLIC_LINK;
+        return nullptr;
+    }
+    // Checked on the open file, so a FIFO or a device is refused before anything waits on it;
+    // a regular file is only now truncated for writing.
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (S_ISDIR(st.st_mode)) error = EISDIR;
+    else if (!S_ISREG(st.st_mode) && !(rules & ANY_KIND)) error = ERROR_NOT_REGULAR_FILE;
+    else if (write && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) error = errno;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    std::FILE* f = error ? nullptr : ::fdopen(fd, mode);
+    if (!f) {
+        if (!error) error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    if (buffer) {
         bool tty = ::isatty(::fileno(f));
         std::setvbuf(f, buffer, tty ? _IOLBF : _IOFBF, size);
     }
     return f;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(resolve_existing(a).c_str(), &sa) != 0) return false;
+    if (::stat(resolve_existing(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string link_target(const std::string& path) {
+    std::string current = path;
+    // A chain of links is followed to its end; a loop is given up after as many steps as the
+    // system itself allows.
+    for (int step = 0; step < 40; ++step) {
+        char target[4096];
+        ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
+        if (n < 0) return current;
+        target[n] = 0;
+        std::string next = target;
+        if (next.empty()) return current;
+        if (next[0] != '/') next = split_path(current).dir + next;
+        current = next;
+    }
+    return path;
+}
+
+namespace {
+
+// Copies the bytes of from into the new file fd; false with errno set.
+bool copy_into(const std::string& from, int fd) {
+    int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ERROR_NOT_REGULAR_FILE;
+    if (error) {
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+    char block[65536];
+    for (;;) {
+        ssize_t got = ::read(in, block, sizeof block);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ::close(in);
+            errno = error;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(fd, block + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                ::close(in);
+                errno = error;
+                return false;
+            }
+            done += put;
+        }
+    }
+    ::close(in);
+    return ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+bool backup_copy(const std::string& path, const std::string& backup) {
+    const std::string from = link_target(resolve_existing(path));
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = ERROR_NOT_REGULAR_FILE;
+        return false;
+    }
+    PathParts parts = split_path(backup);
+    std::string temp = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // A hard link shares the file's bytes at no cost; where the file system has none, the bytes
+    // are copied. Either way the name is put in place by one rename.
+    bool ok;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (::link(from.c_str(), temp.c_str()) == 0) {
+        ok = true;
+    } else {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ok = fd >= 0 && copy_into(from, fd);
+        int error = errno;
+        if (fd >= 0) ::close(fd);
+        errno = error;
+    }
+    if (ok && ::rename(temp.c_str(), backup.c_str()) == 0) return true;
+    int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
 }
 
 bool file_exists(const std::string& path) {
@@ -86,7 +213,10 @@ bool rename_file(const std::string& from, const std::string& to) {
 }
 
 std::string system_error_text(const char* label, int error_number) {
-    return std::string(label) + ": " + std::strerror(error_number);
+    const char* text = error_number == ERROR_NOT_REGULAR_FILE ? "Not a regular file"
+                       : error_number == ERROR_SYMBOLIC_LINK  ? "Is a symbolic link"
+                                                              : std::strerror(error_number);
+    return std::string(label) + ": " + text;
 }
 
 std::string config_directory() {
@@ -141,6 +271,10 @@ bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
+    // The owner too, where the system lets this user give the file away (as root it does).
+    if (::stat(target.c_str(), &st) == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept by the user who saves */ }
+    }
     std::FILE* stream = ::fdopen(fd, "wb");
     if (!stream) {
         int saved = errno;

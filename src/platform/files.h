@@ -5,6 +5,7 @@
 // without regard to case, so CAPTURE.TXT finds capture.txt. Saves go through AtomicFile, which
 // never leaves a damaged file behind.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,8 +34,33 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a stream with the caller's buffer (full buffering, line buffering on a terminal).
-std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size);
+// Errors of the platform's own, reported like errno values by system_error_text.
+inline constexpr int ERROR_NOT_REGULAR_FILE = 100000;  // a FIFO, a device, a directory, ...
+inline constexpr int ERROR_SYMBOLIC_LINK = 100001;     // a link where none is followed
+
+// What open_buffered accepts besides a regular file found through any links.
+enum OpenRules : unsigned {
+    REGULAR_FILE = 0,  // a regular file only, through symbolic links
+    NO_LINK = 1,       // a name that is a symbolic link is refused
+    ANY_KIND = 2,      // a device or FIFO too (a report may go to a printer or a pipe)
+};
+
+// Opens a stream with the caller's buffer (full buffering, line buffering on a terminal). mode
+// is "r", "rb", "w", "wb", "a" or "ab"; "w" and "a" create a missing file. The open never waits:
+// unless ANY_KIND is given, anything but a regular file (a FIFO, a device) is refused with
+// errno ERROR_NOT_REGULAR_FILE; with NO_LINK a symbolic link is refused with errno
+// ERROR_SYMBOLIC_LINK. nullptr with errno set on failure.
+std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size,
+                         unsigned rules = REGULAR_FILE);
+// True when both names lead to the same existing file.
+bool same_file(const std::string& a, const std::string& b);
+// The file a symbolic link finally names (relative links resolved beside the link); the path
+// itself when it is no link or the link leads nowhere.
+std::string link_target(const std::string& path);
+// Makes backup a copy of the file at path without path ever being missing: a hard link (or a
+// copy where the file system has none) under a temporary name beside backup, renamed over it.
+// false with errno set on failure; backup is then as it was.
+bool backup_copy(const std::string& path, const std::string& backup);
 bool file_exists(const std::string& path);           // a regular file (or other non-directory)
 bool remove_file(const std::string& path);           // errno set on failure
 bool rename_file(const std::string& from, const std::string& to);  // errno set on failure
@@ -46,7 +72,8 @@ std::string config_directory();
 bool make_directories(const std::string& dir);
 
 // A file written beside its target and renamed into place by commit(), so the target is
-// either the old file or the whole new one. fp() is a normal stream with the caller's buffer.
+// either the old file or the whole new one. The new file keeps the mode (and, where permitted,
+// the owner) of the file it replaces. stream is a normal stream with the caller's buffer.
 struct AtomicFile {
     std::FILE* stream = nullptr;
     std::string target;

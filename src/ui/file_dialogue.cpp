@@ -58,17 +58,11 @@ bool show_load_result(const LoadResult& r) {
 
 void show_backup_result(const BackupResult& r, const char* backup_ext, const char* rename_text) {
     show_message("First save this session.  Making backup.\r\n");
-    if (r.old_backup_found) {
-        show_message("Removing old backup file.\r\n");
-        if (r.remove_error) {
-            show_message(format_text("WARNING: Unable to remove old backup file (%s).\r\n", backup_ext));
-            show_system_error(LABEL_SEVEN, r.remove_error);
-        }
-    }
+    if (r.old_backup_found) show_message("Removing old backup file.\r\n");
     show_message(format_text("%s (%s)\r\n", rename_text, backup_ext));
-    if (!r.renamed) {
+    if (!r.made) {
         show_message(format_text("WARNING: Unable to rename file to backup (%s).\r\n", backup_ext));
-        show_system_error(LABEL_SEVEN, r.rename_error);
+        show_system_error(LABEL_SEVEN, r.error);
         show_message("         Backup file not made.\r\n");
     }
 }
@@ -80,15 +74,10 @@ SaveOutcome save_database(const std::string& path, Database& image, NoteTable& n
         show_message("\r\n");
         if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
     }
-    // When this save renamed the file to the backup and then fails, the file is put back.
-    bool renamed_now = false;
     if (main && BackupState == BACKUP_DUE) {
         BackupResult backup = make_first_save_backup(DatabasePath, ".BAK");
         show_backup_result(backup, ".BAK", "Renaming original data file for backup");
-        if (backup.renamed) {
-            BackupState = BACKUP_DONE;
-            renamed_now = true;
-        }
+        if (backup.made) BackupState = BACKUP_DONE;
     }
     const WriteResult written = write_database(path, image, notes);
     if (written.status != WriteStatus::OpenFailed) {
@@ -114,6 +103,6 @@ SaveOutcome save_database(const std::string& path, Database& image, NoteTable& n
         show_message("** ERROR ** An error occurred writing the notes to the file.\r\n");
         break;
     }
-    if (renamed_now && restore_from_backup(DatabasePath, ".BAK")) BackupState = BACKUP_DUE;
+    // The file was never moved: after a failure it is the old one, and the backup a copy of it.
     return SAVE_FAILED;
 }

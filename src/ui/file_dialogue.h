@@ -18,11 +18,11 @@ enum SaveOutcome : int {
 // Prints why the file was refused ("** ERROR ** ..." with its continuation lines); for a loaded
 // file, the warning about packed warps when there were any. True when the file loaded.
 bool show_load_result(const LoadResult& result);
-// Prints the messages of the first-save backup: the heading, the removal of an older backup,
-// the rename line (rename_text, e.g. "Renaming original data file for backup", then the
+// Prints the messages of the first-save backup: the heading, the replacing of an older backup,
+// the backup line (rename_text, e.g. "Renaming original data file for backup", then the
 // extension) and its failure.
 void show_backup_result(const BackupResult& result, const char* backup_ext, const char* rename_text);
 // Writes image and notes to path with the messages of the save. For the main Database it first
-// asks whether to save (unless unchanged) and makes the first-save backup; a failed save puts
-// the backup back.
+// asks whether to save (unless unchanged) and makes the first-save backup; a failed save leaves
+// the old file in place.
 SaveOutcome save_database(const std::string& path, Database& image, NoteTable& notes);

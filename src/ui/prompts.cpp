@@ -253,6 +253,12 @@ GameDate ask_date(const std::string& message, GameDate date) {
     return GameDate{uint16_t(year), uint8_t(day), uint8_t(month)};
 }
 
+bool escape_waiting() {
+    if (con_peek_key() != KEY_CODE_ESC) return false;
+    con_read_key();
+    return true;
+}
+
 void pause_to_menu() { pause_with("\r\nPaused.  Press 'Enter' to return to the menu."); }
 void pause_to_continue() { pause_with("\r\nPaused.  Press 'Enter' to continue."); }
 

@@ -25,6 +25,9 @@ uint16_t ask_start_sector();
 uint16_t ask_dest_sector();
 void edit_line(std::string& text, size_t maximum);       // edits text in place at the cursor
 GameDate ask_date(const std::string& message, GameDate date);
+// True when the key waiting to be read is ESC (it is then read); any other waiting key is left
+// for the prompt that follows.
+bool escape_waiting();
 void pause_to_menu();
 void pause_to_continue();
 void draw_progress(int column, int row, int percentage);

@@ -107,6 +107,25 @@ ReportFlow continue_without_file(int error) {
     return REPORT_GO_ON;
 }
 
+// The text as a file receives it: without its carriage returns, and with every other control
+// character written visibly ("^[" for ESC), so that a capture's or a note's escape sequences
+// cannot drive the terminal of whoever reads the file later. Line ends and tabs stay.
+std::string file_text(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\r') continue;
+        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) {
+            out += '^';
+            out += u == 0x7F ? '?' : char(u + 0x40);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 const char* const WEEKDAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -139,7 +158,8 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     std::string name;
     const char* mode;
     if (!choose_report_file(name, mode)) return REPORT_ABANDONED;
-    ReportFile = open_buffered(name, mode, ReportBuffer, sizeof ReportBuffer);
+    // A link is not followed: the file written is the one the user named.
+    ReportFile = open_buffered(name, mode, ReportBuffer, sizeof ReportBuffer, NO_LINK | ANY_KIND);
     ReportFileIsLog = false;
     if (!ReportFile) {
         int error = errno;
@@ -168,14 +188,8 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
 
 ReportFlow report_file_write(const std::string& text) {
     if (!ReportFile) return REPORT_GO_ON;
-    bool ok = true;
-    size_t start = 0;
-    while (ok && start < text.size()) {
-        size_t cr = text.find('\r', start);
-        size_t end = cr == std::string::npos ? text.size() : cr;
-        if (end > start) ok = std::fwrite(text.data() + start, 1, end - start, ReportFile) == end - start;
-        start = end + 1;
-    }
+    const std::string out = file_text(text);
+    bool ok = std::fwrite(out.data(), 1, out.size(), ReportFile) == out.size();
     // A report file is pushed out line by line, so a full disk shows at the line it hits;
     // the log is written in blocks and checked at each one.
     if (ok && !ReportFileIsLog) ok = std::fflush(ReportFile) == 0;
@@ -239,7 +253,7 @@ int begin_log(const std::string& function, const std::string& file) {
     const char* mode = (!LogOpenedThisRun && Config.log_append == 0) ? "w" : "a";
     LogOpenedThisRun = true;
     std::string path = resolve_existing(LogPath);
-    ReportFile = open_buffered(path, mode, ReportBuffer, sizeof ReportBuffer);
+    ReportFile = open_buffered(path, mode, ReportBuffer, sizeof ReportBuffer, NO_LINK);
     ReportFileIsLog = true;
     int error;
     if (ReportFile) {

@@ -2,7 +2,8 @@
 // before the menu key, also into a report file; the extraction and the merge write their
 // running commentary into the log file instead. At most one output file (a report file or the
 // log file) is open at a time. Texts carry "\r\n" line ends for the screen; the files receive
-// the same texts without their carriage returns.
+// the same texts without their carriage returns, and with any other control character written
+// visibly ("^[" for ESC).
 //
 // Every write returns REPORT_GO_ON (0), or REPORT_ABANDONED when the user chose to abandon the
 // report after a file error; the report then stops at once and returns 0 to its menu, which

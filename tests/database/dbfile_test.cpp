@@ -470,10 +470,10 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
     EXPECT_FALSE(DatabaseModified);
 }
 
-TEST_F(DatabaseSave, FailedFirstSavePutsTheFileBackFromTheBackup) {
+TEST_F(DatabaseSave, FailedFirstSaveLeavesTheFileInPlaceWithItsBackup) {
     const std::vector<uint8_t> original = fresh_bytes({{4, "four"}});
     write_file_bytes(path, original);
-    BackupState = BACKUP_DUE;  // loaded from this file: the first save renames it to the backup
+    BackupState = BACKUP_DUE;  // loaded from this file: the first save backs it up
     DatabaseModified = true;
     script::keys("\r");
     int result;
@@ -484,13 +484,15 @@ TEST_F(DatabaseSave, FailedFirstSavePutsTheFileBackFromTheBackup) {
     EXPECT_EQ(result, 3);
     EXPECT_NE(script::transcript().find("Renaming original data file for backup (.BAK)\r\n"),
               std::string::npos);
+    // The file was never moved: it is the old one, and the backup a copy of it.
     EXPECT_EQ(read_file_bytes(path), original);
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.DAT"}));
-    // The backup is still due at the next try.
-    EXPECT_EQ(BackupState, 1);
+    EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.BAK", "GAME.DAT"}));
+    EXPECT_EQ(BackupState, BACKUP_DONE);
     script::keys("\r");
     EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
+    EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
 }
 
 }  // namespace

@@ -180,6 +180,8 @@ int con_width() { return screen().columns; }
 
 bool con_key_waiting() { return !screen().keys.empty(); }
 
+int con_peek_key() { return screen().keys.empty() ? -1 : screen().keys.front(); }
+
 int con_read_key() {
     Screen& s = screen();
     if (s.keys.empty()) {

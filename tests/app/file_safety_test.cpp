@@ -1,0 +1,157 @@
+// Files that are not what they seem, met through the whole program: links, FIFOs, devices, a
+// log named like the capture, ESC during a long extraction, control characters on their way
+// into the log, and saves that keep the file's mode and never leave it missing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/startup.h"
+#include "platform/files.h"
+#include "ui/report.h"
+#include "support/scripted_console.h"
+#include "support/session.h"
+
+namespace {
+
+const std::string ENTER = "\r";
+const std::string ESC = "\x1b";
+// A new database, past the start-up pause, into the Modify Database menu.
+const std::string CREATE = "y" + ENTER + ENTER;
+// From the Modify Database menu to the end of the run, with nothing to save.
+const std::string LEAVE = "q" + ENTER + "x" + ENTER;
+
+std::string junk_lines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "nothing of the game here\n";
+    return text;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(FileSafety, FirstSaveKeepsTheModeAndTheFileAndBacksUpBesideALinksTarget) {
+    struct Case {
+        const char* what;
+        bool through_link;
+    };
+    const Case cases[] = {{"the file itself", false}, {"a link to the file", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        const std::string real_dir = s.work.file("real");
+        ASSERT_TRUE(make_directories(real_dir));
+        const std::string file = c.through_link ? real_dir + "/GAME.DAT" : s.work.file("GAME.DAT");
+        // Dead-end facts out of date: loading determines them, and the end of the run saves.
+        Database image = fresh_image();
+        image.sectors[0].flags &= uint16_t(~SF_DEAD_END);
+        const std::vector<uint8_t> original = database_file_bytes(image);
+        write_file_bytes(file, original);
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        if (c.through_link) {
+            ASSERT_EQ(::symlink(file.c_str(), s.work.file("GAME.DAT").c_str()), 0);
+        }
+        s.run({"game"}, ENTER + "x" + ENTER + "y" + ENTER);
+        std::string t = script::transcript();
+        ASSERT_EQ(s.exit_code, 0) << t;
+        ASSERT_TRUE(has(t, "Renaming original data file for backup (.BAK)\r\nSaving data to disk.\r\n"
+                           "Save complete.\r\n")) << t;
+        EXPECT_EQ(mode_of(file), 0600u);
+        EXPECT_EQ(read_file_bytes(with_extension(file, ".BAK")), original);
+        if (c.through_link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(s.work.file("GAME.DAT")));
+            EXPECT_FALSE(std::filesystem::exists(s.work.file("GAME.BAK")));
+        }
+    }
+}
+
+TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
+    Session s;
+    ASSERT_EQ(::mkfifo(s.work.file("PIPE.DAT").c_str(), 0600), 0);
+    EXPECT_EQ(s.run({"pipe"}, ""), 3);
+    EXPECT_TRUE(has(script::transcript(), "** ERROR ** Unable to open the file for reading.\r\n"
+                                          "          : Not a regular file\r\n"))
+        << script::transcript();
+
+    Session capture;
+    ASSERT_EQ(::mkfifo(capture.work.file("PIPE.TXT").c_str(), 0600), 0);
+    capture.run({"new"}, CREATE + "e" + ENTER + "pipe.txt" + ENTER + ENTER + LEAVE);
+    std::string t = script::transcript();
+    EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n")) << t;
+
+    Session zero;
+    zero.run({"new"}, CREATE + "e" + ENTER + "/dev/zero" + ENTER + ENTER + LEAVE);
+    t = script::transcript();
+    EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n")) << t;
+}
+
+TEST(FileSafety, EscStopsALongExtractionAndKeepsItsLog) {
+    Session s;
+    write_file_text(s.work.file("CAPTURE.TXT"), junk_lines(20000));
+    s.run({"new"}, CREATE + "e" + ENTER + ENTER + ESC + ENTER + LEAVE);
+    std::string t = script::transcript();
+    EXPECT_EQ(s.exit_code, 0) << t;
+    EXPECT_TRUE(has(t, "(4096)  Extraction stopped by ESC.\r\n")) << t;
+    EXPECT_FALSE(has(t, "END OF FILE"));
+    std::string log = read_file_text(s.work.file("NEW.LOG"));
+    EXPECT_TRUE(has(log, "(4096)  Extraction stopped by ESC.\n")) << log;
+}
+
+TEST(FileSafety, OtherKeysTypedDuringAnExtractionAreLeftForThePrompts) {
+    Session s;
+    write_file_text(s.work.file("CAPTURE.TXT"), junk_lines(9000));
+    s.run({"new"}, CREATE + "e" + ENTER + ENTER + ENTER + LEAVE);
+    std::string t = script::transcript();
+    EXPECT_EQ(s.exit_code, 0) << t;
+    EXPECT_TRUE(has(t, "(9001)  END OF FILE\r\n")) << t;
+}
+
+TEST(FileSafety, ALogThatIsTheCaptureOrALinkIsNotWritten) {
+    Session same;
+    const std::string capture = junk_lines(3);
+    write_file_text(same.work.file("NEW.LOG"), capture);
+    same.run({"new"}, CREATE + "e" + ENTER + "new.log" + ENTER + ENTER + LEAVE);
+    std::string t = script::transcript();
+    EXPECT_TRUE(has(t, "** ERROR ** The log file is the capture file being read.\r\n"
+                       "Continuing without log.\r\n")) << t;
+    EXPECT_TRUE(has(t, "(   4)  END OF FILE\r\n")) << t;
+    EXPECT_EQ(read_file_text(same.work.file("NEW.LOG")), capture);
+
+    Session linked;
+    const std::string other = linked.work.file("OTHER.TXT");
+    write_file_text(other, "the user's own file\n");
+    ASSERT_EQ(::symlink(other.c_str(), linked.work.file("NEW.LOG").c_str()), 0);
+    write_file_text(linked.work.file("CAPTURE.TXT"), capture);
+    linked.run({"new"}, CREATE + "e" + ENTER + ENTER + ENTER + LEAVE);
+    t = script::transcript();
+    EXPECT_TRUE(has(t, "** ERROR ** Unable to open log file for writing.\r\n"
+                       "          : Is a symbolic link\r\n"
+                       "Continuing without log.")) << t;
+    EXPECT_EQ(read_file_text(other), "the user's own file\n");
+}
+
+TEST(FileSafety, ControlCharactersReachTheLogAndReportFilesVisibly) {
+    TempDir dir;
+    reset_run_state();
+    script::reset();
+    DatabasePath = dir.file("GAME.DAT");
+    LogPath = dir.file("GAME.LOG");
+    ASSERT_EQ(begin_log("Test", "CAPTURE.TXT"), 0);
+    report_write("a\x1b[31mb\x07\tc\x7f\r\n");
+    end_report(false);
+    std::string log = read_file_text(LogPath);
+    EXPECT_TRUE(has(log, "\na^[[31mb^G\tc^?\n")) << log;
+    // The screen got the text as it was: the console shows no control character raw.
+    EXPECT_TRUE(has(script::transcript(), "a\x1b[31mb\x07\tc\x7f\r\n"));
+}
+
+}  // namespace
