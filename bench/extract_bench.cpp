@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup.h"
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
 #include "capture/extract.h"
@@ -22,7 +23,6 @@
 #include "database/dbfile.h"
 #include "quiet_console.h"
 #include "ui/report.h"
-#include "app/startup.h"
 
 namespace {
 
@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
         else if (arg == "--keep") keep = true;
         else if (arg == "--capture" && i + 1 < argc) given = argv[++i];
         else {
-            std::fprintf(stderr, "usage: orbiteer_extract_bench [--mb N] [--seed S] [--runs R] [--keep] [--capture FILE]\n");
+            std::fprintf(
+                stderr,
+                "usage: orbiteer_extract_bench [--mb N] [--seed S] [--runs R] [--keep] [--capture FILE]\n");
             return 2;
         }
     }
@@ -118,7 +120,9 @@ int main(int argc, char** argv) {
     release_database();
 
     std::printf("capture     %8.1f MB  %ld lines", size_mb, lines);
-    if (given.empty()) std::printf("  %u sets of listings and scans, generated in %.2f s", options.repeat, generated);
+    if (given.empty())
+        std::printf("  %u sets of listings and scans, generated in %.2f s", options.repeat,
+                    generated);
     std::printf("\n");
     std::printf("wc -l       %8.3f s   %8.0f MB/s\n", wc_best, size_mb / wc_best);
     std::printf("extraction  %8.3f s   %8.0f MB/s\n", extract_best, size_mb / extract_best);

@@ -67,7 +67,8 @@ void load_universe(const Universe& u, Database& db) {
 
 bool usable_lock(const Database& db, uint16_t s) {
     const SectorRecord& r = db.sectors[s];
-    return r.fighters != 0 && (r.fighter_mode != 'T' || (db.header.ship_flags & SHIP_TWARP_TO_TOLLS));
+    return r.fighters != 0 &&
+           (r.fighter_mode != 'T' || (db.header.ship_flags & SHIP_TWARP_TO_TOLLS));
 }
 
 // The transwarp planner's work on the literal engine: the origin's columns are kept, so a
@@ -95,16 +96,20 @@ int differing_rows(bool from, bool to) {
         const DistanceEntry& have = DistanceTable[s];
         const DistanceEntry& want = Reference[s];
         bool same = true;
-        if (from) same = same && have.hops_from == want.hops_from && (want.hops_from == UNREACHABLE || have.prev == want.prev);
-        if (to) same = same && have.hops_to == want.hops_to && (want.hops_to == UNREACHABLE || have.next == want.next);
+        if (from)
+            same = same && have.hops_from == want.hops_from &&
+                   (want.hops_from == UNREACHABLE || have.prev == want.prev);
+        if (to)
+            same = same && have.hops_to == want.hops_to &&
+                   (want.hops_to == UNREACHABLE || have.next == want.next);
         if (!same) ++differ;
     }
     return differ;
 }
 
 void print_line(const char* what, double engine, double reference, const char* unit, double scale) {
-    std::printf("  %-44s %10.3f %s %10.3f %s %8.1fx\n", what, engine * scale, unit, reference * scale, unit,
-                engine > 0 ? reference / engine : 0.0);
+    std::printf("  %-44s %10.3f %s %10.3f %s %8.1fx\n", what, engine * scale, unit,
+                reference * scale, unit, engine > 0 ? reference / engine : 0.0);
 }
 
 }  // namespace
@@ -112,8 +117,10 @@ void print_line(const char* what, double engine, double reference, const char* u
 int main(int argc, char** argv) {
     unsigned long seed = 1, runs = 5;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = std::strtoul(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::strtoul(argv[++i], nullptr, 10);
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = std::strtoul(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::strtoul(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--seed S] [--runs R]\n", argv[0]);
             return 2;
@@ -131,7 +138,8 @@ int main(int argc, char** argv) {
     // Pairs for the single searches: a fixed scatter over the universe.
     std::vector<std::pair<uint16_t, uint16_t>> pairs;
     for (unsigned n = 0; n < 200; ++n)
-        pairs.push_back({uint16_t(1 + (n * 389 + 17) % SECTOR_COUNT), uint16_t(1 + (n * 631 + 503) % SECTOR_COUNT)});
+        pairs.push_back({uint16_t(1 + (n * 389 + 17) % SECTOR_COUNT),
+                         uint16_t(1 + (n * 631 + 503) % SECTOR_COUNT)});
 
     int differ = 0;
     for (auto [o, t] : pairs) {
@@ -164,12 +172,15 @@ int main(int argc, char** argv) {
             ++reached;
             if (DistanceTable[s].hops_from > depth) depth = DistanceTable[s].hops_from;
         }
-    std::printf("Universe of seed %lu: %u sectors reachable from the Stardock %u, %u hops at most.\n", seed,
-                reached, origin, depth);
+    std::printf(
+        "Universe of seed %lu: %u sectors reachable from the Stardock %u, %u hops at most.\n", seed,
+        reached, origin, depth);
     std::printf("Results: %s; transwarp plans: %s.\n",
                 differ ? "ENGINES DISAGREE" : "the engine agrees with the reference on every row",
                 plans_differ ? "PLANS DISAGREE" : "the same for every target");
-    std::printf("Best of %lu runs                                    engine          reference     ratio\n", runs);
+    std::printf(
+        "Best of %lu runs                                    engine          reference     ratio\n",
+        runs);
 
     const double one_engine = best_of(runs, [&] {
         for (auto [o, t] : pairs) {
@@ -202,7 +213,8 @@ int main(int argc, char** argv) {
             Checksum += Reference[origin].hops_to;
         }
     });
-    print_line("sweep: one origin, every sector as target", sweep_engine, sweep_reference, "ms", 1e3);
+    print_line("sweep: one origin, every sector as target", sweep_engine, sweep_reference, "ms",
+               1e3);
 
     const double plan_engine = best_of(runs, [&] {
         invalidate_distances();
@@ -215,7 +227,8 @@ int main(int argc, char** argv) {
         reference::reference_forward(db, origin, true, Reference);
         for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) Checksum += reference_plan(db, t).turns;
     });
-    print_line("plan_transwarp from one origin to every target", plan_engine, plan_reference, "ms", 1e3);
+    print_line("plan_transwarp from one origin to every target", plan_engine, plan_reference, "ms",
+               1e3);
 
     const double dead_ends = best_of(runs, [&] {
         invalidate_dead_ends();

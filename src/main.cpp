@@ -1,8 +1,8 @@
 // ORBITEER: a trader's companion for the space-trading game of the bulletin boards.
 #include <cstdio>
 
-#include "platform/console.h"
 #include "app/startup.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
     if (!con_start()) {

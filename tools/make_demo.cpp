@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "database/database.h"
 #include "platform/files.h"
 #include "quiet_console.h"
-#include "app/startup.h"
 #include "ui/prompts.h"
 
 namespace {
@@ -45,7 +45,8 @@ bool read_image(const std::string& path, Database& image) {
 struct ScratchDir {
     std::string path;
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbiteer-demo-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orbiteer-demo-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path = pattern;
     }
     ~ScratchDir() {
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     std::string database = dir + "/ORBITEER";
     if (!file_exists(capture)) return fail("no capture file " + capture);
     if (capture.size() > PATH_EDIT_LIMIT)
-        return fail("the capture path is longer than the program's prompt takes; give a shorter one");
+        return fail(
+            "the capture path is longer than the program's prompt takes; give a shorter one");
     if (file_exists(database + ".DAT")) return fail(database + ".DAT exists already");
 
     ScratchDir config;
@@ -79,9 +81,9 @@ int main(int argc, char** argv) {
     quiet_console::keys("y" + enter  // create the new database
                         + enter      // the pause after start-up; the Modify Database menu follows
                         + "e" + enter + capture + enter  // extract the capture
-                        + enter      // the pause after the extraction
+                        + enter                          // the pause after the extraction
                         + "q" + enter + "y" + enter      // leave the menu, saving the database
-                        + enter      // the pause back at the top-level menu
+                        + enter                          // the pause back at the top-level menu
                         + "x" + enter);
     quiet_console::set_overrun_limit(OVERRUN_LIMIT);
     quiet_console::set_rows(DEMO_ROWS);
@@ -104,13 +106,15 @@ int main(int argc, char** argv) {
         show_screen();
         return fail("the program ended before its key script did");
     }
-    if (screen.find("** ERROR **") != std::string::npos || screen.find("WARNING") != std::string::npos) {
+    if (screen.find("** ERROR **") != std::string::npos ||
+        screen.find("WARNING") != std::string::npos) {
         show_screen();
         return fail("the extraction reported errors or warnings on the demo capture");
     }
     Database image;
     if (!read_image(database + ".DAT", image))
-        return fail(database + ".DAT was not written: is (E)xtract of the Modify Database menu in place?");
+        return fail(database +
+                    ".DAT was not written: is (E)xtract of the Modify Database menu in place?");
     int explored = 0, ports = 0, fighters = 0;
     for (int s = 1; s <= SECTOR_COUNT; ++s) {
         uint16_t flags = image.sectors[s].flags;
@@ -118,8 +122,9 @@ int main(int argc, char** argv) {
         if (flags & SF_PORT) ++ports;
         if (image.sectors[s].fighters) ++fighters;
     }
-    if (explored == 0) return fail(database + ".DAT holds no explored sector: the extraction found nothing");
-    std::printf("%s.DAT: %d sectors explored, %d ports, fighters in %d sectors.\n", database.c_str(),
-                explored, ports, fighters);
+    if (explored == 0)
+        return fail(database + ".DAT holds no explored sector: the extraction found nothing");
+    std::printf("%s.DAT: %d sectors explored, %d ports, fighters in %d sectors.\n",
+                database.c_str(), explored, ports, fighters);
     return 0;
 }

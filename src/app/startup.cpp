@@ -6,8 +6,8 @@
 #include "config/config.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
-#include "navigation/distance.h"
 #include "navigation/deadends.h"
+#include "navigation/distance.h"
 #include "navigation/route.h"
 #include "navigation/transwarp.h"
 #include "platform/console.h"
@@ -115,8 +115,8 @@ void show_busted_cycle() {
     const BustedCycleCheck check = check_busted_cycle(game_date_today());
     switch (check.kind) {
     case BustedCycleCheck::UPCOMING:
-        con_printf("Busted port records will be cleared next on %02d/%02d.\r\n", int(check.date.month),
-                   int(check.date.day));
+        con_printf("Busted port records will be cleared next on %02d/%02d.\r\n",
+                   int(check.date.month), int(check.date.day));
         return;
     case BustedCycleCheck::TODAY:
         con_text_color(LIGHTCYAN);

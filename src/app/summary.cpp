@@ -34,7 +34,8 @@ int write_summary(const SummaryCounts& c) {
     con_text_color(LIGHTGREEN);
     if (int r = report_write("Database: " + DatabasePath + "\r\n")) return r;
     if (int r = heading("SECTOR INFORMATION")) return r;
-    if (int r = report_write(format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
+    if (int r = report_write(
+            format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
         return r;
     std::string line = format_text("       Unexplored:  %d", SECTOR_COUNT - c.explored);
     if (c.unexplored_with_warps) line += format_text("  (%d with warps)", c.unexplored_with_warps);
@@ -42,30 +43,31 @@ int write_summary(const SummaryCounts& c) {
     int width = 42 - int(line.size());
     if (width < 0) width = 0;
     line += format_text("%*s Fighters:  %lu in %d sectors\r\n", width, "",
-                   static_cast<unsigned long>(c.fighters), c.fighter_sectors);
+                        static_cast<unsigned long>(c.fighters), c.fighter_sectors);
     if (int r = report_write(line)) return r;
-    if (int r = report_write(format_text("            Notes:  %-22d    Mines:  %lu in %d sectors\r\n",
-                                    c.notes, static_cast<unsigned long>(c.mines), c.mine_sectors)))
+    if (int r =
+            report_write(format_text("            Notes:  %-22d    Mines:  %lu in %d sectors\r\n",
+                                     c.notes, static_cast<unsigned long>(c.mines), c.mine_sectors)))
         return r;
     if (int r = heading("PORT   INFORMATION")) return r;
     if (int r = report_write(format_text("  Locations known:  %-22d Stardock:  ", c.ports) +
                              (c.stardock ? std::to_string(c.stardock) : "<unknown>") + "\r\n"))
         return r;
-    if (int r = report_write(format_text("   Unknown status:  %-23d Class 0:  ", c.unknown_status) +
-                             sector_or_unknown(c.class0[0]) + ", " +
-                             sector_or_unknown(c.class0[1]) + ", " +
-                             sector_or_unknown(c.class0[2]) + "\r\n"))
+    if (int r =
+            report_write(format_text("   Unknown status:  %-23d Class 0:  ", c.unknown_status) +
+                         sector_or_unknown(c.class0[0]) + ", " + sector_or_unknown(c.class0[1]) +
+                         ", " + sector_or_unknown(c.class0[2]) + "\r\n"))
         return r;
     if (int r = report_write(format_text("           Busted:  %d\r\n", c.busted))) return r;
     if (int r = heading("GAME   INFORMATION")) return r;
     if (int r = report_write(format_text("          Version:  %-23.2f Planets:  %u\r\n",
-                                    double(h.game_version), unsigned(h.planets))))
+                                         double(h.game_version), unsigned(h.planets))))
         return r;
     if (int r = report_write(std::string("       Registered:  ") +
                              ((h.game_flags & GF_REGISTERED) ? "YES" : "NO ")))
         return r;
-    if (int r = report_write(format_text("%19s Citadels:  %u%%  (%u)\r\n", "", unsigned(h.citadel_pct),
-                                    unsigned(h.citadels))))
+    if (int r = report_write(format_text("%19s Citadels:  %u%%  (%u)\r\n", "",
+                                         unsigned(h.citadel_pct), unsigned(h.citadels))))
         return r;
     std::string stats(h.stats_date, strnlen(h.stats_date, sizeof h.stats_date));
     if (int r = report_write("       Stats date:  " + (stats.empty() ? "<None available>" : stats) +

@@ -36,9 +36,7 @@ void dispatch(const std::string& line) {
     }
     std::string_view text(line);
     // A course plotted by the game: "3 > 45 > 7".
-    if (!text.empty() && is_digit(text[0]) &&
-        text.find(" > ") != std::string_view::npos)
-        return;
+    if (!text.empty() && is_digit(text[0]) && text.find(" > ") != std::string_view::npos) return;
     for (const Marker& m : MARKERS) {
         if (text.find(m.text) != std::string_view::npos) {
             m.handler();

@@ -134,11 +134,13 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             complete = false;
             reserve_lines(2);
             if (pos < line.size() && line[pos] != '\n')
-                status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
-                       capture_line_number(), int(pos), line[pos]);
+                status(
+                    "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
+                    capture_line_number(), int(pos), line[pos]);
             else
-                status("(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
-                       capture_line_number(), int(std::min(pos, line.size())));
+                status(
+                    "(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
+                    capture_line_number(), int(std::min(pos, line.size())));
             status("                        Ignoring port data for sector %u.\r\n", n);
         }
         if (complete) {
@@ -146,8 +148,9 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
             if ((flags & SF_PORT) && s.port_class != port_class) {
                 reserve_lines(1);
-                status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
-                       capture_line_number(), n, int(port_class), int(s.port_class));
+                status(
+                    "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+                    capture_line_number(), n, int(port_class), int(s.port_class));
             }
             s.port_class = port_class;
             s.fuel_qty = quantity[0];
@@ -164,9 +167,9 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
 
 // What tells the two listings apart; the framing of a block is the same for both.
 struct BlockKind {
-    const char* processing;   // the block's first status line
-    CharSet allowed;          // the characters a record may hold
-    const char* invalid;      // the message for any other character
+    const char* processing;  // the block's first status line
+    CharSet allowed;         // the characters a record may hold
+    const char* invalid;     // the message for any other character
     bool port;
     void (*notify)();
     void (*record)(const std::string& line, size_t pos, uint32_t sector);

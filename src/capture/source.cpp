@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,9 +20,9 @@ std::FILE* File = nullptr;
 std::vector<char> Block;  // text as DOS text mode reads it: CR LF already made "\n"
 size_t BlockPos = 0;
 size_t BlockLen = 0;
-bool CarriedCr = false;   // a CR ended the last read; its LF may start the next
-bool AtEnd = false;       // no more bytes: end of file or Ctrl-Z
-bool Failed = false;      // a read error
+bool CarriedCr = false;  // a CR ended the last read; its LF may start the next
+bool AtEnd = false;      // no more bytes: end of file or Ctrl-Z
+bool Failed = false;     // a read error
 
 // Turns every CR LF of text[0, length) into "\n" in place; returns the new length.
 size_t join_line_ends(char* text, size_t length) {

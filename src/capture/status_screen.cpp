@@ -16,8 +16,8 @@ namespace {
 const float NEWEST_KNOWN_VERSION = 1.03f;
 const int MAX_SCREEN_LINES = 24;  // lines after the title before "Command [TL"
 const uint32_t MAX_PLANETS = 150;
-const size_t STATS_TEXT = 28;     // characters of the "Stats for" date
-const int YEAR_OFFSET = 12;       // the game's calendar runs this many years ahead of the PC's
+const size_t STATS_TEXT = 28;  // characters of the "Stats for" date
+const int YEAR_OFFSET = 12;    // the game's calendar runs this many years ahead of the PC's
 
 const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -88,7 +88,8 @@ void take_version(const std::string& line) {
     if (stored > 0 && stored != version) {
         reserve_lines(1);
         if (version > stored)
-            status("            NOTE:  Version changed.  Previous version was %.2f.\r\n", double(stored));
+            status("            NOTE:  Version changed.  Previous version was %.2f.\r\n",
+                   double(stored));
         else
             status("            ** ERROR ** New version is less than the old version of %.2f.\r\n",
                    double(stored));
@@ -199,7 +200,8 @@ void take_planets(const std::string& line) {
     size_t sign = line.find('%');
     if (sign == std::string::npos) {
         reserve_lines(1);
-        status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n", capture_line_number());
+        status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n",
+               capture_line_number());
         return;
     }
     size_t blank = sign == 0 ? std::string::npos : line.rfind(' ', sign - 1);

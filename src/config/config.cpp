@@ -38,14 +38,10 @@ uint16_t entry_video();
 uint16_t entry_log_mode();
 
 const MenuEntry CONFIG_MENU[] = {
-    {'D', entry_dv_lines, MenuTexts[0]},
-    {'H', entry_hot_keys, MenuTexts[1]},
-    {'S', entry_screen_writes, MenuTexts[2]},
-    {'V', entry_video, MenuTexts[3]},
-    {'L', entry_log_mode, MenuTexts[4]},
-    {' ', nullptr, ""},
-    {'Q', nullptr, "  (Q)uit this menu"},
-    {0, nullptr, nullptr},
+    {'D', entry_dv_lines, MenuTexts[0]},      {'H', entry_hot_keys, MenuTexts[1]},
+    {'S', entry_screen_writes, MenuTexts[2]}, {'V', entry_video, MenuTexts[3]},
+    {'L', entry_log_mode, MenuTexts[4]},      {' ', nullptr, ""},
+    {'Q', nullptr, "  (Q)uit this menu"},     {0, nullptr, nullptr},
 };
 
 void build_menu_texts() {
@@ -83,8 +79,8 @@ uint16_t entry_dv_lines() {
     con_write("Current setting: ");
     if (Config.dv_lines) con_printf("%d\r\n\n", int(Config.dv_lines));
     else con_write("Auto\r\n\n");
-    uint16_t lines = ask_number("Enter maximum DV lines or 0 for Auto detect", 0, 50,
-                                Config.dv_lines);
+    uint16_t lines =
+        ask_number("Enter maximum DV lines or 0 for Auto detect", 0, 50, Config.dv_lines);
     if (lines != Config.dv_lines) {
         Config.dv_lines = uint8_t(lines);
         Modified = true;
@@ -241,12 +237,11 @@ void load_config() {
         break;
     case ConfigReadStatus::Short:
         show_message("** ERROR ** Ran out of data while reading the file.\r\n");
-        con_printf("            Expected %u bytes, read %u bytes.\r\n", unsigned(sizeof(ConfigBlock)),
-                   unsigned(r.bytes_read));
+        con_printf("            Expected %u bytes, read %u bytes.\r\n",
+                   unsigned(sizeof(ConfigBlock)), unsigned(r.bytes_read));
         show_message("WARNING: Configuration data may be incorrect.\r\n");
         break;
-    case ConfigReadStatus::Loaded:
-        break;
+    case ConfigReadStatus::Loaded: break;
     }
     BackupDue = BACKUP_DUE;
     con_write("Load complete.\r\n\n");
@@ -255,7 +250,8 @@ void load_config() {
 void apply_config() {
     if (DesqviewPresent) {
         if (Config.dv_lines) {
-            con_printf("Setting maximum lines while under DESQview to %d.\r\n", int(Config.dv_lines));
+            con_printf("Setting maximum lines while under DESQview to %d.\r\n",
+                       int(Config.dv_lines));
             ScreenRows = Config.dv_lines;
         }
     } else if (on(Config.direct_writes)) {

@@ -6,7 +6,10 @@ bool is_leap_year(int year) { return year % 4 == 0; }
 
 int month_length(int month, int year) {
     switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     case 2: return is_leap_year(year) ? 29 : 28;
     default: return 31;  // also for a month number outside 1..12, so no date stalls
     }

@@ -57,7 +57,7 @@ extern std::string ConfigDirectory;  // directory of the configuration file, end
 // Why the configuration file was not taken, or that it was.
 enum class ConfigReadStatus : uint8_t {
     Loaded,
-    Short,         // ended inside the block: what was read is kept, bytes_read of 256
+    Short,  // ended inside the block: what was read is kept, bytes_read of 256
     Missing,
     OpenFailed,    // error_number says why
     ShortVersion,  // ended before the version

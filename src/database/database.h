@@ -16,7 +16,7 @@
 inline constexpr uint16_t SECTOR_COUNT = 1000;
 inline constexpr size_t SECTOR_SLOTS = SECTOR_COUNT + 1;  // index 0 is the summary record
 
-inline constexpr float FORMAT_VERSION = 1.1f;         // written into every image
+inline constexpr float FORMAT_VERSION = 1.1f;  // written into every image
 inline constexpr float NEWEST_READABLE = 1.1f;
 inline constexpr float OLDEST_READABLE = 0.4f;
 inline constexpr float CONVERSION_THRESHOLD = 1.03f;  // older files get their dead ends redone
@@ -37,8 +37,8 @@ enum SectorFlags : uint16_t {
     SF_SELLS_FUEL = 0x0001,
 };
 
-inline constexpr uint16_t GF_REGISTERED = 0x0001;        // DatabaseHeader::game_flags
-inline constexpr uint16_t SHIP_TRANSWARP = 0x0001;       // DatabaseHeader::ship_flags
+inline constexpr uint16_t GF_REGISTERED = 0x0001;   // DatabaseHeader::game_flags
+inline constexpr uint16_t SHIP_TRANSWARP = 0x0001;  // DatabaseHeader::ship_flags
 inline constexpr uint16_t SHIP_TWARP_TO_TOLLS = 0x0002;
 
 #pragma pack(push, 1)
@@ -50,48 +50,48 @@ struct GameDate {
 };
 
 struct DatabaseHeader {
-    char magic[8];             //   0  "ORBITEER", no terminator
-    char file_type[4];         //   8  "DAT" and a NUL
-    float format_version;      //  12  1.1
-    float game_version;        //  16  from the status screen; 0 until known
-    uint16_t game_flags;       //  20  GF_ bits
-    uint8_t planets;           //  22  planets allowed; new database 2
-    uint8_t citadel_pct;       //  23  new database 50
-    uint8_t citadels;          //  24  new database 1
-    char stats_date[29];       //  25  "Stats for" text; byte 53 always NUL
-    uint16_t game_days;        //  54  days the game has run as of the stats date
-    GameDate last_clear;       //  56  last clearing of busted names
-    GameDate next_clear;       //  60  next clearing; zero = cycle unknown
-    uint16_t sector_count;     //  64  1000, read by no operation
-    uint8_t reserved_66[14];   //  66
-    uint16_t ship_flags;       //  80  SHIP_ bits
-    uint8_t reserved_82[20];   //  82
+    char magic[8];            //   0  "ORBITEER", no terminator
+    char file_type[4];        //   8  "DAT" and a NUL
+    float format_version;     //  12  1.1
+    float game_version;       //  16  from the status screen; 0 until known
+    uint16_t game_flags;      //  20  GF_ bits
+    uint8_t planets;          //  22  planets allowed; new database 2
+    uint8_t citadel_pct;      //  23  new database 50
+    uint8_t citadels;         //  24  new database 1
+    char stats_date[29];      //  25  "Stats for" text; byte 53 always NUL
+    uint16_t game_days;       //  54  days the game has run as of the stats date
+    GameDate last_clear;      //  56  last clearing of busted names
+    GameDate next_clear;      //  60  next clearing; zero = cycle unknown
+    uint16_t sector_count;    //  64  1000, read by no operation
+    uint8_t reserved_66[14];  //  66
+    uint16_t ship_flags;      //  80  SHIP_ bits
+    uint8_t reserved_82[20];  //  82
 };
 
 struct SectorRecord {
-    uint16_t flags;            //  0  SectorFlags
-    uint16_t warps[6];         //  2  in the game's order; 0 = empty slot
-    uint8_t warp_count;        // 14  non-zero warps; 0 = warps not seen yet
-    uint8_t dead_end_depth;    // 15  tunnel length for a dead end, else 0
-    uint8_t port_class;        // 16  0..9 when SF_PORT; 9 = Stardock
-    uint8_t fuel_pct;          // 17
-    uint8_t organics_pct;      // 18
-    uint8_t equipment_pct;     // 19
-    uint16_t fuel_qty;         // 20
-    uint16_t organics_qty;     // 22
-    uint16_t equipment_qty;    // 24
-    uint16_t fighters;         // 26  deployed fighters; 0 = none
-    uint8_t mines;             // 28
-    char fighter_mode;         // 29  'D', 'O', 'T', '?'; 0 without fighters
-    uint8_t one_way_mask;      // 30  bit i: warps[i] has no way back
-    uint8_t reserved_31;       // 31
-    GameDate busted_date;      // 32  zero = not busted
-    uint8_t reserved_36[4];    // 36
+    uint16_t flags;          //  0  SectorFlags
+    uint16_t warps[6];       //  2  in the game's order; 0 = empty slot
+    uint8_t warp_count;      // 14  non-zero warps; 0 = warps not seen yet
+    uint8_t dead_end_depth;  // 15  tunnel length for a dead end, else 0
+    uint8_t port_class;      // 16  0..9 when SF_PORT; 9 = Stardock
+    uint8_t fuel_pct;        // 17
+    uint8_t organics_pct;    // 18
+    uint8_t equipment_pct;   // 19
+    uint16_t fuel_qty;       // 20
+    uint16_t organics_qty;   // 22
+    uint16_t equipment_qty;  // 24
+    uint16_t fighters;       // 26  deployed fighters; 0 = none
+    uint8_t mines;           // 28
+    char fighter_mode;       // 29  'D', 'O', 'T', '?'; 0 without fighters
+    uint8_t one_way_mask;    // 30  bit i: warps[i] has no way back
+    uint8_t reserved_31;     // 31
+    GameDate busted_date;    // 32  zero = not busted
+    uint8_t reserved_36[4];  // 36
 };
 
 struct Database {
-    DatabaseHeader header;                 //   0
-    SectorRecord sectors[SECTOR_SLOTS];    // 102  [0] is the summary record
+    DatabaseHeader header;               //   0
+    SectorRecord sectors[SECTOR_SLOTS];  // 102  [0] is the summary record
 };
 #pragma pack(pop)
 
@@ -136,8 +136,8 @@ static_assert(offsetof(Database, sectors) == 102);
 static_assert(sizeof(Database) == 40142);
 
 inline constexpr size_t IMAGE_SIZE = sizeof(Database);
-inline constexpr size_t NOTE_BLOCK_SIZE = 122;   // a note's block: text and its NUL
-inline constexpr size_t NOTE_MAX_CHARS = 120;    // characters a user may type into a note
+inline constexpr size_t NOTE_BLOCK_SIZE = 122;  // a note's block: text and its NUL
+inline constexpr size_t NOTE_MAX_CHARS = 120;   // characters a user may type into a note
 
 // The free-text notes, one slot per sector index (slot 0 is never used).
 struct NoteTable {

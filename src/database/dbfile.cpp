@@ -23,15 +23,18 @@ bool valid_date(GameDate d) {
 // The first value of the image that no record can hold, described; empty when there is none.
 std::string image_fault(const Database& image) {
     const DatabaseHeader& h = image.header;
-    if (h.stats_date[sizeof(h.stats_date) - 1] != 0) return "The stats date text has no terminator.";
+    if (h.stats_date[sizeof(h.stats_date) - 1] != 0)
+        return "The stats date text has no terminator.";
     if (!valid_date(h.last_clear) || !valid_date(h.next_clear))
         return "The busted-name clearing dates are not calendar dates.";
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
         const SectorRecord& s = image.sectors[i];
         if (s.warp_count > 6)
-            return format_text("Sector %u has a warp count of %u.", unsigned(i), unsigned(s.warp_count));
+            return format_text("Sector %u has a warp count of %u.", unsigned(i),
+                               unsigned(s.warp_count));
         if (s.port_class > 9)
-            return format_text("Sector %u has a port of class %u.", unsigned(i), unsigned(s.port_class));
+            return format_text("Sector %u has a port of class %u.", unsigned(i),
+                               unsigned(s.port_class));
         if (!valid_date(s.busted_date))
             return format_text("Sector %u has a busted date that is not a date.", unsigned(i));
         for (int k = 0; k < 6; ++k) {

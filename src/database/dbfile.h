@@ -25,17 +25,17 @@ extern BackupStatus BackupState;
 // Why a database file was refused, or that it loaded.
 enum class LoadStatus : uint8_t {
     Loaded,
-    OpenFailed,     // error_number says why
+    OpenFailed,  // error_number says why
     NoMemory,
-    ShortVersion,   // ended before the version
-    NotDataFile,    // the magic or the file type does not match
-    BadVersion,     // a version this program does not read
-    ShortImage,     // ended inside the image: bytes_read of IMAGE_SIZE
-    BadImage,       // a value no record can hold: why names the first one
+    ShortVersion,     // ended before the version
+    NotDataFile,      // the magic or the file type does not match
+    BadVersion,       // a version this program does not read
+    ShortImage,       // ended inside the image: bytes_read of IMAGE_SIZE
+    BadImage,         // a value no record can hold: why names the first one
     ShortNoteHeader,  // ended where a note record or the terminator belongs
-    BadNoteRecord,  // note_sector, note_length out of range
-    ShortNote,      // ended inside a note's text
-    NoteWithoutEnd, // note_sector's text has no NUL
+    BadNoteRecord,    // note_sector, note_length out of range
+    ShortNote,        // ended inside a note's text
+    NoteWithoutEnd,   // note_sector's text has no NUL
 };
 
 struct LoadResult {
@@ -45,7 +45,7 @@ struct LoadResult {
     std::string why;
     uint16_t note_sector = 0;
     unsigned note_length = 0;
-    float file_version = 0;   // the version the file was written as
+    float file_version = 0;     // the version the file was written as
     unsigned warps_packed = 0;  // sectors whose warps were packed and recounted
 };
 

@@ -18,9 +18,9 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "ui/lines.h"
+#include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/pager.h"
 
 namespace {
 
@@ -75,9 +75,10 @@ uint16_t step_from(uint16_t current, uint16_t previous) {
 }
 
 struct Tunnel {
-    int depth = 0;                    // sectors walked, the dead end included
-    uint16_t path[MAX_DEPTH + 1] = {};  // [0] the dead end .. [depth - 1], then the opening (0: none)
-    bool cut_short = false;           // the walk stopped at its limit before the opening
+    int depth = 0;  // sectors walked, the dead end included
+    uint16_t path[MAX_DEPTH + 1] =
+        {};                  // [0] the dead end .. [depth - 1], then the opening (0: none)
+    bool cut_short = false;  // the walk stopped at its limit before the opening
 
     uint16_t opening() const { return path[depth]; }
     uint16_t last() const { return path[depth - 1]; }
@@ -323,7 +324,8 @@ uint16_t dead_end_command() {
             if (first && report_file_write(text)) return 0;
         }
         con_write("\r\n");
-        uint16_t depth = ask_number("Enter the depth to examine or 0 to quit", 0, uint16_t(deepest), 0);
+        uint16_t depth =
+            ask_number("Enter the depth to examine or 0 to quit", 0, uint16_t(deepest), 0);
         if (depth == 0) break;
         if (list_tunnels(depth) == LISTING_ABANDONED) return 0;
     }
@@ -358,8 +360,7 @@ uint16_t cluster_dead_end_command() {
         for (int j = 0; j < counted_slots(rc); ++j) {
             if (uint16_t f = o.dead_end[j])
                 dead_ends += format_text("  %4u DE%d", unsigned(f), stored_depth(f));
-            else
-                exit_slot = j;
+            else exit_slot = j;
         }
         // Without a way out (repeated warps into one tunnel) there is no corridor to follow.
         if (exit_slot < 0) continue;
@@ -378,7 +379,8 @@ uint16_t cluster_dead_end_command() {
         uint16_t exit = rc.warps[exit_slot];
         int steps = 0;
         uint16_t mouth = follow_exit(c, is_sector(exit) ? exit : 0, steps);
-        line += format_text("   %4u  %3u   %s\r\n", unsigned(mouth), unsigned(steps), dead_ends.c_str());
+        line += format_text("   %4u  %3u   %s\r\n", unsigned(mouth), unsigned(steps),
+                            dead_ends.c_str());
         if (report_write(line)) return 0;
     }
     pause_when_full(4);

@@ -62,7 +62,8 @@ bool graph_current(const Database& db) {
         differ |= (low ^ TheGraph.seen_low[s]) | (high ^ TheGraph.seen_high[s]);
     }
     if (differ != 0) return false;
-    std::memcpy(TheGraph.records + 1, db.sectors + 1, records);  // only what the graph ignores changed
+    std::memcpy(TheGraph.records + 1, db.sectors + 1,
+                records);  // only what the graph ignores changed
     return true;
 }
 
@@ -98,7 +99,8 @@ void build_graph(const Database& db) {
     for (uint16_t s = SECTOR_COUNT; s >= 1; --s) {
         if (db.sectors[s].one_way_mask == 0) continue;
         g.one_way_sectors[g.one_way_sector_count++] = s;
-        for (int n = g.warp_count[s] - 1; n >= 0; --n) g.one_way_from[--g.one_way_start[g.warps[s][n]]] = s;
+        for (int n = g.warp_count[s] - 1; n >= 0; --n)
+            g.one_way_from[--g.one_way_start[g.warps[s][n]]] = s;
     }
 }
 
@@ -141,7 +143,8 @@ bool take_marked(const uint64_t* excluded, uint64_t* bits) {
 template <typename F>
 void each_sector(const uint64_t* bits, F f) {
     for (size_t i = 0; i < WORDS; ++i)
-        for (uint64_t word = bits[i]; word; word &= word - 1) f(uint16_t(i * 64 + size_t(std::countr_zero(word))));
+        for (uint64_t word = bits[i]; word; word &= word - 1)
+            f(uint16_t(i * 64 + size_t(std::countr_zero(word))));
 }
 template <typename F>
 void each_sector_down(const uint64_t* bits, F f) {
@@ -264,12 +267,12 @@ void backward_search(uint16_t target, bool honour_avoids) {
 uint32_t rank(const DistanceEntry& e, DistanceOrder order) {
     uint32_t key = 0;
     switch (order) {
-        case BY_HOPS_FROM: key = e.hops_from; break;
-        case BY_HOPS_TO: key = e.hops_to; break;
-        case BY_TOTAL: key = uint32_t(e.hops_from) + e.hops_to; break;
-        case BY_NEARER: key = std::min(e.hops_from, e.hops_to); break;
-        case BY_HOPS_TO_THEN_FROM: key = uint32_t(e.hops_to) << 8 | e.hops_from; break;
-        default: break;
+    case BY_HOPS_FROM: key = e.hops_from; break;
+    case BY_HOPS_TO: key = e.hops_to; break;
+    case BY_TOTAL: key = uint32_t(e.hops_from) + e.hops_to; break;
+    case BY_NEARER: key = std::min(e.hops_from, e.hops_to); break;
+    case BY_HOPS_TO_THEN_FROM: key = uint32_t(e.hops_to) << 8 | e.hops_from; break;
+    default: break;
     }
     return key << 16 | e.sector;
 }

@@ -43,9 +43,9 @@ typedef uint64_t Targets __attribute__((vector_size(16)));  // a bit for every t
 typedef uint8_t Bytes __attribute__((vector_size(16)));
 constexpr bool SWEEP_BATCHES = true;
 constexpr unsigned BATCH = 128;
-constexpr unsigned SWEEP_STEP = 16;        // the farthest the next target of a sweep may lie
-constexpr size_t ROWS = (SECTOR_SLOTS + 15) / 16 * 16;  // the sector rows of a batch
-constexpr int LISTERS = 7;                 // the ranks the tables hold
+constexpr unsigned SWEEP_STEP = 16;  // the farthest the next target of a sweep may lie
+constexpr size_t ROWS = (SECTOR_SLOTS + 15) / 16 * 16;   // the sector rows of a batch
+constexpr int LISTERS = 7;                               // the ranks the tables hold
 constexpr size_t SPARE_WARP = SECTOR_SLOTS * MAX_WARPS;  // a warp that never wins anything
 constexpr Targets NONE = {0, 0};
 constexpr Targets ALL = {~uint64_t(0), ~uint64_t(0)};
@@ -55,7 +55,8 @@ static_assert(sizeof(Targets) == 2 * sizeof(uint64_t) && sizeof(Targets) * 8 == 
               "a batch is one bit of a Targets vector for every target");
 static_assert(sizeof(Bytes) == 16 && BATCH % 16 == 0, "the transposes take 16 bytes a row");
 // The rows of a batch are walked 16 sectors at a time, and a row's sectors are bits of a bitmap.
-static_assert(ROWS >= SECTOR_SLOTS && ROWS % 16 == 0, "every sector needs its row, 16 rows at a time");
+static_assert(ROWS >= SECTOR_SLOTS && ROWS % 16 == 0,
+              "every sector needs its row, 16 rows at a time");
 static_assert(ROWS <= WORDS * 64, "every row needs its bit of a sector bitmap");
 // The warps of a sector's first listers are kept in 16 bits, the spare warp among them. A rank
 // takes up to three bits: 0 to 6 name a lister and 7 is the slow way or no lister, so a row of
@@ -74,7 +75,7 @@ Targets target_bit(unsigned k) {
 
 // What the batches read of the graph besides the graph itself, built for each graph.
 struct Listers {
-    unsigned graph;                              // the build they were made for
+    unsigned graph;  // the build they were made for
     uint8_t two_way_count[SECTOR_SLOTS];
     uint16_t start[SECTOR_SLOTS + 1];            // the sectors listing w through warps not
     uint16_t sectors[SECTOR_COUNT * MAX_WARPS];  // marked one-way: sectors[start[w]..], ascending
@@ -93,10 +94,12 @@ const Listers& current_listers(const Graph& g) {
             ++t.two_way_count[l];
             ++t.start[g.two_way[l][m] + 1];
         }
-    for (size_t w = 1; w <= SECTOR_COUNT; ++w) t.start[w + 1] = uint16_t(t.start[w + 1] + t.start[w]);
+    for (size_t w = 1; w <= SECTOR_COUNT; ++w)
+        t.start[w + 1] = uint16_t(t.start[w + 1] + t.start[w]);
     uint16_t fill[SECTOR_SLOTS];
     std::memcpy(fill, t.start, sizeof fill);
-    for (size_t w = 0; w < SECTOR_SLOTS; ++w) std::fill(t.first_warps[w], t.first_warps[w] + 8, uint16_t(SPARE_WARP));
+    for (size_t w = 0; w < SECTOR_SLOTS; ++w)
+        std::fill(t.first_warps[w], t.first_warps[w] + 8, uint16_t(SPARE_WARP));
     for (uint16_t l = 1; l <= SECTOR_COUNT; ++l)
         for (int m = 0; m < t.two_way_count[l]; ++m) {
             const uint16_t w = g.two_way[l][m];
@@ -111,23 +114,23 @@ const Listers& current_listers(const Graph& g) {
 }
 
 struct Batch {
-    unsigned graph;          // the build of the graph it was searched on
+    unsigned graph;  // the build of the graph it was searched on
     bool honour_avoids;
-    uint16_t first;          // the targets first to first + count - 1
-    unsigned count;          // 0: there is no batch
-    int hops_bits;           // the low bits of a byte that hold the hops
-    int rank_bits;           // the top bits that hold the rank
+    uint16_t first;                          // the targets first to first + count - 1
+    unsigned count;                          // 0: there is no batch
+    int hops_bits;                           // the low bits of a byte that hold the hops
+    int rank_bits;                           // the top bits that hold the rank
     alignas(16) uint8_t found[BATCH][ROWS];  // by target, then sector
 };
 Batch TheBatch;
 uint16_t LastTarget = 0;  // of the last backward search
 
-Targets Seen[ROWS];                        // the targets that reached the sector or never may
-Targets SeenBefore[ROWS];                  // ... before the level
-Targets LevelWords[2][ROWS];               // the targets for which the sector stands in a level
+Targets Seen[ROWS];                         // the targets that reached the sector or never may
+Targets SeenBefore[ROWS];                   // ... before the level
+Targets LevelWords[2][ROWS];                // the targets for which the sector stands in a level
 Targets Won[SECTOR_SLOTS * MAX_WARPS + 1];  // the targets a two-way warp (l, slot) won for l
-Targets HopsPlanes[8][ROWS];               // plane j: the targets with bit j of the hops set
-alignas(8) uint8_t Touched[WORDS * 64];         // a level reached the sector for some target
+Targets HopsPlanes[8][ROWS];                // plane j: the targets with bit j of the hops set
+alignas(8) uint8_t Touched[WORDS * 64];     // a level reached the sector for some target
 static_assert(sizeof Touched == WORDS * 64 && sizeof Touched >= SECTOR_SLOTS,
               "the level loop reads Touched as 8 bytes at a time, 64 sectors to a bitmap word");
 static_assert(sizeof(Batch::found[0]) >= SECTOR_SLOTS && sizeof(Batch::found[0]) % 16 == 0,
@@ -135,8 +138,8 @@ static_assert(sizeof(Batch::found[0]) >= SECTOR_SLOTS && sizeof(Batch::found[0])
 
 bool batch_holds(uint16_t target, bool honour_avoids) {
     const Batch& b = TheBatch;
-    return b.count != 0 && b.graph == GraphBuilds && b.honour_avoids == honour_avoids && target >= b.first &&
-           unsigned(target - b.first) < b.count;
+    return b.count != 0 && b.graph == GraphBuilds && b.honour_avoids == honour_avoids &&
+           target >= b.first && unsigned(target - b.first) < b.count;
 }
 
 // The bits of an 8x8 bit matrix in each half (byte i: row i) transposed.
@@ -150,20 +153,32 @@ bool batch_holds(uint16_t target, bool honour_avoids) {
 }
 
 // Interleavings of two byte vectors, by units of 1, 2, 4 and 8 bytes.
-#define LOW_1(a, b) __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
-#define HIGH_1(a, b) __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)
-#define LOW_2(a, b) __builtin_shufflevector(a, b, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23)
-#define HIGH_2(a, b) __builtin_shufflevector(a, b, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31)
-#define LOW_4(a, b) __builtin_shufflevector(a, b, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23)
-#define HIGH_4(a, b) __builtin_shufflevector(a, b, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31)
-#define LOW_8(a, b) __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23)
-#define HIGH_8(a, b) __builtin_shufflevector(a, b, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31)
+#define LOW_1(a, b) \
+    __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
+#define HIGH_1(a, b) \
+    __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)
+#define LOW_2(a, b) \
+    __builtin_shufflevector(a, b, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23)
+#define HIGH_2(a, b) \
+    __builtin_shufflevector(a, b, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31)
+#define LOW_4(a, b) \
+    __builtin_shufflevector(a, b, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23)
+#define HIGH_4(a, b) \
+    __builtin_shufflevector(a, b, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31)
+#define LOW_8(a, b) \
+    __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23)
+#define HIGH_8(a, b) \
+    __builtin_shufflevector(a, b, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31)
 
 // Planes 0 to 7 of 64 targets, as byte pairs of planes 0 and 1, 2 and 3, ..., into their bytes.
-[[gnu::always_inline]] inline void half_to_bytes(Bytes p01, Bytes p23, Bytes p45, Bytes p67, uint8_t* out) {
-    const Bytes b0 = LOW_2(p01, p23), b1 = HIGH_2(p01, p23), b2 = LOW_2(p45, p67), b3 = HIGH_2(p45, p67);
-    const Targets bytes[4] = {transpose8(Targets(LOW_4(b0, b2))), transpose8(Targets(HIGH_4(b0, b2))),
-                              transpose8(Targets(LOW_4(b1, b3))), transpose8(Targets(HIGH_4(b1, b3)))};
+[[gnu::always_inline]] inline void half_to_bytes(Bytes p01, Bytes p23, Bytes p45, Bytes p67,
+                                                 uint8_t* out) {
+    const Bytes b0 = LOW_2(p01, p23), b1 = HIGH_2(p01, p23), b2 = LOW_2(p45, p67),
+                b3 = HIGH_2(p45, p67);
+    const Targets bytes[4] = {transpose8(Targets(LOW_4(b0, b2))),
+                              transpose8(Targets(HIGH_4(b0, b2))),
+                              transpose8(Targets(LOW_4(b1, b3))),
+                              transpose8(Targets(HIGH_4(b1, b3)))};
     std::memcpy(out, bytes, sizeof bytes);
 }
 
@@ -210,10 +225,10 @@ void transpose16(const uint8_t* in, size_t in_stride, uint8_t* out, size_t strid
 
 // A loop over the sectors of the bits, lowest first, with s the sector (written out rather
 // than called, so that what the level loop adds up stays in registers).
-#define EACH_SECTOR(bits, s)                                                                          \
-    for (size_t i_ = 0; i_ < WORDS; ++i_)                                                             \
-        for (uint64_t w_ = (bits)[i_], s = 0; w_ && (s = i_ * 64 + size_t(std::countr_zero(w_)), true); \
-             w_ &= w_ - 1)
+#define EACH_SECTOR(bits, s)                  \
+    for (size_t i_ = 0; i_ < WORDS; ++i_)     \
+        for (uint64_t w_ = (bits)[i_], s = 0; \
+             w_ && (s = i_ * 64 + size_t(std::countr_zero(w_)), true); w_ &= w_ - 1)
 
 #undef LOW_1
 #undef HIGH_1
@@ -241,7 +256,8 @@ void write_bytes(const Graph& g, const Listers& listers, int value_bits) {
             // An avoided sector is reached only as a target.
             Targets reached = Seen[w];
             if (b.honour_avoids && has_bit(g.avoided, w))
-                reached = w >= b.first && w - b.first < b.count ? target_bit(unsigned(w - b.first)) : NONE;
+                reached = w >= b.first && w - b.first < b.count ? target_bit(unsigned(w - b.first))
+                                                                : NONE;
             const Targets unreached = ~reached;
             Targets q[8];
             for (int j = 0; j < 8 - RANK_BITS; ++j) q[j] = unreached;
@@ -257,7 +273,8 @@ void write_bytes(const Graph& g, const Listers& listers, int value_bits) {
             if constexpr (RANK_BITS >= 3) q[7] = by[4] | by[5] | by[6] | slow;
             planes_to_bytes(q, rows[i]);
         }
-        for (size_t c = 0; c < BATCH; c += 16) transpose16(&rows[0][c], BATCH, &b.found[c][w0], ROWS);
+        for (size_t c = 0; c < BATCH; c += 16)
+            transpose16(&rows[0][c], BATCH, &b.found[c][w0], ROWS);
     }
 }
 
@@ -273,7 +290,8 @@ void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_av
     std::memset(LevelWords, 0, sizeof LevelWords);
     std::memset(Won, 0, sizeof Won);
     for (size_t s = 0; s < ROWS; ++s)
-        Seen[s] = s == 0 || (s <= SECTOR_COUNT && honour_avoids && has_bit(g.avoided, s)) ? ALL : NONE;
+        Seen[s] =
+            s == 0 || (s <= SECTOR_COUNT && honour_avoids && has_bit(g.avoided, s)) ? ALL : NONE;
     uint64_t level_bits[WORDS] = {};
     for (unsigned k = 0; k < count; ++k) {
         const uint16_t t = uint16_t(first + k);
@@ -318,7 +336,8 @@ void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_av
             for (size_t k = 0; k < 8; ++k) {
                 uint64_t eight;
                 std::memcpy(&eight, Touched + i * 64 + k * 8, 8);
-                word |= (eight * 0x0102040810204080ull) >> 56 << (k * 8);  // byte n (0 or 1) to bit n
+                word |=
+                    (eight * 0x0102040810204080ull) >> 56 << (k * 8);  // byte n (0 or 1) to bit n
             }
             next_bits[i] = word;
             any |= word;
@@ -327,12 +346,14 @@ void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_av
         if (any == 0) break;
         const unsigned hops = level + 1;
         deepest = hops;
-        if (std::has_single_bit(hops)) std::memset(HopsPlanes[std::countr_zero(hops)], 0, sizeof HopsPlanes[0]);
+        if (std::has_single_bit(hops))
+            std::memset(HopsPlanes[std::countr_zero(hops)], 0, sizeof HopsPlanes[0]);
         EACH_SECTOR(next_bits, w) {
             const Targets reached = Seen[w] & ~SeenBefore[w];
             SeenBefore[w] = Seen[w];
             in_next[w] = reached;
-            for (unsigned bits = hops; bits; bits &= bits - 1) HopsPlanes[std::countr_zero(bits)][w] |= reached;
+            for (unsigned bits = hops; bits; bits &= bits - 1)
+                HopsPlanes[std::countr_zero(bits)][w] |= reached;
         }
         EACH_SECTOR(level_bits, l) in_level[l] = NONE;
         std::swap(in_level, in_next);
@@ -345,17 +366,17 @@ void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_av
     b.hops_bits = hops_bits;
     b.rank_bits = std::min(3, 8 - hops_bits);
     switch (b.rank_bits) {
-        case 3: write_bytes<3>(g, listers, std::bit_width(deepest)); break;
-        case 2: write_bytes<2>(g, listers, std::bit_width(deepest)); break;
-        case 1: write_bytes<1>(g, listers, std::bit_width(deepest)); break;
-        default: write_bytes<0>(g, listers, std::bit_width(deepest)); break;
+    case 3: write_bytes<3>(g, listers, std::bit_width(deepest)); break;
+    case 2: write_bytes<2>(g, listers, std::bit_width(deepest)); break;
+    case 1: write_bytes<1>(g, listers, std::bit_width(deepest)); break;
+    default: write_bytes<0>(g, listers, std::bit_width(deepest)); break;
     }
 }
 
 // next for a sector of the slow way: the lowest sector listing it through a warp not marked
 // one-way that stands one hop nearer, else the last of its own warps that does (a back door).
-uint16_t slow_next(const Graph& g, const Listers& listers, const uint8_t* found, uint8_t hops_mask, uint16_t s,
-                   unsigned skip) {
+uint16_t slow_next(const Graph& g, const Listers& listers, const uint8_t* found, uint8_t hops_mask,
+                   uint16_t s, unsigned skip) {
     const unsigned want = unsigned(found[s] & hops_mask) - 1;
     for (unsigned j = listers.start[s] + skip; j < listers.start[s + 1]; ++j)
         if ((found[listers.sectors[j]] & hops_mask) == want) return listers.sectors[j];
@@ -372,7 +393,8 @@ void materialise(const Graph& g, uint16_t target) {
     const int rank_shift = std::min(7, 8 - b.rank_bits);
     const unsigned slow = (1u << b.rank_bits) - 1;
     const Bytes all = every_byte(0xFF), mask = every_byte(hops_mask), zero = {};
-    const Bytes slow_rank = every_byte(uint8_t(slow)), lister_0 = every_byte(LISTERS);  // no lister: 0
+    const Bytes slow_rank = every_byte(uint8_t(slow)),
+                lister_0 = every_byte(LISTERS);  // no lister: 0
     // The hops and the rank of every sector first, into arrays of their own, then the rows
     // from them; an unreached sector takes rank LISTERS.
     alignas(16) uint8_t hops[ROWS], ranks[ROWS];
@@ -397,7 +419,8 @@ void materialise(const Graph& g, uint16_t target) {
         DistanceTable[s].hops_to = hops[s];
         DistanceTable[s].next = listers.first[s][ranks[s]];
     }
-    EACH_SECTOR(slow_ways, s) DistanceTable[s].next = slow_next(g, listers, found, hops_mask, uint16_t(s), slow);
+    EACH_SECTOR(slow_ways, s)
+    DistanceTable[s].next = slow_next(g, listers, found, hops_mask, uint16_t(s), slow);
     DistanceTable[target].next = target;
 }
 
@@ -411,7 +434,8 @@ bool answer_from_batch(const Graph& g, uint16_t target, bool honour_avoids) {
         unsigned(std::abs(int(target) - int(last))) <= SWEEP_STEP) {
         // The batch reaches ahead in the direction the sweep goes.
         if (target > last) {
-            search_batch(g, target, std::min<unsigned>(BATCH, SECTOR_COUNT + 1u - target), honour_avoids);
+            search_batch(g, target, std::min<unsigned>(BATCH, SECTOR_COUNT + 1u - target),
+                         honour_avoids);
         } else {
             const uint16_t first = uint16_t(std::max(1, int(target) - int(BATCH) + 1));
             search_batch(g, first, unsigned(target - first + 1), honour_avoids);

@@ -14,7 +14,8 @@ inline constexpr int MAX_WARPS = 6;
 inline constexpr size_t WORDS = (SECTOR_SLOTS + 63) / 64;  // a bit for every sector index
 
 // The lists of warps into a sector are indexed in 16 bits.
-static_assert(SECTOR_COUNT * MAX_WARPS <= UINT16_MAX, "every warp of the universe no longer fits a 16-bit index");
+static_assert(SECTOR_COUNT * MAX_WARPS <= UINT16_MAX,
+              "every warp of the universe no longer fits a 16-bit index");
 
 inline void set_bit(uint64_t* bits, size_t s) { bits[s >> 6] |= uint64_t(1) << (s & 63); }
 inline bool has_bit(const uint64_t* bits, size_t s) { return bits[s >> 6] >> (s & 63) & 1; }
@@ -36,12 +37,12 @@ struct Graph {
     uint8_t warp_count[SECTOR_SLOTS];
     uint64_t avoided[WORDS];
     uint64_t back_doors[WORDS];
-    uint64_t listed_one_way[WORDS];             // named by a warp of a sector with one-way warps
+    uint64_t listed_one_way[WORDS];  // named by a warp of a sector with one-way warps
     // The sectors with one-way warps, listed under every sector they have a warp to:
     // one_way_from[one_way_start[w]] up to one_way_from[one_way_start[w + 1] - 1].
     uint16_t one_way_start[SECTOR_SLOTS + 1];
     uint16_t one_way_from[SECTOR_COUNT * MAX_WARPS];
-    uint16_t one_way_sectors[SECTOR_COUNT];     // the sectors with one-way warps
+    uint16_t one_way_sectors[SECTOR_COUNT];  // the sectors with one-way warps
     uint16_t one_way_sector_count;
 };
 

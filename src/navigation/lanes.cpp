@@ -7,8 +7,8 @@
 #include "database/database.h"
 #include "navigation/distance.h"
 #include "platform/console.h"
-#include "ui/report.h"
 #include "ui/pager.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ constexpr int FIRST_LINE_MIDDLES = 7;
 
 struct LaneRun {
     bool report;
-    uint16_t ends[4];                      // by LaneEnd; 0 = not known
-    uint8_t counter[SECTOR_SLOTS];         // routes through each sector; 0 = in no lane
+    uint16_t ends[4];               // by LaneEnd; 0 = not known
+    uint8_t counter[SECTOR_SLOTS];  // routes through each sector; 0 = in no lane
     std::string buffer;
 };
 

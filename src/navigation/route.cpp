@@ -6,9 +6,9 @@
 #include "navigation/distance.h"
 #include "platform/console.h"
 #include "ui/lines.h"
+#include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/pager.h"
 
 uint16_t RouteBuffer[ROUTE_BUFFER_SIZE];
 

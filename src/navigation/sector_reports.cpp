@@ -9,9 +9,9 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "ui/lines.h"
+#include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/pager.h"
 
 namespace {
 
@@ -165,7 +165,8 @@ std::string back_doors_line(uint16_t sector) {
         if (mask == 0) continue;
         // One entry per one-way slot that leads here.
         for (int k = 0; k < listed_warps(r); ++k)
-            if (r.warps[k] == sector && (mask & (1u << k))) line += format_text("   %4u", unsigned(i));
+            if (r.warps[k] == sector && (mask & (1u << k)))
+                line += format_text("   %4u", unsigned(i));
     }
     return line + "\r\n\n";
 }
@@ -175,10 +176,10 @@ std::string fighters_text(const SectorRecord& r) {
     if (fighters == 0) return "NONE\r\n";
     std::string text = format_text("%u ", unsigned(fighters));
     switch (r.fighter_mode) {
-        case 'D': return text + "Defensive\r\n";
-        case 'O': return text + "Offensive\r\n";
-        case 'T': return text + "Toll\r\n";
-        default: return text + "?mode?\r\n";
+    case 'D': return text + "Defensive\r\n";
+    case 'O': return text + "Offensive\r\n";
+    case 'T': return text + "Toll\r\n";
+    default: return text + "?mode?\r\n";
     }
 }
 
@@ -220,7 +221,8 @@ int write_port_section(const SectorRecord& r) {
 int write_full_report(uint16_t sector) {
     const SectorRecord& r = record(sector);
     uint16_t flags = r.flags;
-    std::string lines = (flags & SF_EXPLORED) ? "\nExplored sector.\r\n" : "\nUnexplored sector.\r\n";
+    std::string lines =
+        (flags & SF_EXPLORED) ? "\nExplored sector.\r\n" : "\nUnexplored sector.\r\n";
     lines += warps_line(r);
     lines += back_doors_line(sector);
     lines += "        Avoid: ";
@@ -231,7 +233,8 @@ int write_full_report(uint16_t sector) {
     lines += format_text("%14c Deployed mines   : ", ' ');
     lines += r.mines ? format_text("%u\r\n", unsigned(r.mines)) : std::string("NONE\r\n");
     lines += "     Dead end: ";
-    if (flags & SF_DEAD_END) lines += format_text("YES\r\n     DE depth: %u\r\n", unsigned(r.dead_end_depth));
+    if (flags & SF_DEAD_END)
+        lines += format_text("YES\r\n     DE depth: %u\r\n", unsigned(r.dead_end_depth));
     else lines += "NO\r\n";
     lines += "\r\n";
     if (int rc = report_write(lines)) return rc;
@@ -279,7 +282,8 @@ uint16_t unknown_sectors_command() {
     count_lines(1);
     if (on_line > 0 && report_write(line + "\r\n")) return 0;
     pause_when_full(4);
-    if (report_printf("\nFound %d sectors with unknown location.\r\n", int(unknown.size()))) return 0;
+    if (report_printf("\nFound %d sectors with unknown location.\r\n", int(unknown.size())))
+        return 0;
     end_report(false);
     return 1;
 }
@@ -327,7 +331,8 @@ uint16_t unexplored_clusters_command() {
         const char* port = (r.flags & SF_PORT) ? port_type_text(r.port_class) : "   ";
         std::string line = format_text("  %4u    %s %7d %8d        ", unsigned(row.sector), port,
                                        row.unexplored, row.without_warps);
-        line += row.hops == UNREACHABLE ? std::string("???\r\n") : format_text("%3u\r\n", unsigned(row.hops));
+        line += row.hops == UNREACHABLE ? std::string("???\r\n")
+                                        : format_text("%3u\r\n", unsigned(row.hops));
         if (report_write(line)) return 0;
         count_lines(1);
     }

@@ -7,9 +7,9 @@
 #include "navigation/route.h"
 #include "platform/console.h"
 #include "ui/lines.h"
+#include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/pager.h"
 
 TranswarpPlan Transwarp;
 

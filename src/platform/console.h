@@ -9,9 +9,22 @@
 
 // The 16 text attributes.
 enum ConsoleColor : uint8_t {
-    BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, RED = 4, MAGENTA = 5, BROWN = 6, LIGHTGRAY = 7,
-    DARKGRAY = 8, LIGHTBLUE = 9, LIGHTGREEN = 10, LIGHTCYAN = 11, LIGHTRED = 12,
-    LIGHTMAGENTA = 13, YELLOW = 14, WHITE = 15,
+    BLACK = 0,
+    BLUE = 1,
+    GREEN = 2,
+    CYAN = 3,
+    RED = 4,
+    MAGENTA = 5,
+    BROWN = 6,
+    LIGHTGRAY = 7,
+    DARKGRAY = 8,
+    LIGHTBLUE = 9,
+    LIGHTGREEN = 10,
+    LIGHTCYAN = 11,
+    LIGHTRED = 12,
+    LIGHTMAGENTA = 13,
+    YELLOW = 14,
+    WHITE = 15,
 };
 
 inline constexpr int KEY_CODE_ENTER = 13;
@@ -23,21 +36,21 @@ bool con_start();
 // Gives the terminal back as it was found (also safe to call when not started).
 void con_end();
 
-void con_write(const char* text);          // writes text in the current colours
+void con_write(const char* text);  // writes text in the current colours
 void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void con_text_color(int color);            // foreground, 0..15
-int con_get_text_color();                  // the foreground now in use
-void con_text_background(int color);       // background, 0..7
-void con_clear_screen();                   // clears in the current background, cursor to 1,1
-void con_clear_eol();                      // clears from the cursor to the end of its row
-int con_where_x();                         // cursor column, 1-based
-int con_where_y();                         // cursor row, 1-based
+void con_text_color(int color);       // foreground, 0..15
+int con_get_text_color();             // the foreground now in use
+void con_text_background(int color);  // background, 0..7
+void con_clear_screen();              // clears in the current background, cursor to 1,1
+void con_clear_eol();                 // clears from the cursor to the end of its row
+int con_where_x();                    // cursor column, 1-based
+int con_where_y();                    // cursor row, 1-based
 void con_goto(int x, int y);
 void con_cursor_hidden();
 void con_cursor_normal();
-int con_bottom_row();                      // last row of the text window
-int con_width();                           // columns of the text window
-bool con_key_waiting();                    // true when a key can be read at once
-int con_peek_key();                        // the key waiting to be read (kept for it); -1: none
-int con_read_key();                        // next key's code, without echo; waits for it
-void con_set_direct_writes(bool on);       // kept as a setting; the terminal has one way to write
+int con_bottom_row();                 // last row of the text window
+int con_width();                      // columns of the text window
+bool con_key_waiting();               // true when a key can be read at once
+int con_peek_key();                   // the key waiting to be read (kept for it); -1: none
+int con_read_key();                   // next key's code, without echo; waits for it
+void con_set_direct_writes(bool on);  // kept as a setting; the terminal has one way to write

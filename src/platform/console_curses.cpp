@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/text.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include <curses.h>
 
@@ -34,7 +34,7 @@ short NextPair = 1;
 
 // DOS colour number -> curses colour number of the same hue (the low three bits).
 constexpr short CursesHue[8] = {
-    COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
@@ -42,8 +42,8 @@ constexpr short CursesHue[8] = {
 int PendingKey = -1;
 
 // The signals after which the terminal must be restored before the program dies.
-constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int CleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                  SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 constexpr int SignalCount = int(sizeof CleanupSignals / sizeof CleanupSignals[0]);
 struct sigaction PreviousAction[SignalCount];
 bool HandlerInstalled[SignalCount];
@@ -107,7 +107,8 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
         HandlerInstalled[i] = false;
     }
     bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
-    if (!fault || info == nullptr || info->si_code <= 0) raise(sig);  // si_code <= 0: sent, not a fault
+    if (!fault || info == nullptr || info->si_code <= 0)
+        raise(sig);  // si_code <= 0: sent, not a fault
 }
 
 void install_signal_handlers() {
@@ -190,10 +191,8 @@ bool con_start() {
 
     Mode = ColorMode::None;
     if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16)
-            Mode = ColorMode::Sixteen;
-        else if (COLORS >= 8)
-            Mode = ColorMode::Eight;
+        if (COLORS >= 16) Mode = ColorMode::Sixteen;
+        else if (COLORS >= 8) Mode = ColorMode::Eight;
     }
     std::memset(PairOf, 0, sizeof PairOf);
     NextPair = 1;

@@ -1,13 +1,13 @@
 #include "platform/files.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 PathParts split_path(const std::string& path) {
     PathParts parts;
@@ -204,9 +204,7 @@ bool file_exists(const std::string& path) {
     return ::stat(resolve_existing(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool remove_file(const std::string& path) {
-    return ::unlink(resolve_existing(path).c_str()) == 0;
-}
+bool remove_file(const std::string& path) { return ::unlink(resolve_existing(path).c_str()) == 0; }
 
 bool rename_file(const std::string& from, const std::string& to) {
     return ::rename(resolve_existing(from).c_str(), to.c_str()) == 0;
@@ -272,8 +270,10 @@ bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size
     }
     ::fchmod(fd, mode);
     // The owner too, where the system lets this user give the file away (as root it does).
-    if (::stat(target.c_str(), &st) == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept by the user who saves */ }
+    if (::stat(target.c_str(), &st) == 0 &&
+        (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept by the user who saves */
+        }
     }
     std::FILE* stream = ::fdopen(fd, "wb");
     if (!stream) {

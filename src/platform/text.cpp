@@ -1,7 +1,7 @@
 #include "platform/text.h"
 
-#include <cstdio>
 #include <strings.h>
+#include <cstdio>
 
 std::string vformat_text(const char* fmt, va_list args) {
     va_list again;

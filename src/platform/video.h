@@ -12,11 +12,8 @@ struct VideoMode {
 
 inline constexpr int VIDEO_MODE_COUNT = 4;  // entries 0..3 can be chosen
 inline constexpr VideoMode VIDEO_MODES[VIDEO_MODE_COUNT + 1] = {
-    {0, 0, "Auto"},
-    {9, 2, "VGA  640 x 480"},
-    {9, 1, "VGA  640 x 350"},
-    {3, 1, "EGA  640 x 350"},
-    {-1, -1, "UNKNOWN/UNSUPPORTED"},
+    {0, 0, "Auto"},           {9, 2, "VGA  640 x 480"},        {9, 1, "VGA  640 x 350"},
+    {3, 1, "EGA  640 x 350"}, {-1, -1, "UNKNOWN/UNSUPPORTED"},
 };
 
 struct AdapterMode {

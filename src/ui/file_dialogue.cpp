@@ -15,9 +15,7 @@ bool show_load_result(const LoadResult& r) {
         show_message("** ERROR ** Unable to open the file for reading.\r\n");
         show_system_error(LABEL_TEN, r.error_number);
         break;
-    case LoadStatus::NoMemory:
-        show_message("** ERROR **  Unable to get memory.\r\n");
-        break;
+    case LoadStatus::NoMemory: show_message("** ERROR **  Unable to get memory.\r\n"); break;
     case LoadStatus::ShortVersion:
         show_message("** ERROR ** Ran out of data while reading the file version.\r\n");
         break;

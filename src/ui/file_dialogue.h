@@ -12,7 +12,7 @@
 enum SaveOutcome : int {
     SAVE_NOT_DONE = -1,  // nothing to save, or the user declined
     SAVE_DONE = 0,
-    SAVE_FAILED = 3,     // the messages were shown; the old file is kept
+    SAVE_FAILED = 3,  // the messages were shown; the old file is kept
 };
 
 // Prints why the file was refused ("** ERROR ** ..." with its continuation lines); for a loaded
@@ -21,7 +21,8 @@ bool show_load_result(const LoadResult& result);
 // Prints the messages of the first-save backup: the heading, the replacing of an older backup,
 // the backup line (rename_text, e.g. "Renaming original data file for backup", then the
 // extension) and its failure.
-void show_backup_result(const BackupResult& result, const char* backup_ext, const char* rename_text);
+void show_backup_result(const BackupResult& result, const char* backup_ext,
+                        const char* rename_text);
 // Writes image and notes to path with the messages of the save. For the main Database it first
 // asks whether to save (unless unchanged) and makes the first-save backup; a failed save leaves
 // the old file in place.

@@ -6,8 +6,8 @@
 
 #include "database/database.h"
 #include "platform/console.h"
-#include "ui/report.h"
 #include "ui/pager.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ size_t find_match(const std::string& note, const std::string& search) {
     if (search.empty() || search.size() > note.size()) return std::string::npos;
     for (size_t i = 0; i + search.size() <= note.size(); ++i) {
         size_t k = 0;
-        while (k < search.size() &&
-               std::tolower(static_cast<unsigned char>(note[i + k])) ==
-                   std::tolower(static_cast<unsigned char>(search[k])))
+        while (k < search.size() && std::tolower(static_cast<unsigned char>(note[i + k])) ==
+                                        std::tolower(static_cast<unsigned char>(search[k])))
             ++k;
         if (k == search.size()) return i;
     }
@@ -67,9 +66,9 @@ std::string port_info_text(uint16_t sector) {
             if (s.flags & SF_PORT_KNOWN) {
                 char line[80];
                 std::snprintf(line, sizeof line, "F:%5u (%3u%%) O:%5u (%3u%%) E:%5u (%3u%%)",
-                              unsigned(s.fuel_qty), unsigned(s.fuel_pct),
-                              unsigned(s.organics_qty), unsigned(s.organics_pct),
-                              unsigned(s.equipment_qty), unsigned(s.equipment_pct));
+                              unsigned(s.fuel_qty), unsigned(s.fuel_pct), unsigned(s.organics_qty),
+                              unsigned(s.organics_pct), unsigned(s.equipment_qty),
+                              unsigned(s.equipment_pct));
                 text += line;
             } else {
                 text += "       ** PORT STATUS UNKNOWN **";

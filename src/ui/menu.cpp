@@ -1,9 +1,9 @@
 #include "ui/menu.h"
 
 #include "platform/console.h"
+#include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/pager.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-extern uint16_t ScreenRows;     // bottom row of the text window; 25 until measured
-extern bool DesqviewPresent;    // never set on this platform
-extern int LinesOnPage;         // screen lines since the last page break
-extern bool ContinuousOutput;   // "More?" was answered with C
+extern uint16_t ScreenRows;    // bottom row of the text window; 25 until measured
+extern bool DesqviewPresent;   // never set on this platform
+extern int LinesOnPage;        // screen lines since the last page break
+extern bool ContinuousOutput;  // "More?" was answered with C
 
 // What a page break before an entry came to.
 enum class PageBreak : uint8_t {

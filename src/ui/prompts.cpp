@@ -6,8 +6,8 @@
 #include "database/config_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "ui/report.h"
 #include "ui/pager.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -37,20 +37,21 @@ std::string date_keys(const std::string& typed, int year) {
     };
     int month = typed.size() >= 2 ? (typed[0] - '0') * 10 + (typed[1] - '0') : 0;
     switch (typed.size()) {
-        case 0: return std::string("01") + ENTER;
-        case 1: return (typed[0] == '0' ? range('1', '9') : range('0', '2')) + BACKSPACE;
-        case 2: return std::string("/") + BACKSPACE;
-        case 3: return (month == 2 ? range('0', '2') : range('0', '3')) + BACKSPACE;
-        case 4: {
-            char tens = typed[3];
-            std::string keys;
-            if (tens == '0') keys = range('1', '9');
-            else if (tens == '1') keys = range('0', '9');
-            else if (tens == '2') keys = (month == 2 && !is_leap_year(year)) ? range('0', '8') : range('0', '9');
-            else keys = month_length(month, 2000) == 31 ? "01" : "0";
-            return keys + BACKSPACE;
-        }
-        default: return std::string() + BACKSPACE + ENTER;
+    case 0: return std::string("01") + ENTER;
+    case 1: return (typed[0] == '0' ? range('1', '9') : range('0', '2')) + BACKSPACE;
+    case 2: return std::string("/") + BACKSPACE;
+    case 3: return (month == 2 ? range('0', '2') : range('0', '3')) + BACKSPACE;
+    case 4: {
+        char tens = typed[3];
+        std::string keys;
+        if (tens == '0') keys = range('1', '9');
+        else if (tens == '1') keys = range('0', '9');
+        else if (tens == '2')
+            keys = (month == 2 && !is_leap_year(year)) ? range('0', '8') : range('0', '9');
+        else keys = month_length(month, 2000) == 31 ? "01" : "0";
+        return keys + BACKSPACE;
+    }
+    default: return std::string() + BACKSPACE + ENTER;
     }
 }
 
@@ -157,8 +158,7 @@ bool ask_more() {
     return key != 'N';
 }
 
-uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum,
-                    uint16_t dflt) {
+uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum, uint16_t dflt) {
     const std::string digits = "0123456789";
     for (;;) {
         con_printf("%s [%d]: ", message.c_str(), int(dflt));
@@ -238,7 +238,8 @@ void edit_line(std::string& text, size_t maximum) {
 
 GameDate ask_date(const std::string& message, GameDate date) {
     ClockDate today = clock_today();
-    if (!date_is_set(date)) date = GameDate{uint16_t(today.year), uint8_t(today.day), uint8_t(today.month)};
+    if (!date_is_set(date))
+        date = GameDate{uint16_t(today.year), uint8_t(today.day), uint8_t(today.month)};
     con_printf("%s [%02d/%02d] ", message.c_str(), int(date.month), int(date.day));
     con_text_color(YELLOW);
     const std::string typed =

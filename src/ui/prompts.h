@@ -11,19 +11,18 @@
 
 inline constexpr size_t PATH_EDIT_LIMIT = 79;  // characters the file name prompts accept
 
-int wait_key();                                          // the next key's code (0: no character)
-char wait_key_from(const std::string& keys);             // the key upper-cased, once in keys
-char read_choice(const std::string& keys, char dflt);    // dflt 0: no default; Enter gives dflt
+int wait_key();                                        // the next key's code (0: no character)
+char wait_key_from(const std::string& keys);           // the key upper-cased, once in keys
+char read_choice(const std::string& keys, char dflt);  // dflt 0: no default; Enter gives dflt
 char ask_choice(const std::string& message, const std::string& keys, char dflt);
-bool ask_yes(const std::string& message);                // [Y/n]; true for Y
-bool ask_no(const std::string& message);                 // [y/N]; true for Y
-bool ask_more();                                         // "More?" [Y/n/c]; C runs on
-uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum,
-                    uint16_t dflt);
-uint16_t ask_sector();                                   // 0..SECTOR_COUNT, 0 = abort
+bool ask_yes(const std::string& message);  // [Y/n]; true for Y
+bool ask_no(const std::string& message);   // [y/N]; true for Y
+bool ask_more();                           // "More?" [Y/n/c]; C runs on
+uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum, uint16_t dflt);
+uint16_t ask_sector();  // 0..SECTOR_COUNT, 0 = abort
 uint16_t ask_start_sector();
 uint16_t ask_dest_sector();
-void edit_line(std::string& text, size_t maximum);       // edits text in place at the cursor
+void edit_line(std::string& text, size_t maximum);  // edits text in place at the cursor
 GameDate ask_date(const std::string& message, GameDate date);
 // True when the key waiting to be read is ESC (it is then read); any other waiting key is left
 // for the prompt that follows.

@@ -4,11 +4,10 @@
 #include <cstdarg>
 
 #include "database/config_file.h"
-#include "platform/files.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/text.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/prompts.h"
@@ -29,9 +28,9 @@ struct Reserved {
     const char* description;
 };
 const Reserved RESERVED[] = {
-    {".DAT", "database"},           {".BAK", "database backup"},
-    {".CUS", "custom report"},      {".CUK", "custom report backup"},
-    {".CFG", "configuration"},      {".CFK", "configuration backup"},
+    {".DAT", "database"},      {".BAK", "database backup"},
+    {".CUS", "custom report"}, {".CUK", "custom report backup"},
+    {".CFG", "configuration"}, {".CFK", "configuration backup"},
     {".LOG", "log"},
 };
 
@@ -48,9 +47,7 @@ void close_quietly() {
 }
 
 // Writes straight to the open file, and pushes the data out so a failure shows here.
-bool write_direct(const std::string& text) {
-    return std::fputs(text.c_str(), ReportFile) >= 0;
-}
+bool write_direct(const std::string& text) { return std::fputs(text.c_str(), ReportFile) >= 0; }
 
 bool write_header_lines(const std::initializer_list<std::string>& lines) {
     for (const std::string& line : lines)

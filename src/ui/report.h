@@ -21,9 +21,9 @@ enum ReportFlow : int {
     REPORT_ABANDONED = 1,  // the user quit the report (at the file dialogue or after an error)
 };
 
-extern std::FILE* ReportFile;      // the open report or log file, or nullptr
+extern std::FILE* ReportFile;  // the open report or log file, or nullptr
 extern bool ReportFileIsLog;
-extern bool ReportToFile;          // "*" was typed before the menu key
+extern bool ReportToFile;  // "*" was typed before the menu key
 extern bool LogOpenedThisRun;
 
 // Starts a report: asks for the report file when "*" was typed and writes its header; clears

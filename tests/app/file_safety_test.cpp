@@ -11,9 +11,9 @@
 
 #include "app/startup.h"
 #include "platform/files.h"
-#include "ui/report.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -63,8 +63,10 @@ TEST(FileSafety, FirstSaveKeepsTheModeAndTheFileAndBacksUpBesideALinksTarget) {
         s.run({"game"}, ENTER + "x" + ENTER + "y" + ENTER);
         std::string t = script::transcript();
         ASSERT_EQ(s.exit_code, 0) << t;
-        ASSERT_TRUE(has(t, "Renaming original data file for backup (.BAK)\r\nSaving data to disk.\r\n"
-                           "Save complete.\r\n")) << t;
+        ASSERT_TRUE(has(t,
+                        "Renaming original data file for backup (.BAK)\r\nSaving data to disk.\r\n"
+                        "Save complete.\r\n"))
+            << t;
         EXPECT_EQ(mode_of(file), 0600u);
         EXPECT_EQ(read_file_bytes(with_extension(file, ".BAK")), original);
         if (c.through_link) {
@@ -78,20 +80,23 @@ TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
     Session s;
     ASSERT_EQ(::mkfifo(s.work.file("PIPE.DAT").c_str(), 0600), 0);
     EXPECT_EQ(s.run({"pipe"}, ""), 3);
-    EXPECT_TRUE(has(script::transcript(), "** ERROR ** Unable to open the file for reading.\r\n"
-                                          "          : Not a regular file\r\n"))
+    EXPECT_TRUE(has(script::transcript(),
+                    "** ERROR ** Unable to open the file for reading.\r\n"
+                    "          : Not a regular file\r\n"))
         << script::transcript();
 
     Session capture;
     ASSERT_EQ(::mkfifo(capture.work.file("PIPE.TXT").c_str(), 0600), 0);
     capture.run({"new"}, CREATE + "e" + ENTER + "pipe.txt" + ENTER + ENTER + LEAVE);
     std::string t = script::transcript();
-    EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n")) << t;
+    EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n"))
+        << t;
 
     Session zero;
     zero.run({"new"}, CREATE + "e" + ENTER + "/dev/zero" + ENTER + ENTER + LEAVE);
     t = script::transcript();
-    EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n")) << t;
+    EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n"))
+        << t;
 }
 
 TEST(FileSafety, EscStopsALongExtractionAndKeepsItsLog) {
@@ -121,8 +126,10 @@ TEST(FileSafety, ALogThatIsTheCaptureOrALinkIsNotWritten) {
     write_file_text(same.work.file("NEW.LOG"), capture);
     same.run({"new"}, CREATE + "e" + ENTER + "new.log" + ENTER + ENTER + LEAVE);
     std::string t = script::transcript();
-    EXPECT_TRUE(has(t, "** ERROR ** The log file is the capture file being read.\r\n"
-                       "Continuing without log.\r\n")) << t;
+    EXPECT_TRUE(has(t,
+                    "** ERROR ** The log file is the capture file being read.\r\n"
+                    "Continuing without log.\r\n"))
+        << t;
     EXPECT_TRUE(has(t, "(   4)  END OF FILE\r\n")) << t;
     EXPECT_EQ(read_file_text(same.work.file("NEW.LOG")), capture);
 
@@ -133,9 +140,11 @@ TEST(FileSafety, ALogThatIsTheCaptureOrALinkIsNotWritten) {
     write_file_text(linked.work.file("CAPTURE.TXT"), capture);
     linked.run({"new"}, CREATE + "e" + ENTER + ENTER + ENTER + LEAVE);
     t = script::transcript();
-    EXPECT_TRUE(has(t, "** ERROR ** Unable to open log file for writing.\r\n"
-                       "          : Is a symbolic link\r\n"
-                       "Continuing without log.")) << t;
+    EXPECT_TRUE(has(t,
+                    "** ERROR ** Unable to open log file for writing.\r\n"
+                    "          : Is a symbolic link\r\n"
+                    "Continuing without log."))
+        << t;
     EXPECT_EQ(read_file_text(other), "the user's own file\n");
 }
 

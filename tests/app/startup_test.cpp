@@ -1,9 +1,9 @@
 // The start-up and the end of the run, through the whole program.
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
-#include "app/startup.h"
 #include "support/file_limit.h"
 #include "support/session.h"
 
@@ -18,19 +18,27 @@ TEST(Startup, BannerAndNamePrompt) {
     EXPECT_EQ(s.exit_code, 1);
     std::string t = script::transcript();
     EXPECT_EQ(t.rfind("\r\n\n                Welcome to\r\n         ORBITEER\r\n"
-                      "               Version 1.10\r\n\r\n", 0), 0u) << t;
+                      "               Version 1.10\r\n\r\n",
+                      0),
+              0u)
+        << t;
     EXPECT_NE(t.find("Loading configuration file: "), std::string::npos);
     EXPECT_NE(t.find("No configuration file found.  Using defaults.\r\n"), std::string::npos);
     EXPECT_NE(t.find("\nInput name of data file [ORBITEER]: "), std::string::npos);
     EXPECT_NE(t.find("Data file does not exist: NOPE.DAT\r\nCreate new database? [Y/n] N\r\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_NE(script::written_in(LIGHTRED).find("Welcome to"), std::string::npos);
     EXPECT_NE(script::written_in(LIGHTGREEN).find("Version 1.10"), std::string::npos);
     EXPECT_FALSE(file_exists(s.work.file("NOPE.DAT")));
 }
 
 TEST(Startup, NameDialogue) {
-    struct Case { const char* typed; const char* path; bool warning; };
+    struct Case {
+        const char* typed;
+        const char* path;
+        bool warning;
+    };
     const Case cases[] = {
         {"orbiteer", "ORBITEER.DAT", false},
         {"", "ORBITEER.DAT", false},
@@ -46,7 +54,8 @@ TEST(Startup, NameDialogue) {
         EXPECT_EQ(s.exit_code, 1);
         EXPECT_EQ(DatabasePath, c.path);
         bool warned = script::transcript().find(
-            "WARNING: Incorrect extension for data file, using \".DAT\".\r\n") != std::string::npos;
+                          "WARNING: Incorrect extension for data file, using \".DAT\".\r\n") !=
+                      std::string::npos;
         EXPECT_EQ(warned, c.warning);
     }
 }
@@ -106,7 +115,9 @@ TEST(Startup, OldFormatIsConvertedAndOfferedForSavingWithBackup) {
     EXPECT_NE(t.find("\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
                      "First save this session.  Making backup.\r\n"
                      "Renaming original data file for backup (.BAK)\r\n"
-                     "Saving data to disk.\r\nSave complete.\r\n"), std::string::npos) << t;
+                     "Saving data to disk.\r\nSave complete.\r\n"),
+              std::string::npos)
+        << t;
     EXPECT_EQ(read_file_bytes(s.work.file("OLD.BAK")), bytes);
     auto saved = read_file_bytes(s.work.file("OLD.DAT"));
     ASSERT_EQ(saved.size(), 40142u + 4 + 6 + 4 + 5 + 4);
@@ -140,7 +151,8 @@ TEST(Startup, FailedSaveAtExitReturnsToTheMenuInsteadOfLosingTheWork) {
     }
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    size_t error = t.find("** ERROR ** An error occurred writing to the file.\r\nDATA NOT SAVED.\r\n");
+    size_t error =
+        t.find("** ERROR ** An error occurred writing to the file.\r\nDATA NOT SAVED.\r\n");
     ASSERT_NE(error, std::string::npos) << t;
     size_t pause = t.find("Paused.  Press 'Enter' to return to the menu.", error);
     size_t menu = t.find("Top Level Menu:", pause);

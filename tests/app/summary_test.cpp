@@ -69,11 +69,12 @@ TEST(Summary, IntoNewAndAppendedReportFiles) {
 
 TEST(Summary, ReservedExtensionsAreRefusedAndANameWithoutOneIsKept) {
     Session s;
-    s.run({"new"}, CREATE + "*d" + ENTER + "report.dat" + ENTER + "REPORT.Cfk" + ENTER + "myrep" + ENTER +
-                       ENTER + "x" + ENTER);
+    s.run({"new"}, CREATE + "*d" + ENTER + "report.dat" + ENTER + "REPORT.Cfk" + ENTER + "myrep" +
+                       ENTER + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nThe .DAT extension is reserved for database files.\r\nReenter filename.\r\n"),
+    EXPECT_NE(t.find(
+                  "\nThe .DAT extension is reserved for database files.\r\nReenter filename.\r\n"),
               std::string::npos);
     EXPECT_NE(t.find("\nThe .CFK extension is reserved for configuration backup files.\r\n"),
               std::string::npos);
@@ -103,20 +104,23 @@ TEST(Summary, UnwritableReportFileLeavesTheChoiceToGoOn) {
     EXPECT_NE(t.find("** ERROR ** Unable to open file for writing.\r\n"
                      "          : Is a directory\r\n"
                      "Continue without file? [Y/n] Y\r\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find("SECTOR INFORMATION"), std::string::npos);
 }
 
 TEST(Summary, FullDiskAtTheHeaderRunsOneErrorPath) {
     if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     Session s;
-    s.run({"new"}, CREATE + "*d" + ENTER + "/dev/full" + ENTER + "o" + ENTER + "n" + ENTER + "x" + ENTER);
+    s.run({"new"},
+          CREATE + "*d" + ENTER + "/dev/full" + ENTER + "o" + ENTER + "n" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
     EXPECT_NE(t.find("** ERROR ** Unable to write to file.\r\n"
                      "          : No space left on device\r\n"
                      "Continue without file? [Y/n] N\r\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_EQ(t.find("Continue without file?"), t.rfind("Continue without file?"));
     EXPECT_EQ(t.find("SECTOR INFORMATION"), std::string::npos);
 }

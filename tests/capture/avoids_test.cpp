@@ -28,9 +28,9 @@ protected:
 
 TEST_F(AvoidExtraction, TheListReplacesTheAvoids) {
     avoid({3, 50, 999});
-    std::string listing =
-        extract("Command [TL=00:00:00]:[1] (?=Help)? : V\n"
-                "Sectors you have marked to Avoid>\n\n 7 50 200 1000\n");
+    std::string listing = extract(
+        "Command [TL=00:00:00]:[1] (?=Help)? : V\n"
+        "Sectors you have marked to Avoid>\n\n 7 50 200 1000\n");
     EXPECT_EQ(listing,
               "(   2)  Found avoid sectors.\n"
               "(   4)    Avoid list.  Found 4 avoids.\n"
@@ -64,29 +64,45 @@ TEST_F(AvoidExtraction, EmptyListsAndBadLists) {
         std::set<int> avoided;  // before: 3, 50, 999
     };
     const Case cases[] = {
-        {"nothing avoided", "\nNo Sectors are currently being avoided.\n",
-         FOUND + "(   3)    No sectors being avoided.\n", {}},
+        {"nothing avoided",
+         "\nNo Sectors are currently being avoided.\n",
+         FOUND + "(   3)    No sectors being avoided.\n",
+         {}},
         {"three blank lines read as the list", "\n\n\n 5 6\n", FOUND, {}},
-        {"a blank before the line end", " 5 50 \n",
+        {"a blank before the line end",
+         " 5 50 \n",
          FOUND + "(   2)    ** ERROR ** Sector 0 is less than previous sector 50.\n" + STOP,
          {5, 50, 999}},
-        {"numbers out of order", " 5 60 40 900\n",
+        {"numbers out of order",
+         " 5 60 40 900\n",
          FOUND + "(   2)    ** ERROR ** Sector 40 is less than previous sector 60.\n" + STOP,
          {5, 60, 999}},
-        {"a sector above 1000", " 5 1001\n",
-         FOUND + "(   2)    ** ERROR ** Invalid sector 1001.\n" + STOP, {5, 50, 999}},
-        {"a number too large for 16 bits does not wrap", " 65537\n",
-         FOUND + "(   2)    ** ERROR ** Invalid sector 65537.\n" + STOP, {3, 50, 999}},
-        {"a list that does not start with a number", "Sectors: 5 6\n",
-         FOUND + "(   2)    ** ERROR ** Invalid sector 0.\n" + STOP, {3, 50, 999}},
-        {"sector 0", " 0 5\n", FOUND + "(   2)    ** ERROR ** Invalid sector 0.\n" + STOP,
+        {"a sector above 1000",
+         " 5 1001\n",
+         FOUND + "(   2)    ** ERROR ** Invalid sector 1001.\n" + STOP,
+         {5, 50, 999}},
+        {"a number too large for 16 bits does not wrap",
+         " 65537\n",
+         FOUND + "(   2)    ** ERROR ** Invalid sector 65537.\n" + STOP,
          {3, 50, 999}},
-        {"a repeated number is counted again", " 3 3 4\n",
-         FOUND + "(   2)    Avoid list.  Found 3 avoids.\n", {3, 4}},
-        {"the end of the file inside the list: a number it cuts is not taken", " 3 4",
+        {"a list that does not start with a number",
+         "Sectors: 5 6\n",
+         FOUND + "(   2)    ** ERROR ** Invalid sector 0.\n" + STOP,
+         {3, 50, 999}},
+        {"sector 0",
+         " 0 5\n",
+         FOUND + "(   2)    ** ERROR ** Invalid sector 0.\n" + STOP,
+         {3, 50, 999}},
+        {"a repeated number is counted again",
+         " 3 3 4\n",
+         FOUND + "(   2)    Avoid list.  Found 3 avoids.\n",
+         {3, 4}},
+        {"the end of the file inside the list: a number it cuts is not taken",
+         " 3 4",
          FOUND + "(   2)  END OF FILE\n** ERROR **  Unexpected file error while reading avoids.\n",
          {3, 50, 999}},
-        {"the end of the file among the blank lines", "\n",
+        {"the end of the file among the blank lines",
+         "\n",
          FOUND + "(   3)  END OF FILE\n** ERROR **  Unexpected file error while reading avoids.\n",
          {3, 50, 999}},
     };
@@ -101,9 +117,23 @@ TEST_F(AvoidExtraction, EmptyListsAndBadLists) {
 }
 
 TEST_F(AvoidExtraction, RandomListsEndAndKeepRecordZero) {
-    const std::string pieces[] = {" ", "      ", "\t", "0", "5", "17", "400", "1000", "1001",
-                                  "65537", std::string(30, '9'), std::string(200, ' '), "x", ",",
-                                  std::string(1, '\0'), "\n", "No Sectors are currently being avoided."};
+    const std::string pieces[] = {" ",
+                                  "      ",
+                                  "\t",
+                                  "0",
+                                  "5",
+                                  "17",
+                                  "400",
+                                  "1000",
+                                  "1001",
+                                  "65537",
+                                  std::string(30, '9'),
+                                  std::string(200, ' '),
+                                  "x",
+                                  ",",
+                                  std::string(1, '\0'),
+                                  "\n",
+                                  "No Sectors are currently being avoided."};
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
@@ -112,11 +142,14 @@ TEST_F(AvoidExtraction, RandomListsEndAndKeepRecordZero) {
         std::string capture;
         for (int list = 0; list < 6; ++list) {
             capture += random() % 2 ? MARKER : "Sectors you have marked to Avoid>\n";
-            for (int k = int(random() % 120); k > 0; --k) capture += pieces[random() % std::size(pieces)];
+            for (int k = int(random() % 120); k > 0; --k)
+                capture += pieces[random() % std::size(pieces)];
             capture += "\n";
         }
         extract(capture);
-        EXPECT_EQ(std::memcmp(&summary_record(*MainDatabase), &summary_before, sizeof summary_before), 0);
+        EXPECT_EQ(std::memcmp(&summary_record(*MainDatabase), &summary_before,
+                              sizeof summary_before),
+                  0);
     }
 }
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
+#include "app/startup.h"
 #include "capture/extract.h"
 #include "database/dbfile.h"
-#include "ui/pager.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/pager.h"
+#include "ui/report.h"
 
 class CaptureTest : public ::testing::Test {
 protected:

@@ -27,8 +27,8 @@ std::string stored(const SectorRecord& r) {
             const uint16_t quantity[3] = {r.fuel_qty, r.organics_qty, r.equipment_qty};
             const uint8_t percent[3] = {r.fuel_pct, r.organics_pct, r.equipment_pct};
             for (int p = 0; p < 3; ++p)
-                text += std::string((r.flags & sells[p]) ? " S" : " B") + std::to_string(quantity[p]) +
-                        "/" + std::to_string(percent[p]) + "%";
+                text += std::string((r.flags & sells[p]) ? " S" : " B") +
+                        std::to_string(quantity[p]) + "/" + std::to_string(percent[p]) + "%";
         }
     }
     if (r.flags & SF_STARDOCK) text += " stardock";
@@ -50,10 +50,12 @@ std::string expected(const Universe& u, uint16_t s) {
         text += " port " + std::to_string(sector.port_class);
         for (int p = 0; p < 3; ++p)
             text += std::string(port_sells(sector.port_class, p) ? " S" : " B") +
-                    std::to_string(sector.quantity[p]) + "/" + std::to_string(sector.percent[p]) + "%";
+                    std::to_string(sector.quantity[p]) + "/" + std::to_string(sector.percent[p]) +
+                    "%";
     }
     if (s == u.stardock) text += " stardock";
-    if (sector.fighters) text += " fighters " + std::to_string(sector.fighters) + sector.fighter_mode;
+    if (sector.fighters)
+        text += " fighters " + std::to_string(sector.fighters) + sector.fighter_mode;
     if (sector.mines) text += " mines " + std::to_string(sector.mines);
     if (sector.avoid) text += " avoid";
     return text;
@@ -95,7 +97,8 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
             std::string want = expected(u, s), have = stored(MainDatabase->sectors[s]);
             if (want != have && shown++ < 10)
-                differences += "sector " + std::to_string(s) + "\n  universe: " + want + "\n  database: " + have + "\n";
+                differences += "sector " + std::to_string(s) + "\n  universe: " + want +
+                               "\n  database: " + have + "\n";
         }
         EXPECT_EQ(differences, "");
 

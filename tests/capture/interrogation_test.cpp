@@ -107,11 +107,14 @@ TEST_F(Interrogation, WarpsAreComparedWithWhatWasKnown) {
     sector(4).warp_count = 1;
     std::string listing = extract(ENTER_MODE + "1 2\n2 3\n3 0 8\n4 12 0 14\n");
     EXPECT_EQ(listing.find("Sector 1 warps"), std::string::npos);
-    EXPECT_NE(listing.find("(   3)      WARNING: Sector 2 warps do not match previous unexplored data.\n"),
+    EXPECT_NE(listing.find(
+                  "(   3)      WARNING: Sector 2 warps do not match previous unexplored data.\n"),
               std::string::npos);
-    EXPECT_NE(listing.find("(   4)      WARNING: No warps for explored sector 3. Setting unexplored.\n"),
+    EXPECT_NE(listing.find(
+                  "(   4)      WARNING: No warps for explored sector 3. Setting unexplored.\n"),
               std::string::npos);
-    EXPECT_NE(listing.find("(   5)      WARNING: Sector 4 warps do not match previous explored data.\n"),
+    EXPECT_NE(listing.find(
+                  "(   5)      WARNING: Sector 4 warps do not match previous explored data.\n"),
               std::string::npos);
     EXPECT_FALSE(sector(3).flags & SF_EXPLORED);
     EXPECT_EQ(sector(3).warps[0], 4);  // a record without warps keeps the known ones
@@ -121,14 +124,19 @@ TEST_F(Interrogation, WarpsAreComparedWithWhatWasKnown) {
 }
 
 TEST_F(Interrogation, ModeLinesAndItsEnd) {
-    struct Case { const char* what; std::string text; const char* listing; };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* listing;
+    };
     const Case cases[] = {
         {"end typed at the computer prompt", "Computer command (?=Help) ? : ENDINTERROG\n",
          "(   2)  END OF FILE\n"},
         {"prompt alone starts it", ": \n" + LEAVE_MODE,
          "(   1)  Found computer interrogation mode.\n"
          "(   2)    End of computer interrogation mode.\n(   3)  END OF FILE\n"},
-        {"skipped lines", ENTER_MODE + "\n:\n: Invalid interrogation mode\n1 > 2 > 3\n" + LEAVE_MODE,
+        {"skipped lines",
+         ENTER_MODE + "\n:\n: Invalid interrogation mode\n1 > 2 > 3\n" + LEAVE_MODE,
          "(   1)  Found computer interrogation mode.\n"
          "(   6)    End of computer interrogation mode.\n(   7)  END OF FILE\n"},
         {"another screen ends it", ENTER_MODE + "Deployed  Fighter  Scan\n",
@@ -161,7 +169,11 @@ std::string port_line(unsigned sector, const char* marks, unsigned q = 1000, uns
 }
 
 TEST_F(Interrogation, PortListingDerivesClassesAndStock) {
-    struct Case { const char* marks; uint8_t port_class; uint16_t sells; };
+    struct Case {
+        const char* marks;
+        uint8_t port_class;
+        uint16_t sells;
+    };
     const Case cases[] = {
         {"---", 8, 0}, {" --", 3, 1}, {"- -", 2, 2}, {"  -", 4, 3},
         {"-- ", 1, 4}, {" - ", 5, 5}, {"-  ", 6, 6}, {"   ", 7, 7},
@@ -175,7 +187,10 @@ TEST_F(Interrogation, PortListingDerivesClassesAndStock) {
     sector(9).flags = SF_STARDOCK;
     std::string listing = extract(text + LEAVE_MODE);
     EXPECT_EQ(listing.rfind("(   1)  Found computer interrogation mode.\n"
-                            "(   2)    Processing port data.\n", 0), 0u) << listing;
+                            "(   2)    Processing port data.\n",
+                            0),
+              0u)
+        << listing;
     EXPECT_NE(listing.find("(1001)      Port processing complete.\n"), std::string::npos);
     for (int i = 1; i <= 8; ++i) {
         SCOPED_TRACE(cases[i - 1].marks);
@@ -192,7 +207,8 @@ TEST_F(Interrogation, PortListingDerivesClassesAndStock) {
     EXPECT_EQ(sector(9).port_class, 9);  // B B B at the Stardock
     EXPECT_FALSE(sector(10).flags & SF_PORT);
     EXPECT_TRUE(sector(1).flags & SF_PORT);  // the class 0 port of a new database became class 8
-    EXPECT_NE(listing.find("(   2)      WARNING: Sector 1 port class 8 does not match previous class 0.\n"),
+    EXPECT_NE(listing.find(
+                  "(   2)      WARNING: Sector 1 port class 8 does not match previous class 0.\n"),
               std::string::npos);
 }
 
@@ -200,7 +216,11 @@ TEST_F(Interrogation, PortRecordRules) {
     std::string good = port_line(1, "---");
     std::string missing_pct = good;
     missing_pct.erase(missing_pct.find("51%") + 2, 1);  // organics without its "%"
-    struct Case { const char* what; std::string records; const char* listing; };
+    struct Case {
+        const char* what;
+        std::string records;
+        const char* listing;
+    };
     const Case cases[] = {
         {"no data for a known port", good + "   2\n",
          "(   3)      WARNING: No info for known port in sector 2. Setting unknown.\n"},

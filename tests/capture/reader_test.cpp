@@ -11,13 +11,20 @@ namespace {
 using Reader = CaptureTest;
 
 TEST_F(Reader, EndOfFileIsNumberedWithTheLineAfterTheLast) {
-    struct Case { const char* what; std::string text; const char* listing; };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* listing;
+    };
     const Case cases[] = {
         {"empty", "", "(   1)  END OF FILE\n"},
         {"two lines", "a\nb\n", "(   3)  END OF FILE\n"},
         {"last line without its end", "a\nb", "(   2)  END OF FILE\n"},
         {"CR LF", "a\r\nb\r\n", "(   3)  END OF FILE\n"},
-        {"Ctrl-Z ends the file", "a\n\x1a" "b\nc\n", "(   2)  END OF FILE\n"},
+        {"Ctrl-Z ends the file",
+         "a\n\x1a"
+         "b\nc\n",
+         "(   2)  END OF FILE\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -37,11 +44,15 @@ TEST_F(Reader, HeaderGoesToTheScreenInWhiteAndTheLogGetsTheListing) {
 }
 
 TEST_F(Reader, PiecesAndLineNumbers) {
-    std::string text = std::string(300, 'x') + "\n" + std::string(128, 'y') + "\nlast\r\nlone\rcr\n";
+    std::string text =
+        std::string(300, 'x') + "\n" + std::string(128, 'y') + "\nlast\r\nlone\rcr\n";
     write_file_text(dir.file("C.TXT"), text);
     ASSERT_TRUE(source_open(dir.file("C.TXT")));
     reader_reset();
-    struct Piece { size_t size; uint32_t line; };
+    struct Piece {
+        size_t size;
+        uint32_t line;
+    };
     const Piece pieces[] = {{128, 1}, {128, 1}, {45, 1}, {128, 2}, {1, 2}, {5, 3}, {8, 4}};
     for (const Piece& p : pieces) {
         ASSERT_EQ(read_next_line(), 0);
@@ -86,12 +97,19 @@ TEST_F(Reader, UnreadableFileSaysWhyAndOpensNoLog) {
 }
 
 TEST_F(Reader, DispatchTakesTheFirstMarkerAndIgnoresCourses) {
-    struct Case { const char* what; std::string text; const char* starts; };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* starts;
+    };
     const Case cases[] = {
-        {"two markers", "Deployed  Mine  Scan Deployed  Fighter  Scan\n", "Found deployed fighter scan."},
+        {"two markers", "Deployed  Mine  Scan Deployed  Fighter  Scan\n",
+         "Found deployed fighter scan."},
         {"course", "3 > Game Configuration and Status\n", nullptr},
-        {"course after a letter", "x3 > Game Configuration and Status\n", "Found game configuration"},
-        {"marker split across pieces", std::string(110, '.') + "Game Configuration and Status\n", nullptr},
+        {"course after a letter", "x3 > Game Configuration and Status\n",
+         "Found game configuration"},
+        {"marker split across pieces", std::string(110, '.') + "Game Configuration and Status\n",
+         nullptr},
         {"single blanks in a scan title", "Deployed Fighter Scan\n", nullptr},
     };
     for (const Case& c : cases) {

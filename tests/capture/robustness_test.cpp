@@ -38,7 +38,8 @@ void expect_sound(const Database& db, const SectorRecord& summary_before) {
         }
     }
     int stardocks = 0;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) stardocks += (db.sectors[i].flags & SF_STARDOCK) != 0;
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+        stardocks += (db.sectors[i].flags & SF_STARDOCK) != 0;
     EXPECT_LE(stardocks, 1);
     EXPECT_EQ(db.header.stats_date[28], 0);
 }
@@ -50,11 +51,12 @@ TEST_F(Robustness, RandomBytes) {
         // Mostly printable text, digits and line ends, with every other byte now and then.
         uint32_t r = random();
         switch (r % 8) {
-            case 0: c = '\n'; break;
-            case 1: case 2: c = char('0' + (r >> 8) % 10); break;
-            case 3: c = ' '; break;
-            case 4: c = char((r >> 8) & 0xFF); break;
-            default: c = char(32 + (r >> 8) % 95); break;
+        case 0: c = '\n'; break;
+        case 1:
+        case 2: c = char('0' + (r >> 8) % 10); break;
+        case 3: c = ' '; break;
+        case 4: c = char((r >> 8) & 0xFF); break;
+        default: c = char(32 + (r >> 8) % 95); break;
         }
     }
     // A Ctrl-Z ends a capture file: keep them out so all of the bytes are read.

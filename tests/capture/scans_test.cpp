@@ -25,17 +25,16 @@ protected:
 };
 
 TEST_F(ScanExtraction, FighterScanReplacesTheDeployment) {
-    deploy(3, 40, 'D');    // below the first line: lost
-    deploy(10, 60, 'D');   // listed again: not new
-    deploy(12, 5, 'O');    // between two lines: lost
-    deploy(900, 9, 'T');   // after the last line: lost at the total
-    std::string listing = extract(
-        "Command [TL=00:00:00]:[100] (?=Help)? G\n" + TITLE + HEADINGS +
-        "     5        1,234  Personal         Defensive\n"
-        "    10           50  Corp             Offensive\n"
-        "    20          100  Personal         Charge\n"
-        "    30            7  Personal         Quasar\n"
-        "                 1,391 Total\n");
+    deploy(3, 40, 'D');   // below the first line: lost
+    deploy(10, 60, 'D');  // listed again: not new
+    deploy(12, 5, 'O');   // between two lines: lost
+    deploy(900, 9, 'T');  // after the last line: lost at the total
+    std::string listing = extract("Command [TL=00:00:00]:[100] (?=Help)? G\n" + TITLE + HEADINGS +
+                                  "     5        1,234  Personal         Defensive\n"
+                                  "    10           50  Corp             Offensive\n"
+                                  "    20          100  Personal         Charge\n"
+                                  "    30            7  Personal         Quasar\n"
+                                  "                 1,391 Total\n");
     EXPECT_EQ(listing,
               "(   2)  Found deployed fighter scan.\n"
               "          Lost fighters in sector    3.\n"
@@ -46,9 +45,13 @@ TEST_F(ScanExtraction, FighterScanReplacesTheDeployment) {
               "          Lost fighters in sector  900.\n"
               "(  10)    End of deployed fighter scan.\n"
               "(  11)  END OF FILE\n");
-    struct Expect { int sector; uint16_t fighters; char mode; };
-    const Expect expected[] = {{3, 0, 0}, {5, 1234, 'D'}, {10, 50, 'O'}, {12, 0, 0},
-                               {20, 100, 'T'}, {30, 7, '?'}, {900, 0, 0}};
+    struct Expect {
+        int sector;
+        uint16_t fighters;
+        char mode;
+    };
+    const Expect expected[] = {{3, 0, 0},      {5, 1234, 'D'}, {10, 50, 'O'}, {12, 0, 0},
+                               {20, 100, 'T'}, {30, 7, '?'},   {900, 0, 0}};
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.sector);
         EXPECT_EQ(sector(e.sector).fighters, e.fighters);
@@ -56,7 +59,8 @@ TEST_F(ScanExtraction, FighterScanReplacesTheDeployment) {
     }
     EXPECT_EQ(fighters_known(*MainDatabase), 1);
     EXPECT_TRUE(DatabaseModified);
-    EXPECT_NE(script::transcript().find("(   2)  Found deployed fighter scan.\r\n"), std::string::npos);
+    EXPECT_NE(script::transcript().find("(   2)  Found deployed fighter scan.\r\n"),
+              std::string::npos);
     // The log holds the same listing.
     EXPECT_NE(read_file_text(LogPath).find(RULE + listing), std::string::npos);
 }
@@ -86,29 +90,43 @@ TEST_F(ScanExtraction, FighterLinesThatStopOrWarn) {
         std::vector<std::pair<int, uint16_t>> fighters;  // sector, count afterwards
     };
     const std::string found = "(   1)  Found deployed fighter scan.\n";
-    const std::string stop = "                       Terminating deployed fighter scan processing.\n";
+    const std::string stop =
+        "                       Terminating deployed fighter scan processing.\n";
     const Case cases[] = {
-        {"sector below the previous one", "  10 5 P D\n   8 5 P D\n  20 5 P D\n Total\n",
-         found + "          Lost fighters in sector    6.\n"
-                 "          New fighters in sector   10.\n"
-                 "(   3)    ** ERROR ** Sector 8 is less than previous sector 10.\n" + stop,
+        {"sector below the previous one",
+         "  10 5 P D\n   8 5 P D\n  20 5 P D\n Total\n",
+         found +
+             "          Lost fighters in sector    6.\n"
+             "          New fighters in sector   10.\n"
+             "(   3)    ** ERROR ** Sector 8 is less than previous sector 10.\n" +
+             stop,
          {{8, 0}, {10, 5}, {20, 0}, {900, 9}}},
-        {"sector above 1000", "1001 5 P D\n",
-         found + "(   2)    ** ERROR ** Invalid sector 1001.\n" + stop, {{900, 9}}},
-        {"a sector number too large for 16 bits does not wrap", "65537 5 P D\n",
-         found + "(   2)    ** ERROR ** Invalid sector 65537.\n" + stop, {{1, 0}, {900, 9}}},
-        {"a fourth title line before any sector", HEADINGS + "  00  250  Personal  Defensive\n  5 5 P D\n",
-         found + "(   5)    ** ERROR ** Invalid sector 0.\n" + stop, {{5, 0}, {900, 9}}},
-        {"a title line among the data is skipped", "\n   5 5 P D\n\n   7 5 P D\n Total\n",
+        {"sector above 1000",
+         "1001 5 P D\n",
+         found + "(   2)    ** ERROR ** Invalid sector 1001.\n" + stop,
+         {{900, 9}}},
+        {"a sector number too large for 16 bits does not wrap",
+         "65537 5 P D\n",
+         found + "(   2)    ** ERROR ** Invalid sector 65537.\n" + stop,
+         {{1, 0}, {900, 9}}},
+        {"a fourth title line before any sector",
+         HEADINGS + "  00  250  Personal  Defensive\n  5 5 P D\n",
+         found + "(   5)    ** ERROR ** Invalid sector 0.\n" + stop,
+         {{5, 0}, {900, 9}}},
+        {"a title line among the data is skipped",
+         "\n   5 5 P D\n\n   7 5 P D\n Total\n",
          found + "          New fighters in sector    5.\n"
                  "          Lost fighters in sector    6.\n"
                  "          New fighters in sector    7.\n"
                  "          Lost fighters in sector  900.\n"
                  "(   6)    End of deployed fighter scan.\n",
          {{5, 5}, {7, 5}, {900, 0}}},
-        {"a fourth title line after the data", HEADINGS + "   5 5 P D\n-----\n",
-         found + "          New fighters in sector    5.\n"
-                 "(   6)    ** ERROR ** Sector 0 is less than previous sector 5.\n" + stop,
+        {"a fourth title line after the data",
+         HEADINGS + "   5 5 P D\n-----\n",
+         found +
+             "          New fighters in sector    5.\n"
+             "(   6)    ** ERROR ** Sector 0 is less than previous sector 5.\n" +
+             stop,
          {{5, 5}, {900, 9}}},
         {"invalid counts become 1",
          "   5 0 P D\n   6 30,001 P D\n   7 65537 P D\n   8 30,000 P D\n   9 3, P D\n Total\n",
@@ -127,13 +145,17 @@ TEST_F(ScanExtraction, FighterLinesThatStopOrWarn) {
          {{5, 1}, {6, 1}, {7, 1}, {8, 30000}, {9, 3000}}},
         // A repeated line is stored again and raises the previous sector by one; the sector
         // after it is still examined.
-        {"a sector listed twice", "   5 5 P D\n   5 6 P D\n   7 5 P D\n   7 5 P D\n   7 5 P D\n",
-         found + "          New fighters in sector    5.\n"
-                 "          Lost fighters in sector    6.\n"
-                 "          New fighters in sector    7.\n"
-                 "(   6)    ** ERROR ** Sector 7 is less than previous sector 8.\n" + stop,
+        {"a sector listed twice",
+         "   5 5 P D\n   5 6 P D\n   7 5 P D\n   7 5 P D\n   7 5 P D\n",
+         found +
+             "          New fighters in sector    5.\n"
+             "          Lost fighters in sector    6.\n"
+             "          New fighters in sector    7.\n"
+             "(   6)    ** ERROR ** Sector 7 is less than previous sector 8.\n" +
+             stop,
          {{5, 6}, {6, 0}, {7, 5}}},
-        {"the end of the file inside the scan", "   5 5 P D\n",
+        {"the end of the file inside the scan",
+         "   5 5 P D\n",
          found + "          New fighters in sector    5.\n"
                  "(   3)  END OF FILE\n"
                  "** ERROR **  Unexpected file error during deployed fighter scan.\n",
@@ -206,10 +228,30 @@ TEST_F(ScanExtraction, TwoLineWarningPausesWhenOnlyOneLineIsLeft) {
 }
 
 TEST_F(ScanExtraction, RandomLinesKeepTheRecordsSound) {
-    const std::string pieces[] = {" ", "   ", "\t", "0", "7", "12", "999", "1000", "1001",
-                                  "65537", "4294967296", ",", ",5", "1,", " Total", "Personal",
-                                  "Defensive", "Offensive", "Charge", "=====", "%",
-                                  std::string(1, '\0'), "No fighters deployed", "No mines deployed"};
+    const std::string pieces[] = {" ",
+                                  "   ",
+                                  "\t",
+                                  "0",
+                                  "7",
+                                  "12",
+                                  "999",
+                                  "1000",
+                                  "1001",
+                                  "65537",
+                                  "4294967296",
+                                  ",",
+                                  ",5",
+                                  "1,",
+                                  " Total",
+                                  "Personal",
+                                  "Defensive",
+                                  "Offensive",
+                                  "Charge",
+                                  "=====",
+                                  "%",
+                                  std::string(1, '\0'),
+                                  "No fighters deployed",
+                                  "No mines deployed"};
     std::mt19937 random(7);
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
@@ -218,7 +260,8 @@ TEST_F(ScanExtraction, RandomLinesKeepTheRecordsSound) {
         std::string capture;
         for (int line = 0; line < 80; ++line) {
             if (random() % 6 == 0) capture += random() % 2 ? TITLE : "Deployed  Mine  Scan\n";
-            for (int k = int(random() % 7); k > 0; --k) capture += pieces[random() % std::size(pieces)];
+            for (int k = int(random() % 7); k > 0; --k)
+                capture += pieces[random() % std::size(pieces)];
             if (random() % 12) capture += "\n";
         }
         extract(capture);

@@ -43,15 +43,15 @@ protected:
 
 TEST_F(StatusExtraction, WholeScreen) {
     test_clock::set(2005, 12, 20);
-    std::string listing = extract(
-        "Command [TL=00:00:00]:[12] (?=Help)? V\n" + TITLE +
-        "\n"
-        "Galactic Traders Ver# 1.03 by the Makers\n"
-        " This is a registered copy of the game.\n"
-        " This game has been running for 30 days.\n"
-        " The StarDock is located in sector 345.\n"
-        "Stats for 10:00:00 PM Fri Nov 25, 2017\n"
-        "10 planets exist in the universe, 50% have citadels.\n" + COMMAND);
+    std::string listing = extract("Command [TL=00:00:00]:[12] (?=Help)? V\n" + TITLE +
+                                  "\n"
+                                  "Galactic Traders Ver# 1.03 by the Makers\n"
+                                  " This is a registered copy of the game.\n"
+                                  " This game has been running for 30 days.\n"
+                                  " The StarDock is located in sector 345.\n"
+                                  "Stats for 10:00:00 PM Fri Nov 25, 2017\n"
+                                  "10 planets exist in the universe, 50% have citadels.\n" +
+                                  COMMAND);
     EXPECT_EQ(listing,
               "(   2)  Found game configuration and status.\n"
               "(   4)    Version is 1.03.\n"
@@ -102,24 +102,25 @@ TEST_F(StatusExtraction, MaintenanceCycle) {
         {"28 days: the stats day is a clearing day, and today", screen(28, "Nov 25, 2017"),
          date(2005, 11, 25), none, none, date(2005, 11, 11), date(2005, 11, 25),
          days_line(28) + stats_line("Nov 25, 2017")},
-        {"28 days: moved on past today", screen(28, "Nov 25, 2017"), date(2005, 12, 1), none,
-         none, date(2005, 11, 25), date(2005, 12, 9), days_line(28) + stats_line("Nov 25, 2017")},
+        {"28 days: moved on past today", screen(28, "Nov 25, 2017"), date(2005, 12, 1), none, none,
+         date(2005, 11, 25), date(2005, 12, 9), days_line(28) + stats_line("Nov 25, 2017")},
         {"30 days: 12 days after the stats date", screen(30, "Nov 25, 2017"), date(2005, 11, 25),
-         none, none, date(2005, 11, 23), date(2005, 12, 7), days_line(30) + stats_line("Nov 25, 2017")},
+         none, none, date(2005, 11, 23), date(2005, 12, 7),
+         days_line(30) + stats_line("Nov 25, 2017")},
         {"the stats date in a leap year", screen(27, "Feb 20, 2016"), date(2004, 2, 1), none, none,
          date(2004, 2, 7), date(2004, 2, 21), days_line(27) + stats_line("Feb 20, 2016")},
         {"day 0, cleared today", screen(0, "Mar  1, 2017"), date(2005, 3, 1), none, none,
          date(2005, 3, 1), date(2005, 3, 1), days_line(0) + stats_line("Mar  1, 2017")},
         {"day 0, cleared before today", screen(0, "Mar  1, 2017"), date(2005, 3, 2), none, none,
          date(2005, 3, 1), date(2005, 3, 15), days_line(0) + stats_line("Mar  1, 2017")},
-        {"a changed cycle; the last clearing stays", screen(28, "Nov 25, 2017"),
-         date(2005, 11, 20), date(2005, 11, 10), date(2005, 11, 24), date(2005, 11, 10),
-         date(2005, 11, 25),
+        {"a changed cycle; the last clearing stays", screen(28, "Nov 25, 2017"), date(2005, 11, 20),
+         date(2005, 11, 10), date(2005, 11, 24), date(2005, 11, 10), date(2005, 11, 25),
          days_line(28) + stats_line("Nov 25, 2017") +
              "          WARNING: The cycle for clearing the busted names are ports\n"
              "                   has changed.  Next clearing was 11/24, now 11/25\n"},
         {"a day beyond its month is carried over", screen(28, "Apr 31, 2017"), date(2005, 4, 1),
-         none, none, date(2005, 4, 17), date(2005, 5, 1), days_line(28) + stats_line("Apr 31, 2017")},
+         none, none, date(2005, 4, 17), date(2005, 5, 1),
+         days_line(28) + stats_line("Apr 31, 2017")},
         {"a stats year after 2020", screen(28, "Nov 25, 2021"), date(2009, 11, 1),
          date(2009, 10, 1), date(2009, 10, 15), date(2009, 10, 1), date(2009, 10, 15),
          days_line(28) + stats_line("Nov 25, 2021") +
@@ -160,12 +161,18 @@ TEST_F(StatusExtraction, ItemsAndTheirErrors) {
          "3 planets exist here, 34% with citadels\n",
          "(   2)    Number of planets is 3, citadel percentage is 34% (2 citadels).\n"
          "            Planets changed by 1, citadels changed by 1.\n",
-         [&] { EXPECT_EQ(header().citadels, 2); EXPECT_EQ(header().citadel_pct, 34); }},
+         [&] {
+             EXPECT_EQ(header().citadels, 2);
+             EXPECT_EQ(header().citadel_pct, 34);
+         }},
         {"unchanged planets and citadels", nothing, "2 planets exist here, 50% with citadels\n",
          "(   2)    Number of planets is 2, citadel percentage is 50% (1 citadels).\n", nothing},
         {"1 planet allows no citadel percentage", nothing, "1 planets exist here, 1% citadels\n",
          "(   2)    ** ERROR ** Citadel percentage, 1%, exceeds maximum 0%.  Ignored.\n",
-         [&] { EXPECT_EQ(header().planets, 2); EXPECT_EQ(header().citadel_pct, 50); }},
+         [&] {
+             EXPECT_EQ(header().planets, 2);
+             EXPECT_EQ(header().citadel_pct, 50);
+         }},
         {"more than 150 planets", nothing, "151 planets exist here, 5% citadels\n",
          "(   2)    ** ERROR ** Number of planets, 151, exceeds maximum of 150.  Ignored.\n",
          [&] { EXPECT_EQ(header().planets, 2); }},
@@ -174,7 +181,10 @@ TEST_F(StatusExtraction, ItemsAndTheirErrors) {
          [&] { EXPECT_EQ(header().planets, 2); }},
         {"a planets line that reads 0", nothing, "Max planets exist here, 5% citadels\n",
          "(   2)    ** ERROR ** Number of planets, 0, is below minimum of 1.  Ignored.\n",
-         [&] { EXPECT_EQ(header().planets, 2); EXPECT_EQ(header().citadels, 1); }},
+         [&] {
+             EXPECT_EQ(header().planets, 2);
+             EXPECT_EQ(header().citadels, 1);
+         }},
         {"no percentage", nothing, "10 planets exist here\n",
          "(   2)    ** ERROR ** Unable to find citadel percentage.\n",
          [&] { EXPECT_EQ(header().planets, 2); }},
@@ -214,7 +224,8 @@ TEST_F(StatusExtraction, ItemsAndTheirErrors) {
          "            WARNING:  Compatiblity with versions greater 1.03 is unknown.\n"
          "            NOTE:  Version changed.  Previous version was 1.03.\n",
          [&] { EXPECT_EQ(header().game_version, 1.04f); }},
-        {"an older version than stored", [&] { header().game_version = 1.02f; }, " Game Ver# 1.01\n",
+        {"an older version than stored", [&] { header().game_version = 1.02f; },
+         " Game Ver# 1.01\n",
          "(   2)    Version is 1.01.\n"
          "            ** ERROR ** New version is less than the old version of 1.02.\n",
          [&] { EXPECT_EQ(header().game_version, 1.01f); }},
@@ -250,7 +261,10 @@ TEST_F(StatusExtraction, ItemsAndTheirErrors) {
          "Stats for 10:00:00 PM Fri Nov 25, 2017\n",
          "(   5)    Stats date 10:00:00 PM Fri Nov 25, 2017\n"
          "          ** ERROR ** Missing running days.  Maintenance cycle undetermined.\n",
-         [&] { EXPECT_EQ(header().game_days, 40); EXPECT_FALSE(date_is_set(header().next_clear)); }},
+         [&] {
+             EXPECT_EQ(header().game_days, 40);
+             EXPECT_FALSE(date_is_set(header().next_clear));
+         }},
         {"a short stats text is kept with its line end", nothing, "Stats for Nov 25\n",
          "(   2)    Stats date Nov 25\n\n"
          "          ** ERROR ** Stats date appears to be invalid.\n"
@@ -300,11 +314,31 @@ TEST_F(StatusExtraction, ScreenCutOffOrUnfinished) {
 }
 
 TEST_F(StatusExtraction, RandomScreensKeepTheHeaderSound) {
-    const std::string pieces[] = {" The StarDock ", " Ver# ", " This is a ", " registered ",
-                                  " unregistered ", " This game ", " for ", "Stats for ",
-                                  " planets exist ", "%", " ", "0", "1", "3", "150", "1000", "1001",
-                                  "65537", "1.04", ".", "Nov 25, 2017", "Feb 31, 2010", "10:00:00 PM Fri ",
-                                  std::string(1, '\0'), "Command [TL"};
+    const std::string pieces[] = {" The StarDock ",
+                                  " Ver# ",
+                                  " This is a ",
+                                  " registered ",
+                                  " unregistered ",
+                                  " This game ",
+                                  " for ",
+                                  "Stats for ",
+                                  " planets exist ",
+                                  "%",
+                                  " ",
+                                  "0",
+                                  "1",
+                                  "3",
+                                  "150",
+                                  "1000",
+                                  "1001",
+                                  "65537",
+                                  "1.04",
+                                  ".",
+                                  "Nov 25, 2017",
+                                  "Feb 31, 2010",
+                                  "10:00:00 PM Fri ",
+                                  std::string(1, '\0'),
+                                  "Command [TL"};
     std::mt19937 random(5);
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
@@ -313,12 +347,15 @@ TEST_F(StatusExtraction, RandomScreensKeepTheHeaderSound) {
         std::string capture;
         for (int line = 0; line < 120; ++line) {
             if (random() % 10 == 0) capture += TITLE;
-            for (int k = int(random() % 6); k > 0; --k) capture += pieces[random() % std::size(pieces)];
+            for (int k = int(random() % 6); k > 0; --k)
+                capture += pieces[random() % std::size(pieces)];
             capture += "\n";
         }
         extract(capture);
         const DatabaseHeader& h = header();
-        EXPECT_EQ(std::memcmp(&summary_record(*MainDatabase), &summary_before, sizeof summary_before), 0);
+        EXPECT_EQ(std::memcmp(&summary_record(*MainDatabase), &summary_before,
+                              sizeof summary_before),
+                  0);
         EXPECT_EQ(h.stats_date[28], 0);
         EXPECT_GE(h.planets, 1);
         EXPECT_LE(h.planets, 150);

@@ -1,8 +1,8 @@
 // The configuration through the whole program: its file at start-up, the menu entries, and the
 // saves with their backup and their failures.
+#include <sys/resource.h>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,7 @@ const std::string MENU_PAUSE = "Paused.  Press 'Enter' to return to the menu.";
 
 // A session whose database loads unchanged, so the end of the run asks nothing about it.
 struct ConfigSession : Session {
-    ConfigSession() {
-        write_file_bytes(work.file("DB.DAT"), database_file_bytes(fresh_image()));
-    }
+    ConfigSession() { write_file_bytes(work.file("DB.DAT"), database_file_bytes(fresh_image())); }
     // Runs with the keys that follow the start-up pause.
     int run_keys(const std::string& keys) { return run({"db"}, ENTER + keys); }
     // Writes the configuration file, making its directory.
@@ -68,17 +66,21 @@ TEST(ConfigMenu, NoFileGivesTheDefaultsAndAnUnchangedMenuSavesNothing) {
     EXPECT_EQ(s.run_keys("$" + ENTER + "d" + ENTER + "0" + ENTER + "q" + ENTER + "x" + ENTER), 0);
     std::string t = script::transcript();
     EXPECT_TRUE(has(t, "Loading configuration file: " + s.config_file() +
-                           "\r\nNo configuration file found.  Using defaults.\r\n")) << t;
-    EXPECT_TRUE(has(t, "Configuration Menu:\r\n\r\n"
-                       "     (D)ESQview lines   :  Auto\r\n"
-                       "     (H)ot keys         :  Disabled\r\n"
-                       "     (S)creen writes    :  BIOS\r\n"
-                       "     (V)ideo driver     :  Auto  (VGA  640 x 480)\r\n"
-                       "     (L)og file mode    :  Overwrite\r\n"
-                       "   \r\n"
-                       "     (Q)uit this menu\r\n")) << t;
-    EXPECT_TRUE(has(t, "Current setting: Auto\r\n\n"
-                       "Enter maximum DV lines or 0 for Auto detect [0]: 0\r\n"));
+                           "\r\nNo configuration file found.  Using defaults.\r\n"))
+        << t;
+    EXPECT_TRUE(has(t,
+                    "Configuration Menu:\r\n\r\n"
+                    "     (D)ESQview lines   :  Auto\r\n"
+                    "     (H)ot keys         :  Disabled\r\n"
+                    "     (S)creen writes    :  BIOS\r\n"
+                    "     (V)ideo driver     :  Auto  (VGA  640 x 480)\r\n"
+                    "     (L)og file mode    :  Overwrite\r\n"
+                    "   \r\n"
+                    "     (Q)uit this menu\r\n"))
+        << t;
+    EXPECT_TRUE(has(t,
+                    "Current setting: Auto\r\n\n"
+                    "Enter maximum DV lines or 0 for Auto detect [0]: 0\r\n"));
     EXPECT_FALSE(has(t, "Save to disk?"));
     EXPECT_FALSE(has(t, MENU_PAUSE));  // the menu tried no save, so it does not pause
     EXPECT_FALSE(file_exists(s.config_file()));
@@ -92,19 +94,24 @@ TEST(ConfigMenu, HotKeysToggleIsSavedWithBackupAndActsAtOnce) {
     // After H the menus and questions take their keys without Enter; the second save of the
     // run makes no backup.
     EXPECT_EQ(s.run_keys("$" + ENTER + "h" + ENTER + "y" + ENTER + "qy" + ENTER + "$lyqy" + ENTER +
-                         "x"), 0);
+                         "x"),
+              0);
     std::string t = script::transcript();
     const std::string path = s.config_file();
     EXPECT_TRUE(has(t, "Loading configuration file: " + path + "\r\nLoad complete.\r\n\n")) << t;
     EXPECT_TRUE(has(t, "Current setting: Disabled.\r\n\nEnable hot keys? [y/N] Y\r\n")) << t;
     EXPECT_TRUE(has(t, "     (H)ot keys         :  Enabled\r\n"));
-    EXPECT_TRUE(has(t, "\r\n" + QUESTION + "Y\r\nSaving to config file: " + path + "\r\n"
-                       "First save this session.  Making backup.\r\n"
-                       "Removing old backup file.\r\n"
-                       "Renaming original file for backup (.CFK)\r\n"
-                       "Saving configuration to disk.\r\nSave complete.\r\n")) << t;
-    EXPECT_TRUE(has(t, "\r\n" + QUESTION + "Y\r\nSaving to config file: " + path + "\r\n"
-                       "Saving configuration to disk.\r\nSave complete.\r\n")) << t;
+    EXPECT_TRUE(has(t, "\r\n" + QUESTION + "Y\r\nSaving to config file: " + path +
+                           "\r\n"
+                           "First save this session.  Making backup.\r\n"
+                           "Removing old backup file.\r\n"
+                           "Renaming original file for backup (.CFK)\r\n"
+                           "Saving configuration to disk.\r\nSave complete.\r\n"))
+        << t;
+    EXPECT_TRUE(has(t, "\r\n" + QUESTION + "Y\r\nSaving to config file: " + path +
+                           "\r\n"
+                           "Saving configuration to disk.\r\nSave complete.\r\n"))
+        << t;
     EXPECT_EQ(count(t, "First save this session."), 1u);
     EXPECT_EQ(read_file_bytes(s.config_file("ORBITEER.CFK")), original);
     EXPECT_EQ(read_file_bytes(path), with_byte(with_byte(original, 79, 1), 84, 1));
@@ -124,7 +131,9 @@ TEST(ConfigFile, ChecksOnLoadingAndTheVersionWrittenBack) {
         "** ERROR ** Unrecognized version number in the file.\r\n" + DEFAULTS_USED;
     auto short_read = [](unsigned n) {
         return "** ERROR ** Ran out of data while reading the file.\r\n"
-               "            Expected 256 bytes, read " + std::to_string(n) + " bytes.\r\n"
+               "            Expected 256 bytes, read " +
+               std::to_string(n) +
+               " bytes.\r\n"
                "WARNING: Configuration data may be incorrect.\r\n";
     };
     struct Case {
@@ -135,14 +144,14 @@ TEST(ConfigFile, ChecksOnLoadingAndTheVersionWrittenBack) {
     };
     const Case cases[] = {
         {"version 1.0", patched(traded, 12, f32le(1.0f)), "", true},
-        {"version 0.4, another tag", patched(patched(traded, 8, {'D', 'A', 'T', 0}), 12, f32le(0.4f)),
-         "", true},
+        {"version 0.4, another tag",
+         patched(patched(traded, 8, {'D', 'A', 'T', 0}), 12, f32le(0.4f)), "", true},
         {"version 1.2", patched(traded, 12, f32le(1.2f)), unrecognized, false},
         {"version 0.3", patched(traded, 12, f32le(0.3f)), unrecognized, false},
         {"wrong magic", patched(traded, 0, {'o'}),
          "** ERROR ** The file is not a ORBITEER configuration file.\r\n" + DEFAULTS_USED, false},
-        {"15 bytes", first(15), "** ERROR ** Ran out of data while the file version.\r\n" + DEFAULTS_USED,
-         false},
+        {"15 bytes", first(15),
+         "** ERROR ** Ran out of data while the file version.\r\n" + DEFAULTS_USED, false},
         {"16 bytes", first(16), short_read(16), true},
         {"255 bytes", first(255), short_read(255), true},
     };
@@ -152,10 +161,12 @@ TEST(ConfigFile, ChecksOnLoadingAndTheVersionWrittenBack) {
         s.write_config(c.file);
         // Any change leads to a save, the first of the run: the file read becomes the backup.
         EXPECT_EQ(s.run_keys("$" + ENTER + "l" + ENTER + "y" + ENTER + "q" + ENTER + "y" + ENTER +
-                             ENTER + "x" + ENTER), 0);
+                             ENTER + "x" + ENTER),
+                  0);
         std::string t = script::transcript();
         EXPECT_TRUE(has(t, "Loading configuration file: " + s.config_file() + "\r\n" + c.messages +
-                               "Load complete.\r\n\n")) << t;
+                               "Load complete.\r\n\n"))
+            << t;
         EXPECT_TRUE(has(t, "Renaming original file for backup (.CFK)\r\n"));
         EXPECT_EQ(read_file_bytes(s.config_file("ORBITEER.CFK")), c.file);
         std::vector<uint8_t> expected = c.kept ? c.file : default_block();
@@ -171,16 +182,21 @@ TEST(ConfigMenu, SettingBytesOtherThanZeroOrOneAreOnAndToggleToZero) {
     s.write_config(file);
     // Hot keys are on at first, so "$", "h" and "y" need no Enter; after that they are off.
     EXPECT_EQ(s.run_keys("$hy" + std::string("s") + ENTER + "y" + ENTER + "l" + ENTER + "y" +
-                         ENTER + "q" + ENTER + "y" + ENTER + ENTER + "x" + ENTER), 0);
+                         ENTER + "q" + ENTER + "y" + ENTER + ENTER + "x" + ENTER),
+              0);
     std::string t = script::transcript();
     EXPECT_TRUE(has(t, "Setting direct screen writes.\r\n"));
-    EXPECT_TRUE(has(t, "     (H)ot keys         :  Enabled\r\n"
-                       "     (S)creen writes    :  Direct\r\n"
-                       "     (V)ideo driver     :  Auto  (VGA  640 x 480)\r\n"
-                       "     (L)og file mode    :  Append\r\n")) << t;
+    EXPECT_TRUE(has(t,
+                    "     (H)ot keys         :  Enabled\r\n"
+                    "     (S)creen writes    :  Direct\r\n"
+                    "     (V)ideo driver     :  Auto  (VGA  640 x 480)\r\n"
+                    "     (L)og file mode    :  Append\r\n"))
+        << t;
     EXPECT_TRUE(has(t, "Current setting: Enabled.\r\n\nDisable hot keys? [y/N] Y\r\n"));
-    EXPECT_TRUE(has(t, "Current setting: DIRECT\r\n\n"
-                       "Do you wish to change to BIOS screen writes? [y/N] Y\r\n")) << t;
+    EXPECT_TRUE(has(t,
+                    "Current setting: DIRECT\r\n\n"
+                    "Do you wish to change to BIOS screen writes? [y/N] Y\r\n"))
+        << t;
     EXPECT_TRUE(has(t, "Current setting: Append.\r\n\nChange to overwrite? [y/N] Y\r\n"));
     EXPECT_FALSE(script::direct_writes());  // the console follows the new setting at once
     EXPECT_EQ(read_file_bytes(s.config_file()),
@@ -208,7 +224,8 @@ TEST(ConfigMenu, ScreenWritesAndLogModeToggles) {
         const std::string key(1, c.key);
         // Declined first (Enter takes the default No), then accepted.
         EXPECT_EQ(s.run_keys("$" + ENTER + key + ENTER + ENTER + key + ENTER + "y" + ENTER + "q" +
-                             ENTER + "y" + ENTER + ENTER + "x" + ENTER), 0);
+                             ENTER + "y" + ENTER + ENTER + "x" + ENTER),
+                  0);
         std::string t = script::transcript();
         EXPECT_TRUE(has(t, c.question + "N\r\n")) << t;
         EXPECT_TRUE(has(t, c.question + "Y\r\n")) << t;
@@ -250,14 +267,20 @@ TEST(ConfigMenu, VideoDriverChoice) {
         std::string t = script::transcript();
         std::string name = c.configured_name;
         EXPECT_TRUE(has(t, "     (V)ideo driver     :  " +
-                               (name == "Auto" ? "Auto  (VGA  640 x 480)" : name) + "\r\n")) << t;
+                               (name == "Auto" ? "Auto  (VGA  640 x 480)" : name) + "\r\n"))
+            << t;
         int index = name == "UNKNOWN/UNSUPPORTED" ? 0 : name == "Auto" ? 0 : 2;
-        EXPECT_TRUE(has(t, "Supported video drivers:\r\n\n"
-                           "    (0) Auto\r\n    (1) VGA  640 x 480\r\n"
-                           "    (2) VGA  640 x 350\r\n    (3) EGA  640 x 350\r\n\r\n"
-                           "     Detected type:  VGA  640 x 480\r\n"
-                           "Configuration type:  " + name + "\r\n"
-                           "\nEnter new video type [" + std::to_string(index) + "]: ")) << t;
+        EXPECT_TRUE(has(t,
+                        "Supported video drivers:\r\n\n"
+                        "    (0) Auto\r\n    (1) VGA  640 x 480\r\n"
+                        "    (2) VGA  640 x 350\r\n    (3) EGA  640 x 350\r\n\r\n"
+                        "     Detected type:  VGA  640 x 480\r\n"
+                        "Configuration type:  " +
+                            name +
+                            "\r\n"
+                            "\nEnter new video type [" +
+                            std::to_string(index) + "]: "))
+            << t;
         EXPECT_EQ(has(t, "Save to disk?"), c.saved);
         if (!c.saved) {
             EXPECT_EQ(read_file_bytes(s.config_file()), file);
@@ -274,13 +297,17 @@ TEST(ConfigMenu, DesqviewLinesUpToFifty) {
     ConfigSession s;
     // The second D keeps 50 with Enter.
     EXPECT_EQ(s.run_keys("$" + ENTER + "d" + ENTER + "51" + ENTER + "50" + ENTER + "d" + ENTER +
-                         ENTER + "q" + ENTER + "y" + ENTER + ENTER + "x" + ENTER), 0);
+                         ENTER + "q" + ENTER + "y" + ENTER + ENTER + "x" + ENTER),
+              0);
     std::string t = script::transcript();
     const std::string prompt = "Enter maximum DV lines or 0 for Auto detect [0]: ";
-    EXPECT_TRUE(has(t, prompt + "51\r\nMaximum value is 50.  Reenter.\r\n" + prompt + "50\r\n")) << t;
+    EXPECT_TRUE(has(t, prompt + "51\r\nMaximum value is 50.  Reenter.\r\n" + prompt + "50\r\n"))
+        << t;
     EXPECT_TRUE(has(t, "     (D)ESQview lines   :  50\r\n"));
-    EXPECT_TRUE(has(t, "Current setting: 50\r\n\n"
-                       "Enter maximum DV lines or 0 for Auto detect [50]: 50\r\n")) << t;
+    EXPECT_TRUE(has(t,
+                    "Current setting: 50\r\n\n"
+                    "Enter maximum DV lines or 0 for Auto detect [50]: 50\r\n"))
+        << t;
     EXPECT_EQ(read_file_bytes(s.config_file()), with_byte(default_block(), 76, 50));
 }
 
@@ -292,14 +319,19 @@ TEST(ConfigSave, BackupThatCannotBeMadeIsTriedOnceAndTheFileStillSaved) {
     ASSERT_TRUE(make_directories(s.config_file("ORBITEER.CFK") + "/"));
     EXPECT_EQ(s.run_keys("$" + ENTER + "l" + ENTER + "y" + ENTER + "q" + ENTER + "y" + ENTER +
                          ENTER + "$" + ENTER + "s" + ENTER + "y" + ENTER + "q" + ENTER + "y" +
-                         ENTER + ENTER + "x" + ENTER), 0);
+                         ENTER + ENTER + "x" + ENTER),
+              0);
     std::string t = script::transcript();
-    EXPECT_TRUE(has(t, "First save this session.  Making backup.\r\n"
-                       "Renaming original file for backup (.CFK)\r\n"
-                       "WARNING: Unable to rename file to backup (.CFK).\r\n"
-                       "       : " + std::string(std::strerror(EISDIR)) + "\r\n"
-                       "         Backup file not made.\r\n"
-                       "Saving configuration to disk.\r\nSave complete.\r\n")) << t;
+    EXPECT_TRUE(has(t,
+                    "First save this session.  Making backup.\r\n"
+                    "Renaming original file for backup (.CFK)\r\n"
+                    "WARNING: Unable to rename file to backup (.CFK).\r\n"
+                    "       : " +
+                        std::string(std::strerror(EISDIR)) +
+                        "\r\n"
+                        "         Backup file not made.\r\n"
+                        "Saving configuration to disk.\r\nSave complete.\r\n"))
+        << t;
     EXPECT_EQ(count(t, "First save this session."), 1u);
     EXPECT_EQ(count(t, "Save complete."), 2u);
     EXPECT_EQ(read_file_bytes(s.config_file()), with_byte(with_byte(original, 84, 1), 78, 1));
@@ -326,7 +358,7 @@ struct NoFileGrowth {
 TEST(ConfigSave, FailureKeepsTheChangeAndTheEndOfTheRunAsksAgain) {
     struct Case {
         const char* what;
-        bool size_limit;     // otherwise the configuration directory cannot be made
+        bool size_limit;      // otherwise the configuration directory cannot be made
         std::string failure;  // after "Saving to config file: ..."
     };
     const Case cases[] = {

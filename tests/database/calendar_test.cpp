@@ -31,19 +31,19 @@ int day_number(GameDate d) {
 }
 
 TEST(Calendar, AddDaysExamples) {
-    struct Case { GameDate from; int n; GameDate to; };
+    struct Case {
+        GameDate from;
+        int n;
+        GameDate to;
+    };
     const Case cases[] = {
-        {date(1993, 1, 20), 14, date(1993, 2, 3)},
-        {date(1993, 3, 5), -14, date(1993, 2, 19)},
-        {date(1992, 3, 5), -14, date(1992, 2, 20)},
-        {date(1993, 3, 14), -14, date(1993, 2, 28)},
+        {date(1993, 1, 20), 14, date(1993, 2, 3)},   {date(1993, 3, 5), -14, date(1993, 2, 19)},
+        {date(1992, 3, 5), -14, date(1992, 2, 20)},  {date(1993, 3, 14), -14, date(1993, 2, 28)},
         {date(1992, 3, 14), -14, date(1992, 2, 29)},  // the leap day is a day like any other
-        {date(1993, 1, 5), -14, date(1992, 12, 22)},
-        {date(1992, 12, 25), 13, date(1993, 1, 7)},
-        {date(2000, 2, 20), 9, date(2000, 2, 29)},    // no century rule
-        {date(1993, 2, 31), 1, date(1993, 3, 4)},     // a day beyond its month carries over
-        {date(1993, 2, 31), 0, date(1993, 3, 3)},
-        {date(1993, 5, 0), 0, date(1993, 4, 30)},
+        {date(1993, 1, 5), -14, date(1992, 12, 22)}, {date(1992, 12, 25), 13, date(1993, 1, 7)},
+        {date(2000, 2, 20), 9, date(2000, 2, 29)},  // no century rule
+        {date(1993, 2, 31), 1, date(1993, 3, 4)},   // a day beyond its month carries over
+        {date(1993, 2, 31), 0, date(1993, 3, 3)},    {date(1993, 5, 0), 0, date(1993, 4, 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(text(c.from) + " + " + std::to_string(c.n));
@@ -62,7 +62,10 @@ TEST(Calendar, AddDaysIsExactForEveryStepUpTo28Days) {
 }
 
 TEST(Calendar, CompareDates) {
-    struct Case { GameDate a, b; int sign; };
+    struct Case {
+        GameDate a, b;
+        int sign;
+    };
     const Case cases[] = {
         {date(1992, 12, 31), date(1993, 1, 1), -1},
         {date(1993, 1, 1), date(1992, 12, 31), 1},
@@ -99,40 +102,94 @@ TEST_F(BustedCycle, Cases) {
     };
     const GameDate none = date(0, 0, 0);
     const Case cases[] = {
-        {"two steps", date(1993, 1, 20), date(1992, 12, 18), date(1993, 1, 1),
-         {date(1993, 1, 14), date(1993, 1, 15), date(1992, 6, 1)}, {false, true, false},
-         date(1993, 1, 15), date(1993, 1, 29),
+        {"two steps",
+         date(1993, 1, 20),
+         date(1992, 12, 18),
+         date(1993, 1, 1),
+         {date(1993, 1, 14), date(1993, 1, 15), date(1992, 6, 1)},
+         {false, true, false},
+         date(1993, 1, 15),
+         date(1993, 1, 29),
          "On 01/15 game maintenance cleared the port records of busted names.\r\n"
-         "Cleared 2 busted flags in database.\r\n", true},
-        {"one step onto today", date(1993, 1, 15), none, date(1993, 1, 1),
-         {date(1992, 12, 31), date(1993, 1, 1)}, {false, true},
-         date(1993, 1, 1), date(1993, 1, 15),
+         "Cleared 2 busted flags in database.\r\n",
+         true},
+        {"one step onto today",
+         date(1993, 1, 15),
+         none,
+         date(1993, 1, 1),
+         {date(1992, 12, 31), date(1993, 1, 1)},
+         {false, true},
+         date(1993, 1, 1),
+         date(1993, 1, 15),
          "On 01/01 game maintenance cleared the port records of busted names.\r\n"
-         "Cleared 1 busted flags in database.\r\n", true},
-        {"clearing today", date(1993, 1, 15), date(1993, 1, 1), date(1993, 1, 15),
-         {date(1992, 1, 1)}, {true}, date(1993, 1, 1), date(1993, 1, 15),
-         "Port records will be cleared of busted names during maintenance today.\r\n", false},
-        {"clearing ahead", date(1993, 1, 10), date(1993, 1, 1), date(1993, 1, 15),
-         {date(1992, 1, 1)}, {true}, date(1993, 1, 1), date(1993, 1, 15),
-         "Busted port records will be cleared next on 01/15.\r\n", false},
-        {"cycle unknown", date(1993, 3, 10), none, none,
-         {date(1993, 2, 23), date(1993, 2, 24)}, {false, true}, none, none,
+         "Cleared 1 busted flags in database.\r\n",
+         true},
+        {"clearing today",
+         date(1993, 1, 15),
+         date(1993, 1, 1),
+         date(1993, 1, 15),
+         {date(1992, 1, 1)},
+         {true},
+         date(1993, 1, 1),
+         date(1993, 1, 15),
+         "Port records will be cleared of busted names during maintenance today.\r\n",
+         false},
+        {"clearing ahead",
+         date(1993, 1, 10),
+         date(1993, 1, 1),
+         date(1993, 1, 15),
+         {date(1992, 1, 1)},
+         {true},
+         date(1993, 1, 1),
+         date(1993, 1, 15),
+         "Busted port records will be cleared next on 01/15.\r\n",
+         false},
+        {"cycle unknown",
+         date(1993, 3, 10),
+         none,
+         none,
+         {date(1993, 2, 23), date(1993, 2, 24)},
+         {false, true},
+         none,
+         none,
          "Next clear date for busted port records is unknown.\r\n"
          "Looking for busted dates more than 14 days old.\r\n"
-         "Cleared 1 busted flags in database.\r\n", true},
-        {"cycle unknown, leap year", date(1992, 3, 10), none, none,
-         {date(1992, 2, 24), date(1992, 2, 25)}, {false, true}, none, none,
+         "Cleared 1 busted flags in database.\r\n",
+         true},
+        {"cycle unknown, leap year",
+         date(1992, 3, 10),
+         none,
+         none,
+         {date(1992, 2, 24), date(1992, 2, 25)},
+         {false, true},
+         none,
+         none,
          "Next clear date for busted port records is unknown.\r\n"
          "Looking for busted dates more than 14 days old.\r\n"
-         "Cleared 1 busted flags in database.\r\n", true},
-        {"no busts", date(1993, 3, 10), none, date(1993, 3, 1), {}, {},
-         date(1993, 3, 1), date(1993, 3, 15),
+         "Cleared 1 busted flags in database.\r\n",
+         true},
+        {"no busts",
+         date(1993, 3, 10),
+         none,
+         date(1993, 3, 1),
+         {},
+         {},
+         date(1993, 3, 1),
+         date(1993, 3, 15),
          "On 03/01 game maintenance cleared the port records of busted names.\r\n"
-         "No busted flags were cleared in database.\r\n", false},
-        {"a date from long ago", date(1993, 3, 15), none, date(1, 1, 1), {}, {},
-         date(1993, 3, 14), date(1993, 3, 28),
+         "No busted flags were cleared in database.\r\n",
+         false},
+        {"a date from long ago",
+         date(1993, 3, 15),
+         none,
+         date(1, 1, 1),
+         {},
+         {},
+         date(1993, 3, 14),
+         date(1993, 3, 28),
          "On 03/14 game maintenance cleared the port records of busted names.\r\n"
-         "No busted flags were cleared in database.\r\n", false},
+         "No busted flags were cleared in database.\r\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,23 +2,23 @@
 // load, the notes, the save question, the first-save backup and failing writes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <sys/resource.h>
 #include <vector>
 
+#include "app/startup.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
-#include "app/startup.h"
-#include "ui/file_dialogue.h"
-#include "support/scripted_console.h"
 #include "support/file_limit.h"
 #include "support/run_state.h"
+#include "support/scripted_console.h"
 #include "support/session.h"
+#include "ui/file_dialogue.h"
 
 namespace {
 
@@ -85,9 +85,11 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         bool missing = false;
     };
     const std::vector<Case> cases = {
-        {"missing file", {},
+        {"missing file",
+         {},
          "** ERROR ** Unable to open the file for reading.\r\n"
-         "          : No such file or directory\r\n", true},
+         "          : No such file or directory\r\n",
+         true},
         {"empty file", {}, "** ERROR ** Ran out of data while reading the file version.\r\n"},
         {"15 bytes", first(fresh_bytes(), 15),
          "** ERROR ** Ran out of data while reading the file version.\r\n"},
@@ -165,7 +167,8 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         EXPECT_EQ(image_bytes(*MainDatabase), before);
         // A refused file leaves the notes as they were, like the image.
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            EXPECT_EQ(MainNotes.slot[i], i == 4 ? std::optional<std::string>("kept") : std::nullopt);
+            EXPECT_EQ(MainNotes.slot[i],
+                      i == 4 ? std::optional<std::string>("kept") : std::nullopt);
         if (c.missing) {
             EXPECT_FALSE(std::filesystem::exists(path));
         } else {
@@ -176,12 +179,15 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
 }
 
 TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMainDatabase) {
-    struct Case { const char* what; float version; bool main; bool converted; };
+    struct Case {
+        const char* what;
+        float version;
+        bool main;
+        bool converted;
+    };
     const Case cases[] = {
-        {"0.4 main", 0.4f, true, true},
-        {"1.0 main", 1.0f, true, true},
-        {"1.0 second image", 1.0f, false, false},
-        {"1.03 main", 1.03f, true, false},
+        {"0.4 main", 0.4f, true, true},           {"1.0 main", 1.0f, true, true},
+        {"1.0 second image", 1.0f, false, false}, {"1.03 main", 1.03f, true, false},
         {"1.1 main", 1.1f, true, false},
     };
     for (const Case& c : cases) {
@@ -213,7 +219,10 @@ TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMain
 }
 
 TEST_F(DatabaseLoad, OddButSoundFilesLoad) {
-    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
     Database dated = fresh_image();
     dated.header.last_clear = {1993, 31, 12};
     dated.header.next_clear = {1994, 1, 1};
@@ -274,9 +283,10 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
     auto second = std::make_unique<Database>();
     NoteTable second_notes;
     ASSERT_EQ(load_database(path, *second, second_notes), 0);
-    EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n"
-              "WARNING: Packed and recounted the warps of 4 sectors.\r\n"
-              "Load complete.\r\n\n");
+    EXPECT_EQ(script::transcript(), "Loading database: " + path +
+                                        "\r\n"
+                                        "WARNING: Packed and recounted the warps of 4 sectors.\r\n"
+                                        "Load complete.\r\n\n");
     for (const Sector& s : sectors) {
         SCOPED_TRACE(s.what);
         const SectorRecord& r = second->sectors[s.number];
@@ -310,9 +320,11 @@ TEST_F(DatabaseLoad, LaterNoteReplacesEarlierAndSaveWritesThemInAscendingOrder) 
     DatabaseModified = true;
     script::keys("\r");
     ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
-    EXPECT_EQ(read_file_bytes(path),
-              fresh_bytes({{2, ""}, {3, "three"}, {9, "NINE again"}, {500, std::string(121, 'x')},
-                           {1000, "last"}}));
+    EXPECT_EQ(read_file_bytes(path), fresh_bytes({{2, ""},
+                                                  {3, "three"},
+                                                  {9, "NINE again"},
+                                                  {500, std::string(121, 'x')},
+                                                  {1000, "last"}}));
 }
 
 TEST_F(DatabaseSave, UnchangedOrDeclinedWritesNothing) {
@@ -458,7 +470,8 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
         EXPECT_EQ(result, 3);
         EXPECT_EQ(script::transcript(),
                   "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
-                  "Saving data to disk.\r\n" + c.message);
+                  "Saving data to disk.\r\n" +
+                      c.message);
         EXPECT_TRUE(DatabaseModified);
         EXPECT_EQ(read_file_bytes(path), original);
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.BAK", "GAME.DAT"}));

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "database/dbfile.h"
 #include "app/startup.h"
-#include "ui/file_dialogue.h"
+#include "database/dbfile.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
+#include "ui/file_dialogue.h"
 
 namespace {
 
@@ -106,8 +106,10 @@ TEST(DatabaseLayout, FileRoundTripKeepsEveryByte) {
     for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(int(got[i]), int(want[i])) << "byte " << i;
     for (size_t i = 0; i < SECTOR_SLOTS; ++i)
         EXPECT_EQ(back.slot[i], notes.slot[i]) << "slot " << i;
-    EXPECT_EQ(script::transcript(), "Saving data to disk.\r\nSave complete.\r\n"
-                                    "Loading database: " + path + "\r\nLoad complete.\r\n\n");
+    EXPECT_EQ(script::transcript(),
+              "Saving data to disk.\r\nSave complete.\r\n"
+              "Loading database: " +
+                  path + "\r\nLoad complete.\r\n\n");
     EXPECT_EQ(BackupState, 0);  // a second image is no reason to back up the main file
     fresh_run();
 }

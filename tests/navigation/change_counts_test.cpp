@@ -17,8 +17,8 @@ TEST_F(NavigationTest, DistancesFollowTheChangeNotifications) {
     const Case cases[] = {
         {"a new warp", [](Database& db) { db.sectors[1].warps[db.sectors[1].warp_count++] = 3; },
          notify_warps_changed, 1},
-        {"an avoided sector on the way",
-         [](Database& db) { db.sectors[2].flags |= SF_AVOID; }, notify_avoids_changed, UNREACHABLE},
+        {"an avoided sector on the way", [](Database& db) { db.sectors[2].flags |= SF_AVOID; },
+         notify_avoids_changed, UNREACHABLE},
         {"a new image", [](Database& db) { db.sectors[1].warps[db.sectors[1].warp_count++] = 3; },
          notify_image_replaced, 1},
     };

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "capgen/universe.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/file_limit.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -83,14 +83,30 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
     };
     const Case cases[] = {
         {"two sectors that list only each other",
-         [](DeadEnds& t) { t.warps(10, {11}); t.warps(11, {10}); },
-         {{10, "DE1"}, {11, "DE1"}}, 2, 1},
+         [](DeadEnds& t) {
+             t.warps(10, {11});
+             t.warps(11, {10});
+         },
+         {{10, "DE1"}, {11, "DE1"}},
+         2,
+         1},
         {"the only warp leads to a sector that does not list it back",
-         [](DeadEnds& t) { t.warps(10, {11}); t.warps(11, {12}); t.warps(12, {11}); },
-         {{10, "ow0"}, {11, "BD"}, {12, "DE1"}}, 1, 1},
+         [](DeadEnds& t) {
+             t.warps(10, {11});
+             t.warps(11, {12});
+             t.warps(12, {11});
+         },
+         {{10, "ow0"}, {11, "BD"}, {12, "DE1"}},
+         1,
+         1},
         {"a warp into a sector whose warps are unknown is one-way",
-         [](DeadEnds& t) { t.warps(10, {11, 12}); t.warps(12, {10}); },
-         {{10, "ow0"}, {11, "BD"}, {12, "DE2"}}, 1, 2},
+         [](DeadEnds& t) {
+             t.warps(10, {11, 12});
+             t.warps(12, {10});
+         },
+         {{10, "ow0"}, {11, "BD"}, {12, "DE2"}},
+         1,
+         2},
         {"a back door with one way in and one way out is no dead end",
          [](DeadEnds& t) {
              t.warps(50, {51});
@@ -98,7 +114,9 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
              t.warps(52, {50});
              t.warps(53, {51});
          },
-         {{50, "BD ow0"}, {51, "BD"}, {52, "ow0"}, {53, "DE1"}}, 1, 1},
+         {{50, "BD ow0"}, {51, "BD"}, {52, "ow0"}, {53, "DE1"}},
+         1,
+         1},
         {"a tunnel runs through its corridor sectors up to the opening",
          [](DeadEnds& t) {
              t.chain(20, 22);
@@ -107,7 +125,9 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
              t.warps(30, {23, 31});
              t.warps(31, {23, 30});
          },
-         {{20, "DE3"}, {21, ""}, {22, ""}, {23, ""}}, 1, 3},
+         {{20, "DE3"}, {21, ""}, {22, ""}, {23, ""}},
+         1,
+         3},
         {"a tunnel stops before a back door",
          [](DeadEnds& t) {
              t.chain(20, 22);
@@ -117,16 +137,31 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
              t.warps(31, {23, 30});
              t.warps(40, {22});
          },
-         {{20, "DE2"}, {21, ""}, {22, "BD"}, {40, "ow0"}}, 1, 2},
+         {{20, "DE2"}, {21, ""}, {22, "BD"}, {40, "ow0"}},
+         1,
+         2},
         {"repeated warps count once",
-         [](DeadEnds& t) { t.warps(60, {61, 61}); t.warps(61, {60}); },
-         {{60, "DE1"}, {61, "DE1"}}, 2, 1},
+         [](DeadEnds& t) {
+             t.warps(60, {61, 61});
+             t.warps(61, {60});
+         },
+         {{60, "DE1"}, {61, "DE1"}},
+         2,
+         1},
         {"a repeated one-way warp is one-way in both of its slots",
-         [](DeadEnds& t) { t.warps(70, {71, 71}); t.warps(71, {72}); t.warps(72, {71}); },
-         {{70, "ow01"}, {71, "BD"}, {72, "DE1"}}, 1, 1},
+         [](DeadEnds& t) {
+             t.warps(70, {71, 71});
+             t.warps(71, {72});
+             t.warps(72, {71});
+         },
+         {{70, "ow01"}, {71, "BD"}, {72, "DE1"}},
+         1,
+         1},
         {"a tunnel longer than 255 sectors counts as 255 deep",
          [](DeadEnds& t) { t.chain(100, 400); },
-         {{100, "DE255"}, {250, ""}, {400, "DE255"}}, 2, 255},
+         {{100, "DE255"}, {250, ""}, {400, "DE255"}},
+         2,
+         255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,9 +257,10 @@ const std::string COUNTS =
     "      0 dead end sectors with depth of 6.\n"
     "      1 dead end sectors with depth of 7.\n";
 
-const std::string DEEP_HEADING =
-    "  DEAD END     TUNNEL    " + blanks(28) + "     OPENING   FLAGS\n"
-    " ----------    ----------" + std::string(28, '-') + "    ---------- -----\n";
+const std::string DEEP_HEADING = "  DEAD END     TUNNEL    " + blanks(28) +
+                                 "     OPENING   FLAGS\n"
+                                 " ----------    ----------" +
+                                 std::string(28, '-') + "    ---------- -----\n";
 
 TEST_F(DeadEnds, TunnelListingOfEachDepth) {
     struct Case {
@@ -243,15 +279,17 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
          " ----------    ----------    ---------- -----\n",
          "  303       ->  302       ->  300       BD\n", "  303      "},
         {3,
-         "  DEAD END     TUNNEL    " + blanks(14) + "     OPENING   FLAGS\n"
-         " ----------    ----------" + std::string(14, '-') + "    ---------- -----\n",
+         "  DEAD END     TUNNEL    " + blanks(14) +
+             "     OPENING   FLAGS\n"
+             " ----------    ----------" +
+             std::string(14, '-') + "    ---------- -----\n",
          "  207       ->  206       ->  205       ->  200      \n", "  207      "},
-        {4, DEEP_HEADING,
-         "  204       ->  203       ->  202 (BSB) ->  201       ->  200      \n", "  204      "},
+        {4, DEEP_HEADING, "  204       ->  203       ->  202 (BSB) ->  201       ->  200      \n",
+         "  204      "},
         {7, DEEP_HEADING,
-         "  107       ->  106       ->  105       ->  104       -> \n" +
-             blanks(15) + "  (continued)  103       ->  102       -> \n" +
-             blanks(29) + "  (continued)  101       ->  100      \n",
+         "  107       ->  106       ->  105       ->  104       -> \n" + blanks(15) +
+             "  (continued)  103       ->  102       -> \n" + blanks(29) +
+             "  (continued)  101       ->  100      \n",
          "  107      "},
     };
     build_tunnels(*this);
@@ -259,14 +297,17 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
     for (const Case& c : cases) {
         SCOPED_TRACE("depth " + std::to_string(c.depth));
         uint16_t result = 99;
-        std::string t = run(dead_end_command, std::to_string(c.depth) + ENTER + ENTER + "0" + ENTER, &result);
+        std::string t =
+            run(dead_end_command, std::to_string(c.depth) + ENTER + ENTER + "0" + ENTER, &result);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(t.rfind(COUNTS + "\nEnter the depth to examine or 0 to quit [0]: ", 0), 0u) << t;
         size_t at = t.find("\nExamining");
         ASSERT_NE(at, std::string::npos) << t;
-        EXPECT_EQ(t.substr(at, t.find("\nPaused.", at) - at),
-                  "\nExamining tunnels of depth " + std::to_string(c.depth) + ":\n"
-                  "FLAGS:  BD = Back Door.\n\n" + c.heading + c.tunnels);
+        EXPECT_EQ(t.substr(at, t.find("\nPaused.", at) - at), "\nExamining tunnels of depth " +
+                                                                  std::to_string(c.depth) +
+                                                                  ":\n"
+                                                                  "FLAGS:  BD = Back Door.\n\n" +
+                                                                  c.heading + c.tunnels);
         EXPECT_EQ(script::written_in(LIGHTCYAN), c.dead_end);
         EXPECT_NE(script::written_in(WHITE).find(c.heading.substr(0, 10)), std::string::npos);
     }
@@ -287,7 +328,8 @@ TEST_F(DeadEnds, ReportFileHoldsTheCountsOnceAndEveryListing) {
     size_t one = file.find("\nExamining tunnels of depth 1:\n");
     EXPECT_LT(file.find(COUNTS), seven);
     EXPECT_LT(seven, one);
-    EXPECT_NE(file.find(blanks(29) + "  (continued)  101       ->  100      \n"), std::string::npos);
+    EXPECT_NE(file.find(blanks(29) + "  (continued)  101       ->  100      \n"),
+              std::string::npos);
     EXPECT_TRUE(file.ends_with("  301       ->  300       BD\n")) << file;
     EXPECT_EQ(file.find('\r'), std::string::npos);
     EXPECT_EQ(file.find("Partial"), std::string::npos);
@@ -302,7 +344,8 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
     determine_dead_ends();
     ScreenRows = 25;
     ReportToFile = true;
-    std::string t = run(dead_end_command, ENTER + "1" + ENTER + "y" + ENTER + "n" + ENTER + "0" + ENTER);
+    std::string t =
+        run(dead_end_command, ENTER + "1" + ENTER + "y" + ENTER + "n" + ENTER + "0" + ENTER);
     EXPECT_EQ(occurrences(t, "More? [Y/n/c]"), 2u);
     EXPECT_EQ(occurrences(t, "  DEAD END"), 2u);  // again on the screen after the page break
     EXPECT_EQ(t.find("Paused."), std::string::npos);
@@ -404,12 +447,17 @@ TEST_F(DeadEnds, ClusterAnalysisListsClustersNearestFirst) {
     EXPECT_NE(file.find("  SECTOR:  700\n"), std::string::npos);
     EXPECT_TRUE(file.ends_with(body)) << file;
 
-    EXPECT_EQ(run(cluster_dead_end_command, "0" + ENTER, &result), "Enter sector number or 0 to abort [0]: 0\n");
+    EXPECT_EQ(run(cluster_dead_end_command, "0" + ENTER, &result),
+              "Enter sector number or 0 to abort [0]: 0\n");
     EXPECT_EQ(result, 0);
 }
 
 TEST_F(DeadEnds, ClusterAnalysisPages) {
-    struct Case { const char* answer; uint16_t result; bool found; };
+    struct Case {
+        const char* answer;
+        uint16_t result;
+        bool found;
+    };
     const Case cases[] = {{"y", 1, true}, {"n", 0, false}};
     build_clusters(*this);
     determine_dead_ends();
@@ -471,7 +519,8 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
         std::vector<int> in(SECTOR_SLOTS, 0);
         std::vector<bool> back_door(SECTOR_SLOTS, false);
         for (uint16_t a = 1; a <= SECTOR_COUNT; ++a)
-            for (uint16_t w : u.sectors[a].explored ? u.sectors[a].warps : std::vector<uint16_t>{}) {
+            for (uint16_t w :
+                 u.sectors[a].explored ? u.sectors[a].warps : std::vector<uint16_t>{}) {
                 ++in[w];
                 if (!lists(u, w, a)) back_door[w] = true;
             }
@@ -506,9 +555,10 @@ TEST_F(DeadEndsGenerated, BothReportsRunOnAGeneratedUniverse) {
     const unsigned deepest = max_dead_end_depth(*MainDatabase);
     ASSERT_GE(deepest, 2u);
     std::string t = run(dead_end_command, std::to_string(deepest) + ENTER + ENTER + "0" + ENTER);
-    EXPECT_NE(t.find("There are " + std::to_string(count) + " dead end sectors.  Maximum depth is " +
-                     std::to_string(deepest) + "."),
-              std::string::npos) << t;
+    EXPECT_NE(t.find("There are " + std::to_string(count) +
+                     " dead end sectors.  Maximum depth is " + std::to_string(deepest) + "."),
+              std::string::npos)
+        << t;
     const std::string listing = t.substr(t.find("\nExamining"));
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         if (sector(s).dead_end_depth != deepest) continue;
@@ -525,7 +575,9 @@ TEST_F(DeadEndsGenerated, BothReportsRunOnAGeneratedUniverse) {
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(found, std::string::npos);
     size_t rows = occurrences(t.substr(from, found - from), "\n") - 1;
-    EXPECT_NE(t.find("\nFound " + std::to_string(rows) + " dead end clusters.\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("\nFound " + std::to_string(rows) + " dead end clusters.\n"),
+              std::string::npos)
+        << t;
 }
 
 }  // namespace

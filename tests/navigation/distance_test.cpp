@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr DistanceOrder ALL_ORDERS[] = {BY_HOPS_FROM, BY_HOPS_TO,           BY_TOTAL,
-                                        BY_NEARER,    BY_SECTOR,            BY_HOPS_TO_THEN_FROM};
+constexpr DistanceOrder ALL_ORDERS[] = {BY_HOPS_FROM, BY_HOPS_TO, BY_TOTAL,
+                                        BY_NEARER,    BY_SECTOR,  BY_HOPS_TO_THEN_FROM};
 
 const char* order_name(DistanceOrder order) {
     switch (order) {
-        case BY_HOPS_FROM: return "BY_HOPS_FROM";
-        case BY_HOPS_TO: return "BY_HOPS_TO";
-        case BY_TOTAL: return "BY_TOTAL";
-        case BY_NEARER: return "BY_NEARER";
-        case BY_SECTOR: return "BY_SECTOR";
-        case BY_HOPS_TO_THEN_FROM: return "BY_HOPS_TO_THEN_FROM";
-        default: return "?";
+    case BY_HOPS_FROM: return "BY_HOPS_FROM";
+    case BY_HOPS_TO: return "BY_HOPS_TO";
+    case BY_TOTAL: return "BY_TOTAL";
+    case BY_NEARER: return "BY_NEARER";
+    case BY_SECTOR: return "BY_SECTOR";
+    case BY_HOPS_TO_THEN_FROM: return "BY_HOPS_TO_THEN_FROM";
+    default: return "?";
     }
 }
 
@@ -62,15 +62,15 @@ void mangle(Database& db, uint32_t seed) {
     for (int n = 0; n < 60; ++n) {
         SectorRecord& r = db.sectors[1 + pick(SECTOR_COUNT)];
         switch (pick(7)) {
-            case 0: r.one_way_mask = uint8_t(rng()); break;
-            case 1: r.flags ^= SF_BACK_DOOR; break;
-            case 2:
-                if (r.warp_count > 1) r.warps[pick(std::min<uint32_t>(r.warp_count, 6))] = r.warps[0];
-                break;
-            case 3: r.warps[pick(6)] = uint16_t(SECTOR_COUNT + 1 + pick(64000)); break;
-            case 4: r.warps[pick(6)] = 0; break;
-            case 5: r.warp_count = uint8_t(7 + pick(249)); break;
-            case 6: r.flags ^= SF_AVOID; break;
+        case 0: r.one_way_mask = uint8_t(rng()); break;
+        case 1: r.flags ^= SF_BACK_DOOR; break;
+        case 2:
+            if (r.warp_count > 1) r.warps[pick(std::min<uint32_t>(r.warp_count, 6))] = r.warps[0];
+            break;
+        case 3: r.warps[pick(6)] = uint16_t(SECTOR_COUNT + 1 + pick(64000)); break;
+        case 4: r.warps[pick(6)] = 0; break;
+        case 5: r.warp_count = uint8_t(7 + pick(249)); break;
+        case 6: r.flags ^= SF_AVOID; break;
         }
     }
 }
@@ -106,7 +106,8 @@ protected:
     // The sectors of the first count rows in their present order.
     static std::string first_rows(int count) {
         std::string text;
-        for (int i = 1; i <= count; ++i) text += (i > 1 ? " " : "") + std::to_string(DistanceTable[i].sector);
+        for (int i = 1; i <= count; ++i)
+            text += (i > 1 ? " " : "") + std::to_string(DistanceTable[i].sector);
         return text;
     }
 
@@ -235,7 +236,8 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
 
     compute_distances(2, 4, true);
-    EXPECT_EQ(from_column(7), "1:3/3 2:0/2 3:2/4 4:1/2 5:2/4 6:3/5 7:2/4") << "only the origin changed";
+    EXPECT_EQ(from_column(7), "1:3/3 2:0/2 3:2/4 4:1/2 5:2/4 6:3/5 7:2/4")
+        << "only the origin changed";
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
 
     // The warps are put back, still behind its back.
@@ -245,7 +247,8 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     compute_distances(2, 4, true);
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
     compute_distances(2, 4, false);
-    EXPECT_EQ(from_column(7), "1:1/2 2:0/2 3:2/1 4:1/2 5:2/4 6:3/5 7:2/4") << "another avoid setting";
+    EXPECT_EQ(from_column(7), "1:1/2 2:0/2 3:2/1 4:1/2 5:2/4 6:3/5 7:2/4")
+        << "another avoid setting";
     EXPECT_EQ(to_column(7), "1:2/2 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-") << "another avoid setting";
 
     set_warps(1, {3});
@@ -267,12 +270,16 @@ TEST_F(DistanceEngine, ASearchReadsTheRecordsAsTheyStandNow) {
     };
     const Case cases[] = {
         {"nothing", [](Database&) {}, "1:4/2 2:3/4 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
-        {"one-way mask", [](Database& db) { db.sectors[4].one_way_mask = 0; }, "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+        {"one-way mask", [](Database& db) { db.sectors[4].one_way_mask = 0; },
+         "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
         {"back door", [](Database& db) { db.sectors[5].flags &= uint16_t(~SF_BACK_DOOR); },
          "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
-        {"avoid", [](Database& db) { db.sectors[2].flags |= SF_AVOID; }, "1:4/3 2:- 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
-        {"warp", [](Database& db) { db.sectors[4].warps[2] = 7; }, "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
-        {"warp count", [](Database& db) { db.sectors[4].warp_count = 2; }, "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+        {"avoid", [](Database& db) { db.sectors[2].flags |= SF_AVOID; },
+         "1:4/3 2:- 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
+        {"warp", [](Database& db) { db.sectors[4].warps[2] = 7; },
+         "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
+        {"warp count", [](Database& db) { db.sectors[4].warp_count = 2; },
+         "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,12 +304,9 @@ TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
         const char* first;
     };
     const Case cases[] = {
-        {BY_HOPS_FROM, "6 5 1 2 3 4 7 8 9"},
-        {BY_HOPS_TO, "7 4 2 3 1 5 6 8 9"},
-        {BY_TOTAL, "6 7 4 5 2 3 1 8 9"},
-        {BY_NEARER, "6 7 4 5 2 3 1 8 9"},
-        {BY_SECTOR, "1 2 3 4 5 6 7 8 9"},
-        {BY_HOPS_TO_THEN_FROM, "7 4 2 3 1 6 5 8 9"},
+        {BY_HOPS_FROM, "6 5 1 2 3 4 7 8 9"}, {BY_HOPS_TO, "7 4 2 3 1 5 6 8 9"},
+        {BY_TOTAL, "6 7 4 5 2 3 1 8 9"},     {BY_NEARER, "6 7 4 5 2 3 1 8 9"},
+        {BY_SECTOR, "1 2 3 4 5 6 7 8 9"},    {BY_HOPS_TO_THEN_FROM, "7 4 2 3 1 6 5 8 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(order_name(c.order));
@@ -311,11 +315,12 @@ TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
         std::vector<bool> seen(SECTOR_SLOTS, false);
         for (size_t i = 1; i < SECTOR_SLOTS; ++i) {
             const DistanceEntry& e = DistanceTable[i];
-            ASSERT_TRUE(e.sector >= 1 && e.sector <= SECTOR_COUNT && !seen[e.sector]) << "row " << i;
+            ASSERT_TRUE(e.sector >= 1 && e.sector <= SECTOR_COUNT && !seen[e.sector])
+                << "row " << i;
             seen[e.sector] = true;
             const DistanceEntry& want = by_sector[e.sector];
-            EXPECT_TRUE(e.hops_from == want.hops_from && e.hops_to == want.hops_to && e.prev == want.prev &&
-                        e.next == want.next)
+            EXPECT_TRUE(e.hops_from == want.hops_from && e.hops_to == want.hops_to &&
+                        e.prev == want.prev && e.next == want.next)
                 << "row " << i << " sector " << e.sector;
         }
     }
@@ -356,7 +361,8 @@ TEST_F(DistanceEngine, NumbersBeyondTheUniverseAreNoSectors) {
     compute_distances(1, 11, true);
     EXPECT_EQ(DistanceTable[4].hops_from, 2);
     const DistanceEntry row0 = DistanceTable[0];
-    EXPECT_TRUE(row0.sector == 0 && row0.hops_from == 0 && row0.hops_to == 0 && row0.prev == 0 && row0.next == 0)
+    EXPECT_TRUE(row0.sector == 0 && row0.hops_from == 0 && row0.hops_to == 0 && row0.prev == 0 &&
+                row0.next == 0)
         << "row 0 is never written";
 }
 
@@ -368,14 +374,19 @@ std::string differences(const DistanceEntry want[SECTOR_SLOTS], bool from, bool 
         const DistanceEntry& have = DistanceTable[s];
         const DistanceEntry& w = want[s];
         bool same = have.sector == s;
-        if (from) same = same && have.hops_from == w.hops_from && (w.hops_from == UNREACHABLE || have.prev == w.prev);
-        if (to) same = same && have.hops_to == w.hops_to && (w.hops_to == UNREACHABLE || have.next == w.next);
+        if (from)
+            same = same && have.hops_from == w.hops_from &&
+                   (w.hops_from == UNREACHABLE || have.prev == w.prev);
+        if (to)
+            same = same && have.hops_to == w.hops_to &&
+                   (w.hops_to == UNREACHABLE || have.next == w.next);
         if (same) continue;
         ++shown;
         text += "sector " + std::to_string(s) + ": from " + std::to_string(have.hops_from) + "/" +
-                std::to_string(have.prev) + " want " + std::to_string(w.hops_from) + "/" + std::to_string(w.prev) +
-                ", to " + std::to_string(have.hops_to) + "/" + std::to_string(have.next) + " want " +
-                std::to_string(w.hops_to) + "/" + std::to_string(w.next) + "\n";
+                std::to_string(have.prev) + " want " + std::to_string(w.hops_from) + "/" +
+                std::to_string(w.prev) + ", to " + std::to_string(have.hops_to) + "/" +
+                std::to_string(have.next) + " want " + std::to_string(w.hops_to) + "/" +
+                std::to_string(w.next) + "\n";
     }
     return text;
 }
@@ -403,13 +414,14 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
         }
         ASSERT_TRUE(unknown && avoided);
         const uint16_t a = any(), b = any(), c = any();
-        const std::pair<uint16_t, uint16_t> pairs[] = {{a, b}, {b, a}, {c, c},      {1, unknown},
-                                                       {unknown, 1}, {avoided, c}, {c, avoided}, {0, a},
-                                                       {a, 0}};
+        const std::pair<uint16_t, uint16_t> pairs[] = {{a, b},       {b, a},       {c, c},
+                                                       {1, unknown}, {unknown, 1}, {avoided, c},
+                                                       {c, avoided}, {0, a},       {a, 0}};
         for (bool honour : {true, false}) {
             for (size_t n = 0; n < std::size(pairs); ++n) {
                 const auto [origin, target] = pairs[n];
-                SCOPED_TRACE("origin " + std::to_string(origin) + " target " + std::to_string(target) +
+                SCOPED_TRACE("origin " + std::to_string(origin) + " target " +
+                             std::to_string(target) +
                              (honour ? " honouring avoids" : " ignoring avoids"));
                 invalidate_distances();
                 compute_distances(origin, target, honour);
@@ -420,15 +432,18 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
                 for (DistanceOrder order : ALL_ORDERS) {
                     SCOPED_TRACE(order_name(order));
                     std::copy(want, want + SECTOR_SLOTS, sorted);
-                    std::sort(sorted + 1, sorted + SECTOR_SLOTS, [order](const DistanceEntry& x, const DistanceEntry& y) {
-                        return reference::reference_before(x, y, order);
-                    });
+                    std::sort(sorted + 1, sorted + SECTOR_SLOTS,
+                              [order](const DistanceEntry& x, const DistanceEntry& y) {
+                                  return reference::reference_before(x, y, order);
+                              });
                     sort_distances(order);
                     for (size_t i = 1; i < SECTOR_SLOTS; ++i) {
                         const DistanceEntry& have = DistanceTable[i];
-                        ASSERT_TRUE(have.sector == sorted[i].sector && have.hops_from == sorted[i].hops_from &&
+                        ASSERT_TRUE(have.sector == sorted[i].sector &&
+                                    have.hops_from == sorted[i].hops_from &&
                                     have.hops_to == sorted[i].hops_to)
-                            << "row " << i << ": sector " << have.sector << " want " << sorted[i].sector;
+                            << "row " << i << ": sector " << have.sector << " want "
+                            << sorted[i].sector;
                     }
                 }
             }
@@ -438,7 +453,8 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
             reference::reference_forward(*MainDatabase, origin, honour, want);
             for (int n = 0; n < 8; ++n) {
                 const uint16_t target = n == 0 ? origin : any();
-                SCOPED_TRACE("sweep from " + std::to_string(origin) + " to " + std::to_string(target));
+                SCOPED_TRACE("sweep from " + std::to_string(origin) + " to " +
+                             std::to_string(target));
                 compute_distances(origin, target, honour);
                 sort_distances(BY_SECTOR);
                 reference::reference_backward(*MainDatabase, target, honour, want);
@@ -458,14 +474,16 @@ std::string sweep_differences(uint16_t origin, const std::vector<uint16_t>& targ
         reference::reference_backward(*MainDatabase, target, honour, want);
         const std::string text = differences(want, false, true);
         if (!text.empty())
-            return "target " + std::to_string(target) + (honour ? " honouring" : " ignoring") + ":\n" + text;
+            return "target " + std::to_string(target) + (honour ? " honouring" : " ignoring") +
+                   ":\n" + text;
     }
     return "";
 }
 
 std::vector<uint16_t> sectors_from_to(uint16_t from, uint16_t to) {
     std::vector<uint16_t> sectors;
-    for (int s = from; from <= to ? s <= to : s >= to; s += from <= to ? 1 : -1) sectors.push_back(uint16_t(s));
+    for (int s = from; from <= to ? s <= to : s >= to; s += from <= to ? 1 : -1)
+        sectors.push_back(uint16_t(s));
     return sectors;
 }
 
@@ -521,7 +539,8 @@ TEST_F(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
     EXPECT_EQ(sweep_differences(500, sectors_from_to(1, 30), true), "");
     EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 40), false), "");
     EXPECT_EQ(sweep_differences(500, sectors_from_to(41, 50), true), "");
-    EXPECT_EQ(sweep_differences(500, {10, 11, 12, 700, 13, 14, 14, 15, 5, 4, 3, 900, 2, 1}, false), "");
+    EXPECT_EQ(sweep_differences(500, {10, 11, 12, 700, 13, 14, 14, 15, 5, 4, 3, 900, 2, 1}, false),
+              "");
 }
 
 // Sweeps over corridors deep enough to leave fewer bits of a batch's bytes to the rank of the
@@ -540,7 +559,8 @@ TEST_F(DistanceEngine, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
     const Case cases[] = {{20, true, false, 0},   {40, false, true, 0}, {100, true, false, 0},
                           {140, false, false, 0}, {140, true, true, 0}, {300, false, false, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("corridor of " + std::to_string(c.length) + (c.honour ? " honouring" : " ignoring") +
+        SCOPED_TRACE("corridor of " + std::to_string(c.length) +
+                     (c.honour ? " honouring" : " ignoring") +
                      (c.downwards ? " downwards" : " upwards"));
         fresh_run_with_database();
         const uint16_t end = c.length;
@@ -555,9 +575,11 @@ TEST_F(DistanceEngine, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
         set_warps(RING + 1, {end});
         set_warps(3, {2, 4, HUB, NO_WARPS});
         reference::reference_one_way(*MainDatabase);
-        for (uint16_t s = 1; s <= 12; ++s) sector(s).one_way_mask &= uint8_t(~(1u << (s == 1 ? 1 : 2)));
+        for (uint16_t s = 1; s <= 12; ++s)
+            sector(s).one_way_mask &= uint8_t(~(1u << (s == 1 ? 1 : 2)));
         sector(uint16_t(end / 2)).flags |= SF_AVOID;
-        std::vector<uint16_t> targets = sectors_from_to(1, c.targets ? c.targets : uint16_t(end + 1));
+        std::vector<uint16_t> targets =
+            sectors_from_to(1, c.targets ? c.targets : uint16_t(end + 1));
         if (c.targets == 0)
             for (uint16_t t : {HUB, RING, uint16_t(RING + 1), NO_WARPS}) targets.push_back(t);
         if (c.downwards) std::reverse(targets.begin(), targets.end());

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "capgen/universe.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "navigation/lanes.h"
-#include "ui/menu.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -123,23 +123,19 @@ TEST_F(LanesTest, ReportListsTheEightLanesAndTheirSectors) {
     const std::string expected =
         TITLE +
         // two hops: one middle sector, padded to line up
-        "Class 0     1 >    2 > " + pads(6) + " 100 Stardock\r\n" +
-        "Stardock  100 >    2 > " + pads(6) + "   1 Class 0 \r\n" +
+        "Class 0     1 >    2 > " + pads(6) + " 100 Stardock\r\n" + "Stardock  100 >    2 > " +
+        pads(6) + "   1 Class 0 \r\n" +
         // 13 hops: wrapped once, after the seventh middle sector
-        "Stardock  100 > " + middles(201, 207) + "\r\n" +
-        cont16 + middles(208, 212) + " 200 Class 0 \r\n" +
-        "Class 0   200 > " + middles(212, 206) + "\r\n" +
-        cont16 + middles(205, 201) + " 100 Stardock\r\n" +
+        "Stardock  100 > " + middles(201, 207) + "\r\n" + cont16 + middles(208, 212) +
+        " 200 Class 0 \r\n" + "Class 0   200 > " + middles(212, 206) + "\r\n" + cont16 +
+        middles(205, 201) + " 100 Stardock\r\n" +
         // 14 hops: wrapped after the seventh and the twelfth
-        "Stardock  100 > " + middles(301, 307) + "\r\n" +
-        cont16 + middles(308, 312) + "\r\n" +
-        cont44 + middles(313, 313) + " 300 Class 0 \r\n" +
-        "Class 0   300 > " + middles(313, 307) + "\r\n" +
-        cont16 + middles(306, 302) + "\r\n" +
-        cont44 + middles(301, 301) + " 100 Stardock\r\n" +
-        "Class 0   200 >  400 > " + pads(6) + " 300 Class 0 \r\n" +
-        "Class 0   300 >  400 > " + pads(6) + " 200 Class 0 \r\n" +
-        LIST_TITLE + sector_list(lane_sectors_of_build_lanes());
+        "Stardock  100 > " + middles(301, 307) + "\r\n" + cont16 + middles(308, 312) + "\r\n" +
+        cont44 + middles(313, 313) + " 300 Class 0 \r\n" + "Class 0   300 > " + middles(313, 307) +
+        "\r\n" + cont16 + middles(306, 302) + "\r\n" + cont44 + middles(301, 301) +
+        " 100 Stardock\r\n" + "Class 0   200 >  400 > " + pads(6) + " 300 Class 0 \r\n" +
+        "Class 0   300 >  400 > " + pads(6) + " 200 Class 0 \r\n" + LIST_TITLE +
+        sector_list(lane_sectors_of_build_lanes());
     EXPECT_EQ(script::transcript(), expected);
     EXPECT_EQ(script::written_in(LIGHTCYAN).rfind(
                   "Class 0     1 100 Stardock\r\nStardock  100   1 Class 0 \r\n", 0),
@@ -204,10 +200,11 @@ TEST_F(LanesTest, LanesWithUnknownOrSharedEnds) {
          {}},
         {"the Stardock in the class 0 port",
          [](LanesTest& t) { t.sector(1).flags |= SF_STARDOCK; },
-         {"Class 0     1 > " + pads(7) + "   1 Stardock", "Stardock    1 > " + pads(7) + "   1 Class 0 ",
-          "Stardock    1" + u + " ??? Class 0 ", "Class 0   ???" + u + "   1 Stardock",
-          "Stardock    1" + u + " ??? Class 0 ", "Class 0   ???" + u + "   1 Stardock",
-          "Class 0   ???" + u + " ??? Class 0 ", "Class 0   ???" + u + " ??? Class 0 "},
+         {"Class 0     1 > " + pads(7) + "   1 Stardock",
+          "Stardock    1 > " + pads(7) + "   1 Class 0 ", "Stardock    1" + u + " ??? Class 0 ",
+          "Class 0   ???" + u + "   1 Stardock", "Stardock    1" + u + " ??? Class 0 ",
+          "Class 0   ???" + u + "   1 Stardock", "Class 0   ???" + u + " ??? Class 0 ",
+          "Class 0   ???" + u + " ??? Class 0 "},
          {1}},
     };
     for (const Case& c : cases) {
@@ -250,9 +247,12 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
     std::string t = script::transcript();
     EXPECT_NE(t.find(TITLE + "Class 0     1 > " + middles(2, 8) + "\r\n" + std::string(16, ' ') +
                      CONTINUED + middles(9, 13) + "\r\n"),
-              std::string::npos) << t;
-    EXPECT_NE(t.find("\r\n" + std::string(30, ' ') + CONTINUED + middles(59, 61) + " 100 Stardock\r\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("\r\n" + std::string(30, ' ') + CONTINUED + middles(59, 61) +
+                     " 100 Stardock\r\n"),
+              std::string::npos)
+        << t;
     std::vector<uint16_t> lane;
     for (uint16_t s = 1; s <= 61; ++s) lane.push_back(s);
     lane.push_back(100);
@@ -271,14 +271,16 @@ TEST_F(LanesTest, ReportStoppedAtMoreIsPartial) {
     // The title and four lane lines fill the page: the fifth lane stops right after its start,
     // before its first line is written.
     EXPECT_NE(t.find(middles(205, 201) + " 100 Stardock\r\nStardock  100More? [Y/n/c] N\r\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_EQ(t.find("SECTORS IN SPACE LANES"), std::string::npos);
     EXPECT_EQ(t.find("return to the menu"), std::string::npos);
     std::string file = read_file_text(dir.file("GAME.RPT"));
     EXPECT_NE(file.find("  REPORT:  Space lanes\n    TIME:  "), std::string::npos);
     EXPECT_EQ(file.find("  SECTOR:"), std::string::npos);
     EXPECT_NE(file.find("\n\n" + std::string(30, ' ') + " SPACE LANE ROUTES\n\nClass 0     1 >"),
-              std::string::npos) << file;
+              std::string::npos)
+        << file;
     EXPECT_EQ(file.substr(file.size() - 17), "\nPartial report.\n");
 }
 
@@ -343,7 +345,8 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
         for (size_t i = 0; i + 1 < lane.size(); ++i) {
             const SectorRecord& here = sector(lane[i]);
             EXPECT_NE(std::find(here.warps, here.warps + here.warp_count, lane[i + 1]),
-                      here.warps + here.warp_count) << lane[i] << " to " << lane[i + 1];
+                      here.warps + here.warp_count)
+                << lane[i] << " to " << lane[i + 1];
         }
         on_lanes.insert(lane.begin(), lane.end());
     }

@@ -33,14 +33,14 @@ void write_universe(Session& s) {
 TEST(NavigationMenus, ReportsRunFromTheirMenus) {
     Session s;
     write_universe(s);
-    std::string keys = ENTER;                                           // start-up pause
+    std::string keys = ENTER;  // start-up pause
     keys += "r" + ENTER + "n" + ENTER + "1" + ENTER + "5" + ENTER + "y" + ENTER + ENTER;
-    keys += "q" + ENTER;                                                // Route Reports
-    keys += "s" + ENTER + "f" + ENTER + "4" + ENTER + ENTER;            // full report on 4
-    keys += "d" + ENTER + "0" + ENTER;                                  // dead ends, then quit
+    keys += "q" + ENTER;                                      // Route Reports
+    keys += "s" + ENTER + "f" + ENTER + "4" + ENTER + ENTER;  // full report on 4
+    keys += "d" + ENTER + "0" + ENTER;                        // dead ends, then quit
     keys += "q" + ENTER;
     keys += "p" + ENTER + "n" + ENTER + "1" + ENTER + ENTER + "q" + ENTER;  // nearest ports
-    keys += "x" + ENTER + "n" + ENTER;                                  // exit, do not save
+    keys += "x" + ENTER + "n" + ENTER;                                      // exit, do not save
     s.run({"nav"}, keys);
     ASSERT_EQ(s.exit_code, 0);
     std::string t = script::transcript_plain();

@@ -5,15 +5,15 @@
 
 #include <initializer_list>
 
+#include "app/startup.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
-#include "ui/pager.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/pager.h"
+#include "ui/report.h"
 
 class NavigationTest : public ::testing::Test {
 public:

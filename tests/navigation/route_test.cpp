@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "capgen/universe.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "platform/files.h"
-#include "ui/menu.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -177,31 +177,49 @@ TEST_F(RouteTest, NormalRouteCommand) {
         bool pauses;
     };
     const Case cases[] = {
-        {"one-way shortcut out, the long way back", sectors(10, 13) + "y" + ENTER + ENTER,
-         {"\nRoute from 10 to 13:" + HEADER + line(10) + line(13, BACK_DOOR) + "Distance is 1.\r\n" +
-          "\r\nDo you want the return path? [Y/n] Y\r\n" + "\nRoute from 13 to 10:" + HEADER +
-          line(13, BACK_DOOR) + line(12) + line(11) + line(10) + "Distance is 3.\r\n"},
-         {}, true},
-        {"unknown way out, known way back", sectors(20, 21) + "y" + ENTER + ENTER,
+        {"one-way shortcut out, the long way back",
+         sectors(10, 13) + "y" + ENTER + ENTER,
+         {"\nRoute from 10 to 13:" + HEADER + line(10) + line(13, BACK_DOOR) +
+          "Distance is 1.\r\n" + "\r\nDo you want the return path? [Y/n] Y\r\n" +
+          "\nRoute from 13 to 10:" + HEADER + line(13, BACK_DOOR) + line(12) + line(11) + line(10) +
+          "Distance is 3.\r\n"},
+         {},
+         true},
+        {"unknown way out, known way back",
+         sectors(20, 21) + "y" + ENTER + ENTER,
          {"\nYou don't know how to get from 20 to 21.\r\n\r\nDo you want the return path? [Y/n] Y\r\n"
-          "\nRoute from 21 to 20:" + HEADER + line(21) + line(20, "U . . . .. BD  .. ") +
-          "Distance is 1.\r\n"},
-         {}, true},
-        {"only through an avoided sector", sectors(30, 32) + "y" + ENTER + ENTER,
+          "\nRoute from 21 to 20:" +
+          HEADER + line(21) + line(20, "U . . . .. BD  .. ") + "Distance is 1.\r\n"},
+         {},
+         true},
+        {"only through an avoided sector",
+         sectors(30, 32) + "y" + ENTER + ENTER,
          {"\nYou don't know how to get from 30 to 32.\r\n",
           "\nYou don't know how to get from 32 to 30.\r\n"},
-         {"Route from"}, true},
-        {"no way back asked for", sectors(10, 13) + "n" + ENTER,
+         {"Route from"},
+         true},
+        {"no way back asked for",
+         sectors(10, 13) + "n" + ENTER,
          {"Distance is 1.\r\n\r\nDo you want the return path? [Y/n] N\r\n"},
-         {"Route from 13", "Return route not asked for."}, false},
-        {"49 hops", sectors(100, 149) + "n" + ENTER, {line(149) + "Distance is 49.\r\n"}, {}, false},
-        {"50 hops", sectors(100, 150) + ENTER,
+         {"Route from 13", "Return route not asked for."},
+         false},
+        {"49 hops",
+         sectors(100, 149) + "n" + ENTER,
+         {line(149) + "Distance is 49.\r\n"},
+         {},
+         false},
+        {"50 hops",
+         sectors(100, 150) + ENTER,
          {"** ERROR ** Route len of 50 exceeds program limits.\r\n"
           "            Notify author to compile with a larger value.\r\n\n"
           "\r\nPaused.  Press 'Enter' to continue.\r\n"},
-         {"Route from", "return path"}, false},
-        {"start is the destination", sectors(10, 10) + ENTER,
-         {"\nYou shouldn't need a program to figure that one out.\r\n"}, {"Route from"}, true},
+         {"Route from", "return path"},
+         false},
+        {"start is the destination",
+         sectors(10, 10) + ENTER,
+         {"\nYou shouldn't need a program to figure that one out.\r\n"},
+         {"Route from"},
+         true},
         {"no start", "0" + ENTER, {}, {"destination", "Route from"}, false},
         {"no destination", "10" + ENTER + "0" + ENTER, {}, {"Route from"}, false},
     };
@@ -244,9 +262,10 @@ TEST_F(RouteTest, NormalRouteIntoAReportFile) {
         ASSERT_TRUE(file_exists(dir.file("GAME.RPT"))) << t;
         std::string file = read_file_text(dir.file("GAME.RPT"));
         EXPECT_NE(file.find("  REPORT:  Normal route to a sector\n"), std::string::npos);
-        EXPECT_NE(file.find("  SECTOR:  " + std::to_string(c.start) + "\n  DEST:  " +
-                            std::to_string(c.dest) + "\n\nRoute from "),
-                  std::string::npos) << file;
+        EXPECT_NE(file.find("  SECTOR:  " + std::to_string(c.start) +
+                            "\n  DEST:  " + std::to_string(c.dest) + "\n\nRoute from "),
+                  std::string::npos)
+            << file;
         ASSERT_GE(file.size(), std::strlen(c.ending));
         EXPECT_EQ(file.substr(file.size() - std::strlen(c.ending)), c.ending) << file;
         EXPECT_EQ(file.find(c.absent), std::string::npos);
@@ -329,7 +348,8 @@ TEST_F(RouteTest, NormalRouteOnAGeneratedUniverse) {
         for (size_t i = 0; i + 1 < r.sectors.size(); ++i) {
             const SectorRecord& here = sector(r.sectors[i]);
             EXPECT_NE(std::find(here.warps, here.warps + here.warp_count, r.sectors[i + 1]),
-                      here.warps + here.warp_count) << r.sectors[i] << " to " << r.sectors[i + 1];
+                      here.warps + here.warp_count)
+                << r.sectors[i] << " to " << r.sectors[i + 1];
             if (i > 0) {
                 EXPECT_FALSE(here.flags & SF_AVOID) << r.sectors[i];
             }

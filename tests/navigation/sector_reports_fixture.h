@@ -8,17 +8,17 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/startup.h"
 #include "capgen/universe.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "navigation/sector_reports.h"
 #include "platform/files.h"
-#include "ui/menu.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 
 inline const std::string ENTER = "\r";
 
@@ -41,7 +41,8 @@ class SectorReportTest : public NavigationTest {
 protected:
     void SetUp() override {
         NavigationTest::SetUp();
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) std::memset(&sector(s), 0, sizeof(SectorRecord));
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+            std::memset(&sector(s), 0, sizeof(SectorRecord));
         LogPath = dir.file("GAME.LOG");
     }
 
@@ -64,7 +65,8 @@ protected:
                 r.port_class = uint8_t(g.port_class);
                 if (g.port_class != 0) {
                     r.flags |= SF_PORT_KNOWN;
-                    const uint16_t sells[3] = {SF_SELLS_FUEL, SF_SELLS_ORGANICS, SF_SELLS_EQUIPMENT};
+                    const uint16_t sells[3] = {SF_SELLS_FUEL, SF_SELLS_ORGANICS,
+                                               SF_SELLS_EQUIPMENT};
                     for (int p = 0; p < 3; ++p)
                         if (port_sells(g.port_class, p)) r.flags |= sells[p];
                     r.fuel_qty = g.quantity[0];
@@ -120,6 +122,7 @@ protected:
 // How often text occurs in within.
 inline int occurrences(const std::string& within, const std::string& text) {
     int n = 0;
-    for (size_t at = within.find(text); at != std::string::npos; at = within.find(text, at + 1)) ++n;
+    for (size_t at = within.find(text); at != std::string::npos; at = within.find(text, at + 1))
+        ++n;
     return n;
 }

@@ -96,10 +96,14 @@ TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
         {"nearest sectors", nearest_sectors_command, [](const SectorRecord&) { return true; }},
         {"unexplored sectors", unexplored_sectors_command,
          [](const SectorRecord& r) { return !(r.flags & SF_EXPLORED); }},
-        {"nearest ports", nearest_ports_command, [](const SectorRecord& r) { return (r.flags & SF_PORT) != 0; }},
+        {"nearest ports", nearest_ports_command,
+         [](const SectorRecord& r) { return (r.flags & SF_PORT) != 0; }},
         {"unknown status ports", unknown_status_ports_command,
-         [](const SectorRecord& r) { return (r.flags & SF_PORT) && !(r.flags & SF_PORT_KNOWN) && r.port_class; }},
-        {"without warps", without_warps_command, [](const SectorRecord& r) { return r.warp_count == 0; }},
+         [](const SectorRecord& r) {
+             return (r.flags & SF_PORT) && !(r.flags & SF_PORT_KNOWN) && r.port_class;
+         }},
+        {"without warps", without_warps_command,
+         [](const SectorRecord& r) { return r.warp_count == 0; }},
     };
     const uint16_t from = origin();
     const std::vector<int> hops = hops_from(from);
@@ -114,8 +118,9 @@ TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
         std::vector<Row> expected;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
             if (k.listed(sector(s))) expected.push_back({s, hops[s]});
-        std::sort(expected.begin(), expected.end(),
-                  [](const Row& a, const Row& b) { return a.hops != b.hops ? a.hops < b.hops : a.sector < b.sector; });
+        std::sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
+            return a.hops != b.hops ? a.hops < b.hops : a.sector < b.sector;
+        });
         ASSERT_GT(expected.size(), 1u);
         if (expected.size() > 20) keys += "c" + ENTER;
         EXPECT_EQ(run(k.command, keys), 1);
@@ -175,12 +180,13 @@ TEST_F(ClusterReportGenerated, RowsInRankOrderWithTheirCounts) {
     ScreenRows = 25;
     EXPECT_EQ(run(unexplored_clusters_command, std::to_string(from) + ENTER + "c" + ENTER), 1);
     std::string t = after_prompt();
-    static const std::regex line(R"(\n  ([ \d]{3}\d)    (...) ([ \d]{6}\d) ([ \d]{7}\d)        ([ \d]{2}\d|\?\?\?))");
+    static const std::regex line(
+        R"(\n  ([ \d]{3}\d)    (...) ([ \d]{6}\d) ([ \d]{7}\d)        ([ \d]{2}\d|\?\?\?))");
     std::vector<Counts> rows;
     for (std::sregex_iterator it(t.begin(), t.end(), line), end; it != end; ++it) {
         std::string dist = (*it)[5].str();
-        rows.push_back({std::stoi((*it)[1].str()), std::stoi((*it)[3].str()), std::stoi((*it)[4].str()),
-                        dist == "???" ? UNKNOWN_HOPS : std::stoi(dist)});
+        rows.push_back({std::stoi((*it)[1].str()), std::stoi((*it)[3].str()),
+                        std::stoi((*it)[4].str()), dist == "???" ? UNKNOWN_HOPS : std::stoi(dist)});
         const SectorRecord& r = sector(uint16_t(rows.back().sector));
         EXPECT_EQ((*it)[2].str(), (r.flags & SF_PORT) ? port_type_text(r.port_class) : "   ");
     }

@@ -87,14 +87,15 @@ TEST_F(NearestReports, EachKindListsItsSectorsNearestFirst) {
     const Case cases[] = {
         {"nearest sectors", nearest_sectors_command, "Reporting sectors nearest to 1.\n",
          "1:0 2:1 3:1 4:2 6:2 5:3 8:4 7:? 9:? 10:?", 1000, "1000:?"},
-        {"unexplored sectors", unexplored_sectors_command, "Reporting unexplored sectors nearest to 1.\n",
-         "8:4 9:? 10:? 11:?", 993, "1000:?"},
-        {"nearest ports", nearest_ports_command, "Reporting ports nearest to 1.\n", "1:0 3:1 4:2 6:2 7:?",
-         5, "7:?"},
+        {"unexplored sectors", unexplored_sectors_command,
+         "Reporting unexplored sectors nearest to 1.\n", "8:4 9:? 10:? 11:?", 993, "1000:?"},
+        {"nearest ports", nearest_ports_command, "Reporting ports nearest to 1.\n",
+         "1:0 3:1 4:2 6:2 7:?", 5, "7:?"},
         {"unknown status ports", unknown_status_ports_command,
          "Reporting ports with unknown status nearest to 1.\n", "4:2 7:?", 2, "7:?"},
         {"without warps", without_warps_command,
-         "Reporting sectors without warp information nearest to 1.\n", "8:4 10:? 11:?", 992, "1000:?"},
+         "Reporting sectors without warp information nearest to 1.\n", "8:4 10:? 11:?", 992,
+         "1000:?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +104,8 @@ TEST_F(NearestReports, EachKindListsItsSectorsNearestFirst) {
         std::string out = after_prompt();
         EXPECT_EQ(out.find(c.first_line), 0u) << out.substr(0, 200);
         std::vector<std::string> rows = listing(out);
-        size_t first = size_t(std::count(c.first_rows, c.first_rows + std::strlen(c.first_rows), ' ')) + 1;
+        size_t first =
+            size_t(std::count(c.first_rows, c.first_rows + std::strlen(c.first_rows), ' ')) + 1;
         EXPECT_EQ(joined(rows, first), c.first_rows);
         EXPECT_EQ(rows.size(), c.count);
         ASSERT_FALSE(rows.empty());
@@ -238,10 +240,12 @@ std::string numbers_line(unsigned from, unsigned to) {
 TEST_F(UnknownSectors, TwelveToALineAfterAnEmptyLine) {
     ring_with_unknown_tail();
     run_menu_keys("*k" + ENTER + ENTER + ENTER + "q" + ENTER);
-    const std::string body = "\n" + numbers_line(973, 984) + numbers_line(985, 996) + numbers_line(997, 1000) +
+    const std::string body = "\n" + numbers_line(973, 984) + numbers_line(985, 996) +
+                             numbers_line(997, 1000) +
                              "\nFound 28 sectors with unknown location.\n";
     EXPECT_EQ(report_file(), file_header("Unknown sectors", 0) + body);
-    EXPECT_NE(script::transcript_plain().find("Listing sectors whose location is unknown.\n" + body),
+    EXPECT_NE(script::transcript_plain().find("Listing sectors whose location is unknown.\n" +
+                                              body),
               std::string::npos);
 }
 
@@ -250,8 +254,9 @@ TEST_F(UnknownSectors, ManyReferencesStillMakeASectorKnown) {
     for (uint16_t s = 1; s <= 999; ++s) warps(s, {uint16_t(s % 999 + 1)});
     for (uint16_t s = 1; s <= 256; ++s) warps(s, {uint16_t(s % 999 + 1), 1000});
     EXPECT_EQ(run(unknown_sectors_command, ""), 1);
-    EXPECT_EQ(script::transcript(),
-              "Listing sectors whose location is unknown.\r\n\nFound 0 sectors with unknown location.\r\n");
+    EXPECT_EQ(
+        script::transcript(),
+        "Listing sectors whose location is unknown.\r\n\nFound 0 sectors with unknown location.\r\n");
 }
 
 TEST_F(UnknownSectors, PausesBeforeTheCountWhenThePageIsFull) {
@@ -269,7 +274,7 @@ TEST_F(UnknownSectors, PausesBeforeTheCountWhenThePageIsFull) {
         std::string t = script::transcript_plain();
         EXPECT_EQ(t.find("More?"), std::string::npos);
         EXPECT_EQ(t.find(numbers_line(997, 1000) + "\nPaused.  Press 'Enter' to continue.\n"
-                         "\nFound 28 sectors") != std::string::npos,
+                                                   "\nFound 28 sectors") != std::string::npos,
                   c.pause)
             << t;
     }
@@ -282,10 +287,12 @@ TEST_F(UnknownSectors, MoreStopsBetweenLinesOfNumbers) {
     ScreenRows = 25;
     run_menu_keys("*k" + ENTER + ENTER + "y" + ENTER + "n" + ENTER + "q" + ENTER);
     std::string expected = "\n";
-    for (unsigned line = 0; line < 21 + 23; ++line) expected += numbers_line(3 + 12 * line, 14 + 12 * line);
+    for (unsigned line = 0; line < 21 + 23; ++line)
+        expected += numbers_line(3 + 12 * line, 14 + 12 * line);
     EXPECT_EQ(report_file(), file_header("Unknown sectors", 0) + expected + "\nPartial report.\n");
     std::string t = script::transcript_plain();
-    EXPECT_NE(t.find(numbers_line(243, 254) + "More? [Y/n/c] Y\n" + numbers_line(255, 266)), std::string::npos);
+    EXPECT_NE(t.find(numbers_line(243, 254) + "More? [Y/n/c] Y\n" + numbers_line(255, 266)),
+              std::string::npos);
     EXPECT_NE(t.find(numbers_line(519, 530) + "More? [Y/n/c] N\n"), std::string::npos);
 }
 
@@ -355,7 +362,8 @@ TEST_F(ClusterReport, MostUnexploredNeighboursFirstThenNearest) {
     EXPECT_EQ(report_file(), file_header("Unexplored clusters", 1) + "\n" + CLUSTER_HEADING + rows);
     std::string t = script::transcript_plain();
     EXPECT_NE(t.find(CLUSTER_HEADING + rows + "\nPaused."), std::string::npos) << t;
-    EXPECT_NE(script::written_in(WHITE).find("                Adjacent Unexplored\r\n"), std::string::npos);
+    EXPECT_NE(script::written_in(WHITE).find("                Adjacent Unexplored\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ClusterReport, NothingUnexploredNextToAnyKnownSectorBeginsNoReport) {
@@ -379,13 +387,15 @@ TEST_F(ClusterReport, HeadingIsRepeatedAfterMoreOnTheScreenOnly) {
     std::string file = report_file();
     EXPECT_EQ(occurrences(file, "Adjacent Unexplored"), 1);
     EXPECT_EQ(occurrences(file, "        ???\n"), 39);
-    EXPECT_NE(file.find("    40              1        1        ???\n\nPartial report.\n"), std::string::npos);
+    EXPECT_NE(file.find("    40              1        1        ???\n\nPartial report.\n"),
+              std::string::npos);
     std::string t = script::transcript_plain();
-    EXPECT_NE(t.find("    20              1        1        ???\nMore? [Y/n/c] Y\n\n" + std::string(CLUSTER_HEADING) +
-                     "    21 "),
+    EXPECT_NE(t.find("    20              1        1        ???\nMore? [Y/n/c] Y\n\n" +
+                     std::string(CLUSTER_HEADING) + "    21 "),
               std::string::npos)
         << t;
-    EXPECT_NE(t.find("    40              1        1        ???\nMore? [Y/n/c] N\n"), std::string::npos);
+    EXPECT_NE(t.find("    40              1        1        ???\nMore? [Y/n/c] N\n"),
+              std::string::npos);
 }
 
 // ---- Full report on a sector ---------------------------------------------------------------
@@ -411,7 +421,8 @@ protected:
 
 TEST_F(FullReport, EverythingKnownAboutASector) {
     SectorRecord& s = sector(20);
-    s.flags |= SF_AVOID | SF_SPACE_LANE | SF_DEAD_END | SF_PORT | SF_PORT_KNOWN | SF_SELLS_FUEL | SF_SELLS_ORGANICS;
+    s.flags |= SF_AVOID | SF_SPACE_LANE | SF_DEAD_END | SF_PORT | SF_PORT_KNOWN | SF_SELLS_FUEL |
+               SF_SELLS_ORGANICS;
     s.dead_end_depth = 3;
     s.fighters = 1500;
     s.fighter_mode = 'T';
@@ -424,7 +435,9 @@ TEST_F(FullReport, EverythingKnownAboutASector) {
     s.equipment_qty = 45;
     s.equipment_pct = 100;
     s.busted_date = {1993, 3, 2};
-    note(20, "Trade here on the way back from the dock; the owner buys fuel cheap and the guards are quiet at dawn.");
+    note(
+        20,
+        "Trade here on the way back from the dock; the owner buys fuel cheap and the guards are quiet at dawn.");
     run_menu_keys("*f" + ENTER + "20" + ENTER + ENTER + ENTER + "q" + ENTER);
     const std::string body =
         "\nExplored sector.\n"
@@ -446,10 +459,12 @@ TEST_F(FullReport, EverythingKnownAboutASector) {
         "        and the guards are quiet at dawn.\n";
     EXPECT_EQ(report_file(), file_header("Full report on a sector", 20) + body);
     std::string t = script::transcript_plain();
-    EXPECT_NE(t.find("Full Report for Sector   20:\n============================\n" + body + "\nPaused."),
+    EXPECT_NE(t.find("Full Report for Sector   20:\n============================\n" + body +
+                     "\nPaused."),
               std::string::npos)
         << t;
-    EXPECT_NE(script::written_in(LIGHTRED).find("Full Report for Sector   20:\r\n============================\r\n"),
+    EXPECT_NE(script::written_in(LIGHTRED).find(
+                  "Full Report for Sector   20:\r\n============================\r\n"),
               std::string::npos);
 }
 
@@ -463,19 +478,43 @@ TEST_F(FullReport, EachFactInItsPlace) {
     const Case cases[] = {
         {"no one-way warps", 21, [](SectorRecord& s) { s.one_way_mask = 0; },
          "    Warps out:      20     23\nBack doors in:  NONE\n\n"},
-        {"warps unknown", 27, [](SectorRecord&) {}, "\nUnexplored sector.\n    Warps out:  UNKNOWN\n"},
-        {"back door that nothing leads into any more", 27, [](SectorRecord& s) { s.flags |= SF_BACK_DOOR; },
-         "Back doors in: \n\n"},
+        {"warps unknown", 27, [](SectorRecord&) {},
+         "\nUnexplored sector.\n    Warps out:  UNKNOWN\n"},
+        {"back door that nothing leads into any more", 27,
+         [](SectorRecord& s) { s.flags |= SF_BACK_DOOR; }, "Back doors in: \n\n"},
         {"nothing deployed", 21, [](SectorRecord&) {},
          "        Avoid: NO                Deployed fighters: NONE\n"
          "   Space lane: NO                Deployed mines   : NONE\n"
          "     Dead end: NO\n\nThere is no port in the sector.\n\nThere is no note for this sector.\n"},
-        {"defensive", 21, [](SectorRecord& s) { s.fighters = 1; s.fighter_mode = 'D'; }, "fighters: 1 Defensive\n"},
-        {"offensive", 21, [](SectorRecord& s) { s.fighters = 2; s.fighter_mode = 'O'; }, "fighters: 2 Offensive\n"},
-        {"mode undetermined", 21, [](SectorRecord& s) { s.fighters = 3; s.fighter_mode = '?'; }, "fighters: 3 ?mode?\n"},
-        {"class 0", 21, [](SectorRecord& s) { s.flags |= SF_PORT | SF_PORT_KNOWN; s.port_class = 0; },
+        {"defensive", 21,
+         [](SectorRecord& s) {
+             s.fighters = 1;
+             s.fighter_mode = 'D';
+         },
+         "fighters: 1 Defensive\n"},
+        {"offensive", 21,
+         [](SectorRecord& s) {
+             s.fighters = 2;
+             s.fighter_mode = 'O';
+         },
+         "fighters: 2 Offensive\n"},
+        {"mode undetermined", 21,
+         [](SectorRecord& s) {
+             s.fighters = 3;
+             s.fighter_mode = '?';
+         },
+         "fighters: 3 ?mode?\n"},
+        {"class 0", 21,
+         [](SectorRecord& s) {
+             s.flags |= SF_PORT | SF_PORT_KNOWN;
+             s.port_class = 0;
+         },
          "   Port class: 0\n  Date busted: NONE\nPort products: Holds/Fighters/Shields\n\nThere is no note"},
-        {"stardock", 21, [](SectorRecord& s) { s.flags |= SF_PORT | SF_STARDOCK; s.port_class = 9; },
+        {"stardock", 21,
+         [](SectorRecord& s) {
+             s.flags |= SF_PORT | SF_STARDOCK;
+             s.port_class = 9;
+         },
          "   Port class: 9  STARDOCK\n"},
         {"status unknown", 21,
          [](SectorRecord& s) {
@@ -517,8 +556,10 @@ TEST_F(FullReport, DamagedWarpListShowsTheSixSlotsAsStored) {
         uint16_t sector;
         const char* shows;
     };
-    for (const Case c : {Case{5, "    Warps out:       7  \xC2\xBB""1001      0   65535      3      2  (\xC2\xBB = one way)\n"
-                                 "Back doors in: \n\n"},
+    for (const Case c : {Case{5,
+                              "    Warps out:       7  \xC2\xBB"
+                              "1001      0   65535      3      2  (\xC2\xBB = one way)\n"
+                              "Back doors in: \n\n"},
                          Case{6, "    Warps out:       5      7\n"}}) {
         SCOPED_TRACE(c.sector);
         script::reset();

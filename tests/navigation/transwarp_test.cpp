@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "capgen/universe.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "navigation/transwarp.h"
-#include "ui/menu.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -103,7 +103,9 @@ TEST_F(TranswarpTest, PlanChoosesTheLockNearestTheTarget) {
         {"toll fighters are no lock", {{13, 'T'}, {41, 'D'}}, false, {41, 5, 3}},
         {"unless the ship may jump to tolls", {{13, 'T'}, {41, 'D'}}, true, {13, 3, 3}},
         {"toll fighters in the destination", {{15, 'T'}}, false, {0, 255, 255}},
-        {"no lock reaches the destination: the nearest to the start", {{60, 'D'}, {50, 'D'}}, false,
+        {"no lock reaches the destination: the nearest to the start",
+         {{60, 'D'}, {50, 'D'}},
+         false,
          {50, 255, 2}},
         {"a lock the start cannot reach", {{70, 'D'}}, false, {70, 2, 255}},
     };
@@ -135,37 +137,65 @@ TEST_F(TranswarpTest, TranswarpRouteCommand) {
         bool pauses;
     };
     const Case cases[] = {
-        {"no fighters deployed", {}, "",
-         {"You have no deployed fighters for locking the transwarp.\r\n"}, {"Enter starting"}, true},
-        {"start is the destination", {{13, 'D'}}, sectors(12, 12),
-         {"\nTrying to go no where fast, eh?\r\n"}, {"Route from"}, true},
-        {"a jump that pays", {{13, 'D'}}, sectors(10, 15),
+        {"no fighters deployed",
+         {},
+         "",
+         {"You have no deployed fighters for locking the transwarp.\r\n"},
+         {"Enter starting"},
+         true},
+        {"start is the destination",
+         {{13, 'D'}},
+         sectors(12, 12),
+         {"\nTrying to go no where fast, eh?\r\n"},
+         {"Route from"},
+         true},
+        {"a jump that pays",
+         {{13, 'D'}},
+         sectors(10, 15),
          {"\nRoute from 10, transwarping to 13 (3 hops), to 15:" + HEADER + line(10) +
           line(13, ". . . . FD ... .. ") + line(14) + line(15, BACK_DOOR) +
           "Distance is 3 and 3 hops.\r\n"},
-         {"benefit"}, true},
-        {"a jump into the destination", {{15, 'O'}}, sectors(10, 15),
+         {"benefit"},
+         true},
+        {"a jump into the destination",
+         {{15, 'O'}},
+         sectors(10, 15),
          {"\nRoute from 10, transwarping to 15 (5 hops), to 15:" + HEADER + line(10) +
           line(15, ". . . . FO BD  .. ") + "Distance is 1 and 5 hops.\r\n"},
-         {}, true},
-        {"a lock the start has no way to", {{70, 'D'}}, sectors(10, 15),
+         {},
+         true},
+        {"a lock the start has no way to",
+         {{70, 'D'}},
+         sectors(10, 15),
          {"\nRoute from 10, transwarping to 70 (??? hops), to 15:" + HEADER + line(10) +
           line(70, ". . . . FD ... .. ") + line(15, BACK_DOOR) + "Distance is 2 and ??? hops.\r\n"},
-         {}, true},
-        {"next to the start: no jump beats one hop", {{13, 'D'}}, sectors(14, 15),
+         {},
+         true},
+        {"next to the start: no jump beats one hop",
+         {{13, 'D'}},
+         sectors(14, 15),
          {"\nThere is no benefit to transwarping.  Checking normal path.\r\n"
-          "\nRoute from 14 to 15:" + HEADER + line(14) + line(15, BACK_DOOR) + "Distance is 1.\r\n"},
-         {"transwarping to"}, true},
-        {"no fighter reaches the destination", {{50, 'D'}}, sectors(10, 15),
+          "\nRoute from 14 to 15:" +
+          HEADER + line(14) + line(15, BACK_DOOR) + "Distance is 1.\r\n"},
+         {"transwarping to"},
+         true},
+        {"no fighter reaches the destination",
+         {{50, 'D'}},
+         sectors(10, 15),
          {"\nYou don't know how to get from a fighter to 15.\r\n"
           "\nThere is no benefit to transwarping.  Checking normal path.\r\n\nRoute from 10 to 15:",
           "Distance is 5.\r\n"},
-         {}, true},
-        {"no way at all", {{50, 'D'}}, sectors(10, 60),
+         {},
+         true},
+        {"no way at all",
+         {{50, 'D'}},
+         sectors(10, 60),
          {"\nYou don't know how to get from a fighter to 60.\r\n"
           "\nThere is no benefit to transwarping.  Checking normal path.\r\n"
-          "\nYou don't know how to get from 10 to 60.\r\n" + MENU_PAUSE},
-         {"Route from"}, true},
+          "\nYou don't know how to get from 10 to 60.\r\n" +
+          MENU_PAUSE},
+         {"Route from"},
+         true},
         {"no start", {{13, 'D'}}, "0" + ENTER, {}, {"destination", "Route from"}, false},
     };
     for (const Case& c : cases) {
@@ -191,13 +221,15 @@ TEST_F(TranswarpTest, TranswarpRouteColours) {
     EXPECT_NE(yellow.find(line(13, ". . . . FD ... .. ")), std::string::npos);
     EXPECT_EQ(cyan.find("   14 "), std::string::npos);
     EXPECT_EQ(yellow.find("   14 "), std::string::npos);
-    EXPECT_NE(script::written_in(LIGHTRED).find(
-                  "\nRoute from 10, transwarping to 13 (3 hops), to 15:Distance is 3 and 3 hops.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        script::written_in(LIGHTRED).find(
+            "\nRoute from 10, transwarping to 13 (3 hops), to 15:Distance is 3 and 3 hops.\r\n"),
+        std::string::npos);
     // A lock in the destination is shown as the end of the route.
     deploy({{15, 'O'}});
     run("t" + ENTER + sectors(10, 15) + ENTER);
-    EXPECT_NE(script::written_in(LIGHTCYAN).find(line(15, ". . . . FO BD  .. ")), std::string::npos);
+    EXPECT_NE(script::written_in(LIGHTCYAN).find(line(15, ". . . . FO BD  .. ")),
+              std::string::npos);
     EXPECT_EQ(script::written_in(YELLOW).find("   15 "), std::string::npos);
 }
 
@@ -216,18 +248,24 @@ TEST_F(TranswarpTest, WayOnFromTheLockWithinTheRouteBuffer) {
         bool pauses;
     };
     const Case cases[] = {
-        {"49 entries behind the start", 148, "c" + ENTER,
+        {"49 entries behind the start",
+         148,
+         "c" + ENTER,
          {"\nRoute from 160, transwarping to 148 (12 hops), to 100:" + HEADER + line(160) +
               line(148, ". . . . FD ... .. ") + line(147),
           line(100) + "Distance is 49 and 12 hops.\r\n"},
-         {"exceeds"}, true},
+         {"exceeds"},
+         true},
         {"stopped at More?", 148, "n" + ENTER, {"More? [Y/n/c] N\r\n"}, {"Distance is"}, false},
-        {"50 entries behind the start", 149, ENTER,
+        {"50 entries behind the start",
+         149,
+         ENTER,
          {"\nRoute from 160, transwarping to 149 (11 hops), to 100:"
           "** ERROR ** Route len of 50 exceeds program limits.\r\n"
           "            Notify author to compile with a larger value.\r\n\n"
           "\r\nPaused.  Press 'Enter' to continue.\r\n"},
-         {"SCTR", "Distance is"}, false},
+         {"SCTR", "Distance is"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,8 +288,10 @@ TEST_F(TranswarpTest, LockWithoutAWayOnEndsWithTheUnknownWayMessage) {
     deploy({{81, 'D'}});
     std::string t = run("t" + ENTER + sectors(10, 15) + ENTER);
     EXPECT_NE(t.find("\nRoute from 10, transwarping to 81 (6 hops), to 15:"
-                     "\nYou don't know how to get from 81 to 15.\r\n" + MENU_PAUSE),
-              std::string::npos) << t;
+                     "\nYou don't know how to get from 81 to 15.\r\n" +
+                     MENU_PAUSE),
+              std::string::npos)
+        << t;
     EXPECT_EQ(t.find("SCTR"), std::string::npos);
 }
 
@@ -264,8 +304,10 @@ TEST_F(TranswarpTest, TranswarpRouteIntoAReportFile) {
     EXPECT_NE(file.find("  SECTOR:  10\n  DEST:  15\n"
                         "\nThere is no benefit to transwarping.  Checking normal path.\n"
                         "\nRoute from 10 to 15:\n"),
-              std::string::npos) << file;
-    EXPECT_EQ(file.find("You don't know how to get from a fighter"), std::string::npos);  // screen only
+              std::string::npos)
+        << file;
+    EXPECT_EQ(file.find("You don't know how to get from a fighter"),
+              std::string::npos);  // screen only
     EXPECT_EQ(file.substr(file.size() - 15), "Distance is 5.\n");
 }
 
@@ -330,7 +372,8 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     for (size_t i = 1; i + 1 < r.sectors.size(); ++i) {
         const SectorRecord& here = sector(r.sectors[i]);
         EXPECT_NE(std::find(here.warps, here.warps + here.warp_count, r.sectors[i + 1]),
-                  here.warps + here.warp_count) << r.sectors[i] << " to " << r.sectors[i + 1];
+                  here.warps + here.warp_count)
+            << r.sectors[i] << " to " << r.sectors[i + 1];
     }
 }
 

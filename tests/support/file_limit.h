@@ -1,9 +1,9 @@
 // Makes writes fail for real: while a FileSizeLimit lives, no file of this process may grow
 // past the given size (the write then fails with "File too large"), as on a full disk.
 #pragma once
+#include <sys/resource.h>
 #include <csignal>
 #include <cstddef>
-#include <sys/resource.h>
 
 class FileSizeLimit {
 public:

@@ -215,11 +215,11 @@ void reset(int columns, int rows) {
 void keys(const std::string& text) {
     for (char c : text) {
         switch (c) {
-            case '\n':
-            case '\r': key(KEY_CODE_ENTER); break;
-            case '\b': key(KEY_CODE_BACKSPACE); break;
-            case '\x1b': key(KEY_CODE_ESC); break;
-            default: key(static_cast<unsigned char>(c)); break;
+        case '\n':
+        case '\r': key(KEY_CODE_ENTER); break;
+        case '\b': key(KEY_CODE_BACKSPACE); break;
+        case '\x1b': key(KEY_CODE_ESC); break;
+        default: key(static_cast<unsigned char>(c)); break;
         }
     }
 }
@@ -272,8 +272,7 @@ Position find(const std::string& text) {
         // Only matches that begin at the start of a cell count.
         for (size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
             auto cell = std::lower_bound(starts.begin(), starts.end(), at);
-            if (cell != starts.end() && *cell == at)
-                return {int(cell - starts.begin()) + 1, row};
+            if (cell != starts.end() && *cell == at) return {int(cell - starts.begin()) + 1, row};
         }
     }
     return {};

@@ -113,7 +113,9 @@ TEST_F(ScriptedConsole, ClearingUsesTheCurrentBackground) {
 }
 
 TEST_F(ScriptedConsole, KeysArriveAsTheirCodesAndAnEmptyQueueThrows) {
-    script::keys("\n\r\b\x1b" "a \xc8");
+    script::keys(
+        "\n\r\b\x1b"
+        "a \xc8");
     script::key(0);
     script::key(72);
     const int expected[] = {13, 13, 8, 27, 'a', ' ', 200, 0, 72};
@@ -136,13 +138,19 @@ TEST_F(ScriptedConsole, KeysArriveAsTheirCodesAndAnEmptyQueueThrows) {
 }
 
 TEST_F(ScriptedConsole, AUtf8SequenceTakesOneCell) {
-    con_write("3 \xc2\xbb" "4");
+    con_write(
+        "3 \xc2\xbb"
+        "4");
     EXPECT_EQ(con_where_x(), 5);
     EXPECT_EQ(script::char_at(3, 1), "\xc2\xbb");
     EXPECT_EQ(script::char_at(4, 1), "4");
-    EXPECT_EQ(script::find("\xc2\xbb" "4"), (script::Position{3, 1}));
+    EXPECT_EQ(script::find("\xc2\xbb"
+                           "4"),
+              (script::Position{3, 1}));
     EXPECT_EQ(script::find("\xbb"), (script::Position{0, 0}));  // not at the start of a cell
-    con_write("\xff" "x");  // a byte that starts no sequence still takes one cell
+    con_write(
+        "\xff"
+        "x");  // a byte that starts no sequence still takes one cell
     EXPECT_EQ(con_where_x(), 7);
 }
 

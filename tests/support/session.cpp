@@ -1,8 +1,8 @@
 #include "support/session.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ Database fresh_image() {
     return copy;
 }
 
-std::vector<uint8_t> database_file_bytes(const Database& image,
-                                         const std::vector<std::pair<uint16_t, std::string>>& notes) {
+std::vector<uint8_t> database_file_bytes(
+    const Database& image, const std::vector<std::pair<uint16_t, std::string>>& notes) {
     const auto* p = reinterpret_cast<const uint8_t*>(&image);
     std::vector<uint8_t> bytes(p, p + sizeof image);
     for (const auto& [sector, text] : notes) {
@@ -67,7 +67,8 @@ std::vector<uint8_t> database_file_bytes(const Database& image,
     return bytes;
 }
 
-std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& with) {
+std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at,
+                             const std::vector<uint8_t>& with) {
     if (bytes.size() < at + with.size()) bytes.resize(at + with.size());
     std::memcpy(bytes.data() + at, with.data(), with.size());
     return bytes;

@@ -28,10 +28,11 @@ struct Session {
 // A fresh image as a new database saves it (its dead-end facts valid), for building fixtures.
 Database fresh_image();
 // The bytes of a database file holding image and the given notes (sector, text), in order.
-std::vector<uint8_t> database_file_bytes(const Database& image,
-                                         const std::vector<std::pair<uint16_t, std::string>>& notes = {});
+std::vector<uint8_t> database_file_bytes(
+    const Database& image, const std::vector<std::pair<uint16_t, std::string>>& notes = {});
 // Writes bytes over a copy at an offset.
-std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& with);
+std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at,
+                             const std::vector<uint8_t>& with);
 // The four bytes of a little-endian float, and the two of a 16-bit number.
 std::vector<uint8_t> f32le(float value);
 std::vector<uint8_t> u16le(uint16_t value);

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "database/dbfile.h"
-#include "ui/lines.h"
-#include "ui/report.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
+#include "ui/lines.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -26,16 +26,42 @@ TEST_F(Lines, FlagsColumn) {
     };
     const Case cases[] = {
         {"explored, nothing else", [](SectorRecord&) {}, ". . . . .. ... .. "},
-        {"unexplored", [](SectorRecord& s) { s.flags &= uint16_t(~SF_EXPLORED); }, "U . . . .. ... .. "},
+        {"unexplored", [](SectorRecord& s) { s.flags &= uint16_t(~SF_EXPLORED); },
+         "U . . . .. ... .. "},
         {"avoid", [](SectorRecord& s) { s.flags |= SF_AVOID; }, ". A . . .. ... .. "},
-        {"busted", [](SectorRecord& s) { s.busted_date = {1993, 2, 3}; }, ". . B . .. ... .. "},
+        {"busted",
+         [](SectorRecord& s) {
+             s.busted_date = {1993, 2, 3};
+         },
+         ". . B . .. ... .. "},
         {"mines", [](SectorRecord& s) { s.mines = 4; }, ". . . M .. ... .. "},
-        {"toll fighters", [](SectorRecord& s) { s.fighters = 3; s.fighter_mode = 'T'; }, ". . . . FT ... .. "},
-        {"mode undetermined", [](SectorRecord& s) { s.fighters = 3; s.fighter_mode = '?'; }, ". . . . F? ... .. "},
-        {"mode byte missing", [](SectorRecord& s) { s.fighters = 3; s.fighter_mode = 0; }, ". . . . F? ... .. "},
-        {"dead end hides back door", [](SectorRecord& s) { s.flags |= SF_DEAD_END | SF_BACK_DOOR; s.dead_end_depth = 2; }, ". . . . .. DE2 .. "},
+        {"toll fighters",
+         [](SectorRecord& s) {
+             s.fighters = 3;
+             s.fighter_mode = 'T';
+         },
+         ". . . . FT ... .. "},
+        {"mode undetermined",
+         [](SectorRecord& s) {
+             s.fighters = 3;
+             s.fighter_mode = '?';
+         },
+         ". . . . F? ... .. "},
+        {"mode byte missing",
+         [](SectorRecord& s) {
+             s.fighters = 3;
+             s.fighter_mode = 0;
+         },
+         ". . . . F? ... .. "},
+        {"dead end hides back door",
+         [](SectorRecord& s) {
+             s.flags |= SF_DEAD_END | SF_BACK_DOOR;
+             s.dead_end_depth = 2;
+         },
+         ". . . . .. DE2 .. "},
         {"back door", [](SectorRecord& s) { s.flags |= SF_BACK_DOOR; }, ". . . . .. BD  .. "},
-        {"stardock on a lane", [](SectorRecord& s) { s.flags |= SF_STARDOCK | SF_SPACE_LANE; }, ". . . . .. ... SD "},
+        {"stardock on a lane", [](SectorRecord& s) { s.flags |= SF_STARDOCK | SF_SPACE_LANE; },
+         ". . . . .. ... SD "},
         {"space lane", [](SectorRecord& s) { s.flags |= SF_SPACE_LANE; }, ". . . . .. ... SL "},
     };
     for (const Case& c : cases) {
@@ -56,9 +82,12 @@ TEST_F(Lines, PortColumn) {
     s.port_class = 3;
     EXPECT_EQ(port_info_text(3), "SBB         ** PORT STATUS UNKNOWN **\r\n");
     s.flags |= SF_PORT_KNOWN;
-    s.fuel_qty = 2450; s.fuel_pct = 100;
-    s.organics_qty = 65535; s.organics_pct = 7;
-    s.equipment_qty = 0; s.equipment_pct = 0;
+    s.fuel_qty = 2450;
+    s.fuel_pct = 100;
+    s.organics_qty = 65535;
+    s.organics_pct = 7;
+    s.equipment_qty = 0;
+    s.equipment_pct = 0;
     EXPECT_EQ(port_info_text(3), "SBB  F: 2450 (100%) O:65535 (  7%) E:    0 (  0%)\r\n");
     for (uint8_t k = 0; k <= 9; ++k) EXPECT_EQ(std::strlen(port_type_text(k)), 3u);
     EXPECT_STREQ(port_type_text(9), port_type_text(8));

@@ -8,21 +8,21 @@
 
 #include "config/config.h"
 #include "platform/console.h"
-#include "ui/menu.h"
-#include "ui/report.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 #include "support/test_dirs.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 
 namespace {
 
 // ---- run_menu on tables of our own ----
 
-std::string Log;             // what the commands saw: their key, "*" when ReportToFile was set
-uint16_t Status = 0;         // what the probe command returns
-std::string ReportPath;      // where the report command opens a file, when set
-std::string ScreenAtStart;   // the screen as the probe command found it
+std::string Log;            // what the commands saw: their key, "*" when ReportToFile was set
+uint16_t Status = 0;        // what the probe command returns
+std::string ReportPath;     // where the report command opens a file, when set
+std::string ScreenAtStart;  // the screen as the probe command found it
 bool ContinuousAtStart = false;
 
 uint16_t report_command() {
@@ -93,7 +93,11 @@ protected:
 };
 
 TEST_F(Menu, PrintKeyLabel) {
-    struct Case { const char* text; const char* shown; int cyan; };
+    struct Case {
+        const char* text;
+        const char* shown;
+        int cyan;
+    };
     const Case cases[] = {
         {"  (M)odify Database", "     (M)odify Database", 7},
         {"* (D)atabase Summary", "   * (D)atabase Summary", 7},
@@ -164,7 +168,10 @@ TEST_F(Menu, Selection) {
 }
 
 TEST_F(Menu, CommandsRunOnAClearedScreenAndPauseWhenTheyAsk) {
-    struct Case { uint16_t status; bool pauses; };
+    struct Case {
+        uint16_t status;
+        bool pauses;
+    };
     const Case cases[] = {{0, false}, {1, true}, {0xFFFF, true}};
     const std::string pause = "\r\nPaused.  Press 'Enter' to return to the menu.\r\n";
     for (const Case& c : cases) {
@@ -250,16 +257,16 @@ TEST(MenuTree, TopLevelScreen) {
 }
 
 TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
-    struct Case { const char* what; const char* keys; const char* title; };
+    struct Case {
+        const char* what;
+        const char* keys;
+        const char* title;
+    };
     const Case cases[] = {
-        {"M", "m", "Modify Database Menu:"},
-        {"N", "n", "Notes Menu:"},
-        {"D, Backspace, N", "d\bn", "Notes Menu:"},
-        {"P", "P", "Port Reports Menu:"},
-        {"S", "s", "Sector Reports Menu:"},
-        {"R", "r", "Route Reports Menu:"},
-        {"C", "c", "Custom Reports Menu:"},
-        {"G", "g", "Graphic Displays Menu:"},
+        {"M", "m", "Modify Database Menu:"},        {"N", "n", "Notes Menu:"},
+        {"D, Backspace, N", "d\bn", "Notes Menu:"}, {"P", "P", "Port Reports Menu:"},
+        {"S", "s", "Sector Reports Menu:"},         {"R", "r", "Route Reports Menu:"},
+        {"C", "c", "Custom Reports Menu:"},         {"G", "g", "Graphic Displays Menu:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

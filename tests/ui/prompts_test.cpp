@@ -6,11 +6,11 @@
 
 #include "config/config.h"
 #include "platform/console.h"
-#include "ui/prompts.h"
-#include "ui/report.h"
 #include "support/fixed_clock.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(Prompts, AskNumberEchoesInYellowAndLeavesLightGrey) {
     EXPECT_EQ(script::color_at(1, 1), LIGHTGRAY);  // the question
     EXPECT_EQ(script::color_at(8, 1), YELLOW);     // "12"
     EXPECT_EQ(script::color_at(9, 1), YELLOW);
-    EXPECT_EQ(script::color_at(8, 2), YELLOW);     // the default printed for Enter
+    EXPECT_EQ(script::color_at(8, 2), YELLOW);  // the default printed for Enter
     con_write("x");
     EXPECT_EQ(script::color_at(1, 3), LIGHTGRAY);
 }
@@ -91,7 +91,11 @@ TEST_F(Prompts, BackspaceTakesBackAnEchoThatWrapped) {
 }
 
 TEST_F(Prompts, SectorPrompts) {
-    struct Case { const char* what; std::function<uint16_t()> ask; const char* text; };
+    struct Case {
+        const char* what;
+        std::function<uint16_t()> ask;
+        const char* text;
+    };
     const Case cases[] = {
         {"sector", ask_sector, "Enter sector number or 0 to abort [0]: "},
         {"start", ask_start_sector, "Enter starting sector or 0 to abort [0]: "},
@@ -103,8 +107,8 @@ TEST_F(Prompts, SectorPrompts) {
         script::keys("1001\r1000\r");
         EXPECT_EQ(c.ask(), 1000);
         std::string text = c.text;
-        EXPECT_EQ(script::transcript(), text + "1001\r\nMaximum value is 1000.  Reenter.\r\n" +
-                                            text + "1000\r\n");
+        EXPECT_EQ(script::transcript(),
+                  text + "1001\r\nMaximum value is 1000.  Reenter.\r\n" + text + "1000\r\n");
     }
 }
 
@@ -143,12 +147,15 @@ TEST_F(Prompts, AskYesAndAskNo) {
 }
 
 TEST_F(Prompts, AskChoiceBrackets) {
-    struct Case { const char* keys; char dflt; const char* shown; int default_column; };
+    struct Case {
+        const char* keys;
+        char dflt;
+        const char* shown;
+        int default_column;
+    };
     const Case cases[] = {
-        {"YN", 'N', "Q [y/N] ", 6},
-        {"YNC", 'Y', "Q [Y/n/c] ", 4},
-        {"ABC", 'B', "Q [a/B/c] ", 6},
-        {"aonq", 0, "Q [a/o/n/q] ", 0},
+        {"YN", 'N', "Q [y/N] ", 6},    {"YNC", 'Y', "Q [Y/n/c] ", 4},
+        {"ABC", 'B', "Q [a/B/c] ", 6}, {"aonq", 0, "Q [a/o/n/q] ", 0},
         {"abc", 'c', "Q [a/b/C] ", 8},
     };
     for (const Case& c : cases) {
@@ -180,8 +187,14 @@ TEST_F(Prompts, ChoiceWithoutDefaultIgnoresEnter) {
 }
 
 TEST_F(Prompts, AskMore) {
-    struct Case { const char* keys; bool result; bool continuous; };
-    const Case cases[] = {{"\r", true, false}, {"y", true, false}, {"c", true, true},
+    struct Case {
+        const char* keys;
+        bool result;
+        bool continuous;
+    };
+    const Case cases[] = {{"\r", true, false},
+                          {"y", true, false},
+                          {"c", true, true},
                           {"n", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -204,7 +217,10 @@ TEST_F(Prompts, AskDatePositions) {
     };
     const Case cases[] = {
         {"month tens 0 or 1, units follow the tens, only '/' third", 1993, 3, 15,
-         "\b2004\b" "04" "5/310\r", 4, 30, 1993, "04/30"},
+         "\b2004\b"
+         "04"
+         "5/310\r",
+         4, 30, 1993, "04/30"},
         {"after tens 1 the units are 0 to 2", 1993, 3, 15, "1319\b\b09/09\r", 9, 9, 1993, "09/09"},
         {"day tens 0 to 3, day units after 0 are 1 to 9", 1993, 3, 15, "05/4001\r", 5, 1, 1993,
          "05/01"},
@@ -291,7 +307,11 @@ TEST_F(Prompts, EditLineWrappingOnTheBottomRow) {
     // The line starts at column 61 of the bottom row and wraps, so the screen scrolls; the
     // redraw that Backspace at column 1 makes must find the text one row higher.
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25: 20 on the row, 5 wrapped
-    struct Case { const char* what; std::string start; std::string keys; };
+    struct Case {
+        const char* what;
+        std::string start;
+        std::string keys;
+    };
     const Case cases[] = {
         {"typed", "", letters + "\b\b\b\b\b\b12\r"},
         {"starting text", letters, "\b\b\b\b\b\b12\r"},
@@ -318,7 +338,10 @@ TEST_F(Prompts, EditLineWrappingOnTheBottomRow) {
 }
 
 TEST_F(Prompts, PausesWaitOnlyForEnterWithTheCursorHidden) {
-    struct Case { void (*pause)(); const char* text; };
+    struct Case {
+        void (*pause)();
+        const char* text;
+    };
     const Case cases[] = {
         {pause_to_menu, "\r\nPaused.  Press 'Enter' to return to the menu."},
         {pause_to_continue, "\r\nPaused.  Press 'Enter' to continue."},
@@ -342,9 +365,13 @@ TEST_F(Prompts, PausesWaitOnlyForEnterWithTheCursorHidden) {
 }
 
 TEST_F(Prompts, DrawProgress) {
-    struct Case { int percentage; int green; const char* figure; };
-    const Case cases[] = {{0, 0, "   0%"}, {4, 0, "   4%"}, {5, 1, "   5%"}, {50, 10, "  50%"},
-                          {99, 19, "  99%"}, {100, 20, " 100%"}};
+    struct Case {
+        int percentage;
+        int green;
+        const char* figure;
+    };
+    const Case cases[] = {{0, 0, "   0%"},   {4, 0, "   4%"},   {5, 1, "   5%"},
+                          {50, 10, "  50%"}, {99, 19, "  99%"}, {100, 20, " 100%"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percentage);
         SetUp();

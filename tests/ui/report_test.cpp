@@ -1,16 +1,16 @@
 // Report output: paging, report files that fail, partial reports, and the log file.
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
-#include "ui/menu.h"
-#include "ui/report.h"
-#include "app/startup.h"
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
+#include "ui/menu.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ TEST_F(Report, FailedLineWriteLetsTheReportGoOnWithoutTheFile) {
     EXPECT_NE(t.find("\r\n** ERROR ** Unable to write to file.\r\n"
                      "          : File too large\r\n"
                      "Continue without file? [Y/n] Y\r\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find("line 60\r\n"), std::string::npos);  // the screen got the whole report
     EXPECT_EQ(t.find("Continue without file?"), t.rfind("Continue without file?"));
     EXPECT_EQ(ReportFile, nullptr);
@@ -111,8 +112,9 @@ TEST_F(Report, SecondBeginClosesTheFirstFile) {
     ASSERT_NE(ReportFile, nullptr);
     script::keys(ENTER + ENTER + "o" + ENTER);  // the pause, the default name, overwrite
     ASSERT_EQ(begin_report("Two", 0), 0);
-    EXPECT_NE(script::transcript().find("** ERROR ** Internal file buffer in use.  Notify author.\r\n"
-                                        "            Closing file.\r\n"),
+    EXPECT_NE(script::transcript().find(
+                  "** ERROR ** Internal file buffer in use.  Notify author.\r\n"
+                  "            Closing file.\r\n"),
               std::string::npos);
     end_report(false);
     EXPECT_NE(read_file_text(dir.file("GAME.RPT")).find("REPORT:  Two"), std::string::npos);
@@ -122,7 +124,11 @@ std::string log_text(TempDir& dir) { return read_file_text(dir.file("GAME.LOG"))
 
 TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
     const std::string sep = "\n\n" + std::string(78, '=') + "\n\n\n";
-    struct Case { const char* what; uint8_t append; bool keeps_old; };
+    struct Case {
+        const char* what;
+        uint8_t append;
+        bool keeps_old;
+    };
     const Case cases[] = {{"overwrite", 0, false}, {"append", 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +141,8 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
         EXPECT_EQ(begin_log("Extract", "SECOND.TXT"), 0);
         end_report(false);
         std::string text = log_text(dir);
-        std::string header = sep + "DATABASE:  " + DatabasePath + "\nFUNCTION:  Extract\n"
+        std::string header = sep + "DATABASE:  " + DatabasePath +
+                             "\nFUNCTION:  Extract\n"
                              "    FILE:  CAPTURE.TXT\n    TIME:  ";
         EXPECT_EQ(text.rfind(c.keeps_old ? "old run\n" + header : header, 0), 0u) << text;
         EXPECT_NE(text.find("(   1) first\n" + sep), std::string::npos);
@@ -168,9 +175,11 @@ TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
         EXPECT_EQ(result, 0);
     }
     EXPECT_EQ(ReportFile, nullptr);
-    EXPECT_NE(script::transcript().find("\r\n** ERROR ** Unable to write to log file.\r\n"
-                                        "          : File too large\r\nContinuing without log.\r\n"),
-              std::string::npos) << script::transcript();
+    EXPECT_NE(script::transcript().find(
+                  "\r\n** ERROR ** Unable to write to log file.\r\n"
+                  "          : File too large\r\nContinuing without log.\r\n"),
+              std::string::npos)
+        << script::transcript();
 }
 
 TEST_F(Report, TimeInTheHeaderFormat) {

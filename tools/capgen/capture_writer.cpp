@@ -15,7 +15,9 @@ struct Writer {
     bool failed = false;
 
     Writer(const Universe& universe, const CaptureOptions& options, std::FILE* file)
-        : u(universe), rng(universe.seed ^ 0x5eed5eedu), eol(options.crlf ? "\r\n" : "\n"),
+        : u(universe),
+          rng(universe.seed ^ 0x5eed5eedu),
+          eol(options.crlf ? "\r\n" : "\n"),
           out(file) {}
 
     void flush() {
@@ -56,8 +58,8 @@ std::string with_thousands(unsigned n) {
 
 // ---- the rest of a session ----
 
-const char* const TRADERS[] = {"Vela Quin", "Captain Orr", "Marlo", "Tess Varga", "Old Brann",
-                               "Kestrel", "Dax Homer", "Ivo the Quick"};
+const char* const TRADERS[] = {"Vela Quin", "Captain Orr", "Marlo",     "Tess Varga",
+                               "Old Brann", "Kestrel",     "Dax Homer", "Ivo the Quick"};
 const char* const CHAT[] = {
     "anyone selling equipment near the core?",
     "watch out, there is a nasty fighter wall past the nebula",
@@ -82,7 +84,8 @@ void prompt(Writer& w) {
     unsigned seconds = w.rng.range(0, 59);
     unsigned sector = w.any_sector();
     char command = COMMANDS[w.rng.range(0, sizeof COMMANDS - 2)];
-    w.linef("Command [TL=%02u:%02u:%02u]:[%u] (?=Help)? : %c", hours, minutes, seconds, sector, command);
+    w.linef("Command [TL=%02u:%02u:%02u]:[%u] (?=Help)? : %c", hours, minutes, seconds, sector,
+            command);
 }
 
 void sector_display(Writer& w) {
@@ -92,10 +95,12 @@ void sector_display(Writer& w) {
     w.linef("Sector  : %u in %s.", s, sector.explored ? "the Frontier" : "uncharted space");
     if (sector.port_class > 0 && sector.port_class < 9)
         w.linef("Ports   : Outpost %u, Class %d (%s)", s, sector.port_class,
-               PRODUCT_CODE[sector.port_class]);
+                PRODUCT_CODE[sector.port_class]);
     if (sector.fighters)
         w.linef("Fighters: %s (yours) [%s]", with_thousands(sector.fighters).c_str(),
-               sector.fighter_mode == 'D' ? "Defensive" : sector.fighter_mode == 'O' ? "Offensive" : "Toll");
+                sector.fighter_mode == 'D'   ? "Defensive"
+                : sector.fighter_mode == 'O' ? "Offensive"
+                                             : "Toll");
     std::string warps = "Warps to Sector(s) : ";
     for (size_t i = 0; i < sector.warps.size(); ++i) {
         if (i) warps += " -";
@@ -114,8 +119,8 @@ void course(Writer& w) {
     std::vector<uint16_t> path = shortest_course(w.u, from, to);
     if (path.size() < 2) return;
     w.blank();
-    w.linef("The shortest path (%zu hops, %zu turns) from sector %u to sector %u is:", path.size() - 1,
-           (path.size() - 1) * 2, from, to);
+    w.linef("The shortest path (%zu hops, %zu turns) from sector %u to sector %u is:",
+            path.size() - 1, (path.size() - 1) * 2, from, to);
     std::string text = std::to_string(path[0]);
     for (size_t i = 1; i < path.size(); ++i) {
         std::string next = std::to_string(path[i]);
@@ -135,7 +140,8 @@ void chat(Writer& w) {
     std::string message = CHAT[w.rng.range(0, std::size(CHAT) - 1)];
     // Now and then a long one, longer than the capture reader's pieces.
     if (w.rng.percent(15))
-        while (message.size() < 200) message += std::string(" ... and ") + CHAT[w.rng.range(0, std::size(CHAT) - 1)];
+        while (message.size() < 200)
+            message += std::string(" ... and ") + CHAT[w.rng.range(0, std::size(CHAT) - 1)];
     if (w.rng.percent(50)) w.linef("'%s", message.c_str());
     else w.linef("%s: %s", who, message.c_str());
 }
@@ -143,7 +149,8 @@ void chat(Writer& w) {
 void noise(Writer& w, unsigned pieces) {
     for (unsigned i = 0; i < pieces; ++i) {
         switch (w.rng.range(0, 6)) {
-        case 0: case 1: prompt(w); break;
+        case 0:
+        case 1: prompt(w); break;
         case 2: sector_display(w); break;
         case 3: course(w); break;
         case 4: chat(w); break;
@@ -161,7 +168,8 @@ void sector_listing(Writer& w) {
         char text[64];
         int n = std::snprintf(text, sizeof text, "%4u", s);
         if (sector.explored)
-            for (uint16_t to : sector.warps) n += std::snprintf(text + n, sizeof text - size_t(n), "%5u", to);
+            for (uint16_t to : sector.warps)
+                n += std::snprintf(text + n, sizeof text - size_t(n), "%5u", to);
         w.line(text);
     }
 }
@@ -178,7 +186,8 @@ void port_listing(Writer& w) {
                                    port_sells(sector.port_class, p) ? ' ' : '-',
                                    unsigned(sector.quantity[p]), unsigned(sector.percent[p]));
         } else if (w.rng.percent(10)) {
-            std::snprintf(text + n, sizeof text - size_t(n), "    0");  // the other form of "no data"
+            std::snprintf(text + n, sizeof text - size_t(n),
+                          "    0");  // the other form of "no data"
         }
         w.line(text);
     }
@@ -195,7 +204,8 @@ void between_requests(Writer& w) {
         std::vector<uint16_t> path = shortest_course(w.u, from, to);
         if (path.size() >= 2) {
             std::string text = std::to_string(path[0]);
-            for (size_t i = 1; i < path.size() && i < 12; ++i) text += " > " + std::to_string(path[i]);
+            for (size_t i = 1; i < path.size() && i < 12; ++i)
+                text += " > " + std::to_string(path[i]);
             w.line(text);
             w.linef(": ");
         }
@@ -226,9 +236,11 @@ void fighter_scan(Writer& w) {
         if (!sector.fighters) continue;
         total += sector.fighters;
         // The extraction takes the mode from the first letter: 'C' is a toll.
-        const char* mode = sector.fighter_mode == 'D' ? "Defensive" : sector.fighter_mode == 'O' ? "Offensive" : "Charge";
+        const char* mode = sector.fighter_mode == 'D'   ? "Defensive"
+                           : sector.fighter_mode == 'O' ? "Offensive"
+                                                        : "Charge";
         w.linef("%7u %11s    %-13s    %s", s, with_thousands(sector.fighters).c_str(),
-               w.rng.percent(80) ? "Personal" : "Corp", mode);
+                w.rng.percent(80) ? "Personal" : "Corp", mode);
     }
     w.linef("%19s Total", with_thousands(total).c_str());
 }
@@ -243,7 +255,8 @@ void mine_scan(Writer& w) {
         const UniverseSector& sector = w.u.sectors[s];
         if (!sector.mines) continue;
         total += sector.mines;
-        w.linef("%7u %8u    %s", s, unsigned(sector.mines), w.rng.percent(80) ? "Personal" : "Corp");
+        w.linef("%7u %8u    %s", s, unsigned(sector.mines),
+                w.rng.percent(80) ? "Personal" : "Corp");
     }
     w.linef("%16s Total", with_thousands(total).c_str());
 }
@@ -252,8 +265,8 @@ void status_screen(Writer& w) {
     const StatusFacts& f = w.u.status;
     w.linef("                    Game Configuration and Status");
     w.blank();
-    w.linef("  Star Commerce Ver# %d.%02d, hosted on this bulletin board.", f.version_hundredths / 100,
-           f.version_hundredths % 100);
+    w.linef("  Star Commerce Ver# %d.%02d, hosted on this bulletin board.",
+            f.version_hundredths / 100, f.version_hundredths % 100);
     w.line(std::string(f.registered ? "  This is a registered copy of the game."
                                     : "  This is a trial, unregistered copy of the game."));
     w.linef("  This game has been running for %u days.", unsigned(f.days));
@@ -263,7 +276,7 @@ void status_screen(Writer& w) {
     w.linef("  The StarDock is located in sector %u", w.u.stardock);
     w.linef("  Ports regenerate production every day.");
     w.linef("%u planets exist in the universe, %u%% of them with citadels.", unsigned(f.planets),
-           unsigned(f.citadel_pct));
+            unsigned(f.citadel_pct));
     w.linef("  Maximum of 200 traders and %u sectors.", unsigned(SECTOR_COUNT));
     w.blank();
     w.linef("  Stats for %s", stats_date_text(f).c_str());
@@ -272,7 +285,8 @@ void status_screen(Writer& w) {
 }
 
 void avoid_list(Writer& w, bool empty) {
-    w.line(std::string(w.rng.percent(50) ? "<List Avoided Sectors>" : "Sectors you have marked to Avoid>"));
+    w.line(std::string(w.rng.percent(50) ? "<List Avoided Sectors>"
+                                         : "Sectors you have marked to Avoid>"));
     for (uint32_t n = w.rng.range(0, 2); n > 0; --n) w.blank();
     if (empty || w.u.avoids.empty()) {
         w.linef("No Sectors are currently being avoided.");

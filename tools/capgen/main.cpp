@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capgen: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
         return 1;
     }
-    std::printf("%s: seed %lu, Stardock in sector %u, class 0 ports in sectors %u, %u and %u, "
-                "%zu avoided sectors.\n",
-                out.c_str(), seed, universe.stardock, universe.class0[0], universe.class0[1],
-                universe.class0[2], universe.avoids.size());
+    std::printf(
+        "%s: seed %lu, Stardock in sector %u, class 0 ports in sectors %u, %u and %u, "
+        "%zu avoided sectors.\n",
+        out.c_str(), seed, universe.stardock, universe.class0[0], universe.class0[1],
+        universe.class0[2], universe.avoids.size());
     return 0;
 }

@@ -26,7 +26,8 @@ struct Rng {
     // Fisher-Yates over the whole vector.
     template <typename T>
     void shuffle(std::vector<T>& items) {
-        for (size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[range(0, uint32_t(i - 1))]);
+        for (size_t i = items.size(); i > 1; --i)
+            std::swap(items[i - 1], items[range(0, uint32_t(i - 1))]);
     }
 };
 
@@ -48,24 +49,24 @@ struct UniverseSector {
 struct StatusFacts {
     int version_hundredths = 103;  // 103 = version 1.03
     bool registered = true;
-    uint16_t days = 0;             // days the game has been running
-    int stats_year = 2010;         // the statistics date, 2002 to 2020
+    uint16_t days = 0;      // days the game has been running
+    int stats_year = 2010;  // the statistics date, 2002 to 2020
     int stats_month = 1;
     int stats_day = 1;
     int stats_hour = 0;
     int stats_minute = 0;
     int stats_second = 0;
     uint8_t planets = 2;
-    uint8_t citadel_pct = 0;       // at most the highest the planets allow
+    uint8_t citadel_pct = 0;  // at most the highest the planets allow
 };
 
 struct Universe {
     uint32_t seed = 0;
-    std::vector<UniverseSector> sectors;        // [0] unused, then sectors 1 to SECTOR_COUNT
+    std::vector<UniverseSector> sectors;  // [0] unused, then sectors 1 to SECTOR_COUNT
     uint16_t stardock = 0;
-    uint16_t class0[3] = {};                    // ascending; the first is sector 1
-    std::vector<std::vector<uint16_t>> tunnels; // each from the sector at the mouth inwards
-    std::vector<uint16_t> avoids;               // ascending
+    uint16_t class0[3] = {};                     // ascending; the first is sector 1
+    std::vector<std::vector<uint16_t>> tunnels;  // each from the sector at the mouth inwards
+    std::vector<uint16_t> avoids;                // ascending
     StatusFacts status;
 };
 

@@ -129,19 +129,19 @@ void reference_one_way(Database& db) {
 bool reference_before(const DistanceEntry& a, const DistanceEntry& b, DistanceOrder order) {
     int key = 0;
     switch (order) {
-        case BY_HOPS_FROM: key = int(a.hops_from) - int(b.hops_from); break;
-        case BY_HOPS_TO: key = int(a.hops_to) - int(b.hops_to); break;
-        case BY_TOTAL:
-            key = int(uint16_t(a.hops_from + a.hops_to)) - int(uint16_t(b.hops_from + b.hops_to));
-            break;
-        case BY_NEARER:
-            key = int(std::min(a.hops_from, a.hops_to)) - int(std::min(b.hops_from, b.hops_to));
-            break;
-        case BY_HOPS_TO_THEN_FROM:
-            key = int(a.hops_to) - int(b.hops_to);
-            if (key == 0) key = int(a.hops_from) - int(b.hops_from);
-            break;
-        default: break;
+    case BY_HOPS_FROM: key = int(a.hops_from) - int(b.hops_from); break;
+    case BY_HOPS_TO: key = int(a.hops_to) - int(b.hops_to); break;
+    case BY_TOTAL:
+        key = int(uint16_t(a.hops_from + a.hops_to)) - int(uint16_t(b.hops_from + b.hops_to));
+        break;
+    case BY_NEARER:
+        key = int(std::min(a.hops_from, a.hops_to)) - int(std::min(b.hops_from, b.hops_to));
+        break;
+    case BY_HOPS_TO_THEN_FROM:
+        key = int(a.hops_to) - int(b.hops_to);
+        if (key == 0) key = int(a.hops_from) - int(b.hops_from);
+        break;
+    default: break;
     }
     if (key != 0) return key < 0;
     return a.sector < b.sector;
