@@ -265,29 +265,12 @@ SaveOutcome save_config() {
     con_write("\r\n");
     if (!ask_yes("The configuration has been modified.  Save to disk?")) return SAVE_NOT_DONE;
     con_printf("Saving to config file: %s\r\n", Path.c_str());
-    if (BackupDue == BACKUP_DUE) {
-        BackupResult backup = make_first_save_backup(Path, ".CFK");
-        show_backup_result(backup, ".CFK", "Renaming original file for backup");
-        if (backup.made) BackupDue = BACKUP_DONE;
-    }
-    const WriteResult written = write_config_file(Path);
-    if (written.status == WriteStatus::Written) {
-        if (BackupDue == BACKUP_DUE) BackupDue = BACKUP_NOT_DUE;
-        show_message("Saving configuration to disk.\r\n");
-        Modified = false;
-        show_message("Save complete.\r\n");
-        return SAVE_DONE;
-    }
-    if (written.status == WriteStatus::OpenFailed) {
-        show_message("** ERROR ** Unable to open the file for writing.\r\n");
-        show_system_error(LABEL_TEN, written.error_number);
-    } else {
-        if (BackupDue == BACKUP_DUE) BackupDue = BACKUP_NOT_DUE;
-        show_message("Saving configuration to disk.\r\n");
-        show_message("** ERROR ** An error occurred writing to the file.\r\n");
-    }
-    show_message("CONFIGURATION NOT SAVED.\r\n");
-    return SAVE_FAILED;
+    const SavedFile texts = {Path, ".CFK", "Renaming original file for backup",
+                             "Saving configuration to disk.\r\n", "CONFIGURATION NOT SAVED.\r\n"};
+    SaveOutcome outcome =
+        save_with_backup(BackupDue, texts, [] { return write_config_file(Path); });
+    if (outcome == SAVE_DONE) Modified = false;
+    return outcome;
 }
 
 uint16_t config_menu() {

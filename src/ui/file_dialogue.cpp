@@ -65,6 +65,38 @@ void show_backup_result(const BackupResult& r, const char* backup_ext, const cha
     }
 }
 
+SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
+                             const std::function<WriteResult()>& write) {
+    if (backup == BACKUP_DUE) {
+        BackupResult made = make_first_save_backup(texts.path, texts.backup_ext);
+        show_backup_result(made, texts.backup_ext, texts.rename_text);
+        if (made.made) backup = BACKUP_DONE;
+    }
+    const WriteResult written = write();
+    if (written.status != WriteStatus::OpenFailed) {
+        // A backup that could not be made is not tried again in this run.
+        if (backup == BACKUP_DUE) backup = BACKUP_NOT_DUE;
+        show_message(texts.saving_text);
+    }
+    // After a failure the file is the old one (it was never moved), and the backup a copy of it.
+    switch (written.status) {
+    case WriteStatus::Written: show_message("Save complete.\r\n"); return SAVE_DONE;
+    case WriteStatus::OpenFailed:
+        show_message("** ERROR ** Unable to open the file for writing.\r\n");
+        show_system_error(LABEL_TEN, written.error_number);
+        show_message(texts.not_saved_text);
+        return SAVE_FAILED;
+    case WriteStatus::WriteFailed:
+        show_message("** ERROR ** An error occurred writing to the file.\r\n");
+        show_message(texts.not_saved_text);
+        return SAVE_FAILED;
+    case WriteStatus::NotesFailed:
+        show_message("** ERROR ** An error occurred writing the notes to the file.\r\n");
+        return SAVE_FAILED;
+    }
+    return SAVE_FAILED;
+}
+
 SaveOutcome save_database(const std::string& path, Database& image, NoteTable& notes) {
     const bool main = &image == MainDatabase;
     if (main) {
@@ -72,35 +104,12 @@ SaveOutcome save_database(const std::string& path, Database& image, NoteTable& n
         show_message("\r\n");
         if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
     }
-    if (main && BackupState == BACKUP_DUE) {
-        BackupResult backup = make_first_save_backup(DatabasePath, ".BAK");
-        show_backup_result(backup, ".BAK", "Renaming original data file for backup");
-        if (backup.made) BackupState = BACKUP_DONE;
-    }
-    const WriteResult written = write_database(path, image, notes);
-    if (written.status != WriteStatus::OpenFailed) {
-        // A backup that could not be made is not tried again in this run.
-        if (main && BackupState == BACKUP_DUE) BackupState = BACKUP_NOT_DUE;
-        show_message("Saving data to disk.\r\n");
-    }
-    switch (written.status) {
-    case WriteStatus::Written:
-        if (main) DatabaseModified = false;
-        show_message("Save complete.\r\n");
-        return SAVE_DONE;
-    case WriteStatus::OpenFailed:
-        show_message("** ERROR ** Unable to open the file for writing.\r\n");
-        show_system_error(LABEL_TEN, written.error_number);
-        show_message("DATA NOT SAVED.\r\n");
-        break;
-    case WriteStatus::WriteFailed:
-        show_message("** ERROR ** An error occurred writing to the file.\r\n");
-        show_message("DATA NOT SAVED.\r\n");
-        break;
-    case WriteStatus::NotesFailed:
-        show_message("** ERROR ** An error occurred writing the notes to the file.\r\n");
-        break;
-    }
-    // The file was never moved: after a failure it is the old one, and the backup a copy of it.
-    return SAVE_FAILED;
+    // Only the main Database's own file is backed up.
+    BackupStatus no_backup = BACKUP_NOT_DUE;
+    const SavedFile texts = {DatabasePath, ".BAK", "Renaming original data file for backup",
+                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
+    SaveOutcome outcome = save_with_backup(main ? BackupState : no_backup, texts,
+                                           [&] { return write_database(path, image, notes); });
+    if (main && outcome == SAVE_DONE) DatabaseModified = false;
+    return outcome;
 }

@@ -3,6 +3,7 @@
 // messages, and the messages of the save itself. The configuration and any other file saved by
 // the program share the backup and write messages.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "database/backup.h"
@@ -23,6 +24,18 @@ bool show_load_result(const LoadResult& result);
 // extension) and its failure.
 void show_backup_result(const BackupResult& result, const char* backup_ext,
                         const char* rename_text);
+// What differs between the files saved with a first-save backup.
+struct SavedFile {
+    std::string path;            // the file (its backup is beside the file a link names)
+    const char* backup_ext;      // ".BAK"
+    const char* rename_text;     // "Renaming original data file for backup"
+    const char* saving_text;     // "Saving data to disk.\r\n"
+    const char* not_saved_text;  // "DATA NOT SAVED.\r\n"
+};
+// The save of a file kept by the program: the first-save backup when due (backup says whether
+// it is, and is brought up to date), the write, and their messages.
+SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
+                             const std::function<WriteResult()>& write);
 // Writes image and notes to path with the messages of the save. For the main Database it first
 // asks whether to save (unless unchanged) and makes the first-save backup; a failed save leaves
 // the old file in place.
