@@ -99,6 +99,35 @@ TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
         << t;
 }
 
+TEST(FileSafety, AConfigurationFifoLeavesTheDefaults) {
+    Session s;
+    ASSERT_TRUE(make_directories(s.config.path() + "/orbiteer"));
+    ASSERT_EQ(::mkfifo(s.config_file().c_str(), 0600), 0);
+    s.run({"new"}, CREATE + LEAVE);
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_TRUE(has(script::transcript(),
+                    "** ERROR ** Unable to open the file for reading.\r\n"
+                    "          : Not a regular file\r\n"
+                    "Using default configuration information.\r\n"))
+        << script::transcript();
+}
+
+TEST(FileSafety, AReportFileThatIsALinkIsNotWrittenThrough) {
+    Session s;
+    const std::string other = s.work.file("OTHER.TXT");
+    write_file_text(other, "the user's own file\n");
+    ASSERT_EQ(::symlink(other.c_str(), s.work.file("NEW.RPT").c_str()), 0);
+    s.run({"new"},
+          CREATE + "q" + ENTER + "*d" + ENTER + ENTER + "o" + ENTER + "n" + ENTER + "x" + ENTER);
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_TRUE(has(script::transcript(),
+                    "** ERROR ** Unable to open file for writing.\r\n"
+                    "          : Is a symbolic link\r\n"
+                    "Continue without file? [Y/n] N\r\n"))
+        << script::transcript();
+    EXPECT_EQ(read_file_text(other), "the user's own file\n");
+}
+
 TEST(FileSafety, EscStopsALongExtractionAndKeepsItsLog) {
     Session s;
     write_file_text(s.work.file("CAPTURE.TXT"), junk_lines(20000));
