@@ -1,0 +1,865 @@
+// orbiteer_kill_test: a save stopped by SIGKILL at any moment leaves the old file or the new one,
+// whole. Each round forks a child that runs the program's own saves over and over in one scratch
+// directory: it loads NAME.DAT as the main Database and ORBITEER.CFG as the configuration, then
+// saves the database through save_database (answering its question; the first save of the run
+// makes the backup NAME.BAK, the later ones are plain) and the configuration through its menu and
+// save_config (the first save making ORBITEER.CFK), each save carrying the next generation number
+// all through its file. The parent kills the child after a random time and checks the directory:
+//   - NAME.DAT and ORBITEER.CFG exist and load, and ORBITEER.CFG is 256 bytes;
+//   - each holds one generation throughout, so a file made of two saves is found, and that
+//     generation is the last one the child reported saved or the one it had begun;
+//   - NAME.BAK and ORBITEER.CFK, when present, load and hold the generation the child loaded
+//     (its first save's backup) or the older backup they replace;
+//   - nothing else is there but the temporary files of saves a kill cut short, at most one per
+//     kill; they are counted and removed.
+// The next round's child loads what the kill left, so every round starts from a survivor.
+//
+//   orbiteer_kill_test [--rounds N] [--seed S] [--max-delay MICROSECONDS] [--dir DIR]
+//
+// The child is killed a random time, 1 us up to --max-delay (spread evenly: every moment of a save
+// is as likely as any other), after it reports that its first save begins; one round in eight
+// counts from the fork instead, so kills land in the start-up too. The times come from the seed;
+// which instruction a kill lands on is up to the machine. Exit code 0 when every round passed,
+// 1 with the failing round's details (its scratch directory is kept), 2 on a usage error.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/startup.h"
+#include "config/config.h"
+#include "database/config_file.h"
+#include "database/database.h"
+#include "database/dbfile.h"
+#include "platform/text.h"
+#include "quiet_console.h"
+#include "ui/file_dialogue.h"
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps freed memory aside for a while, up to 256 MB by default. Every
+// round's checks free a few hundred kilobytes and every fork copies the map of the parent's
+// memory, so with the default each round's fork would be slower than the last; a small
+// quarantine keeps the rounds alike. ASAN_OPTIONS still decides when it is set.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
+#endif
+
+namespace {
+
+constexpr unsigned DEFAULT_ROUNDS = 100;
+// A first save (backup, write, sync, rename) and a few more saves after it.
+constexpr unsigned DEFAULT_MAX_DELAY_US = 10000;
+// A child the parent never kills (the parent itself was stopped) gives up after this long.
+constexpr auto CHILD_LIFETIME = std::chrono::seconds(30);
+
+const std::string ENTER = "\r";
+const char* const DATABASE_NAME = "NAME.DAT";
+const char* const BACKUP_NAME = "NAME.BAK";
+const char* const CONFIG_NAME = "ORBITEER.CFG";
+const char* const CONFIG_BACKUP_NAME = "ORBITEER.CFK";
+
+// ---- Generations written into the files --------------------------------------------------------
+// A database of generation g: planets and citadels hold its low bytes, every sector's fighters
+// its low 16 bits, and every sector a note naming the sector and the whole number. A file
+// stitched together from two saves disagrees with itself somewhere.
+
+void put_generation(Database& image, NoteTable& notes, uint32_t g) {
+    image.header.planets = uint8_t(g);
+    image.header.citadels = uint8_t(g >> 8);
+    char text[NOTE_BLOCK_SIZE];
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        image.sectors[s].fighters = uint16_t(g);
+        image.sectors[s].fighter_mode = 'D';
+        // Into the note's own string where it has one: the child spends its time saving.
+        const int n = std::snprintf(text, sizeof text, "generation %u of sector %u", unsigned(g),
+                                    unsigned(s));
+        if (notes.slot[s]) notes.slot[s]->assign(text, size_t(n));
+        else notes.slot[s].emplace(text, size_t(n));
+    }
+}
+
+// The generation a sector's note names; nothing when the note is not one of ours.
+std::optional<uint32_t> note_generation(const NoteTable& notes, uint16_t sector) {
+    if (!notes.slot[sector]) return std::nullopt;
+    unsigned long g = 0;
+    unsigned named = 0;
+    int used = 0;
+    const std::string& text = *notes.slot[sector];
+    if (std::sscanf(text.c_str(), "generation %lu of sector %u%n", &g, &named, &used) != 2 ||
+        size_t(used) != text.size() || named != sector)
+        return std::nullopt;
+    return uint32_t(g);
+}
+
+// A configuration of generation c: the number in the first reserved bytes (kept as read by
+// every save) and the DESQview lines set to c % 50 + 1 through the menu, so that every save
+// changes a setting the way a user would.
+uint8_t dv_lines_of(uint32_t c) { return uint8_t(c % 50 + 1); }
+
+void set_config_number(ConfigBlock& block, uint32_t c) {
+    std::memcpy(block.reserved_16, &c, sizeof c);
+}
+
+void put_config_generation(ConfigBlock& block, uint32_t c) {
+    set_config_number(block, c);
+    block.dv_lines = dv_lines_of(c);
+}
+
+uint32_t config_generation(const ConfigBlock& block) {
+    uint32_t c;
+    std::memcpy(&c, block.reserved_16, sizeof c);
+    return c;
+}
+
+// ---- The child: the program saving ------------------------------------------------------------
+
+enum EventKind : uint32_t {
+    LOADED = 1,           // value: generation of the database loaded
+    CONFIG_LOADED,        // value: generation of the configuration loaded
+    DATABASE_SAVE_BEGUN,  // value: the database generation save_database is about to write
+    DATABASE_SAVE_DONE,   // value: that generation; save_database returned SAVE_DONE
+    CONFIG_SAVE_BEGUN,    // value: the configuration generation save_config is about to write
+    CONFIG_SAVE_DONE,
+    CHILD_FAILED,  // the child stopped on its own; its reason is on stderr
+};
+struct Event {
+    uint32_t kind;
+    uint32_t value;
+    int64_t at;  // the steady clock in nanoseconds, the same clock in parent and child
+};
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int EventPipe = -1;
+
+// One event into the pipe; a write this small is never split.
+void report(EventKind kind, uint32_t value) {
+    const Event e{kind, value, now_ns()};
+    while (::write(EventPipe, &e, sizeof e) < 0 && errno == EINTR) {
+    }
+}
+
+[[noreturn]] void child_fail(const std::string& why) {
+    const std::string& screen = quiet_console::transcript();
+    size_t from = screen.size() > 2000 ? screen.size() - 2000 : 0;
+    std::fprintf(stderr, "orbiteer_kill_test child: %s\nThe last screen output was:\n%s\n",
+                 why.c_str(), screen.c_str() + from);
+    report(CHILD_FAILED, 0);
+    ::_exit(1);
+}
+
+// The run of one child: the start of a session on the scratch directory's files, then saves of
+// the database and the configuration by turns until it is killed.
+[[noreturn]] void run_child(const std::string& dir) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const auto started = std::chrono::steady_clock::now();
+    reset_run_state();
+    // A tall window never pauses, and a read beyond the key script means the dialogue asked
+    // something this script does not answer: the console stops the child then.
+    quiet_console::set_rows(1000);
+    quiet_console::set_overrun_limit(0);
+    quiet_console::keep_transcript(true);
+
+    ConfigDirectory = dir + "/";
+    load_config();
+    uint32_t c = config_generation(Config);
+    if (Config.dv_lines != dv_lines_of(c)) child_fail("ORBITEER.CFG did not load");
+    MainDatabase = allocate_database();
+    if (!MainDatabase) child_fail("no memory for the Database");
+    DatabaseModified = false;
+    DatabasePath = dir + "/" + DATABASE_NAME;
+    if (load_database(DatabasePath, *MainDatabase, MainNotes) != EXIT_DONE)
+        child_fail("NAME.DAT did not load");
+    if (BackupState != BACKUP_DUE) child_fail("the load did not make the first save's backup due");
+    std::optional<uint32_t> loaded = note_generation(MainNotes, 1);
+    if (!loaded) child_fail("NAME.DAT holds no generation");
+    uint32_t g = *loaded;
+    report(LOADED, g);
+    report(CONFIG_LOADED, c);
+
+    for (bool first = true;; first = false) {
+        if (std::chrono::steady_clock::now() - started > CHILD_LIFETIME) ::_exit(0);
+
+        put_generation(*MainDatabase, MainNotes, ++g);
+        DatabaseModified = true;
+        quiet_console::keys("y" + ENTER);  // "The database has been modified.  Save to disk?"
+        report(DATABASE_SAVE_BEGUN, g);
+        if (save_database(DatabasePath, *MainDatabase, MainNotes) != SAVE_DONE)
+            child_fail("save_database did not save generation " + std::to_string(g));
+        if (quiet_console::pending() != 0) child_fail("save_database did not ask its question");
+        if (first && BackupState != BACKUP_DONE)
+            child_fail("the first save made no backup NAME.BAK");
+        report(DATABASE_SAVE_DONE, g);
+
+        // The configuration menu: (D)ESQview lines set to the new value, (Q)uit declining the
+        // menu's offer to save, then the save as the end of the run makes it.
+        set_config_number(Config, ++c);
+        quiet_console::keys("d" + ENTER + std::to_string(dv_lines_of(c)) + ENTER + "q" + ENTER +
+                            "n" + ENTER);
+        config_menu();
+        if (quiet_console::pending() != 0 || Config.dv_lines != dv_lines_of(c))
+            child_fail("the configuration menu did not take its keys");
+        quiet_console::keys("y" + ENTER);  // "The configuration has been modified.  Save to disk?"
+        report(CONFIG_SAVE_BEGUN, c);
+        if (save_config() != SAVE_DONE)
+            child_fail("save_config did not save generation " + std::to_string(c));
+        if (quiet_console::pending() != 0) child_fail("save_config did not ask its question");
+        report(CONFIG_SAVE_DONE, c);
+    }
+}
+
+// ---- The parent: the checks after a kill ------------------------------------------------------
+
+// What a round found in one file: its generation, or why it is not acceptable.
+struct Found {
+    bool present = false;
+    std::optional<uint32_t> generation;
+    std::string problem;  // empty when the file is whole
+};
+
+const char* load_status_name(LoadStatus s) {
+    switch (s) {
+    case LoadStatus::Loaded: return "loaded";
+    case LoadStatus::OpenFailed: return "could not be opened";
+    case LoadStatus::NoMemory: return "no memory";
+    case LoadStatus::ShortVersion: return "ends before the version";
+    case LoadStatus::NotDataFile: return "is not a data file";
+    case LoadStatus::BadVersion: return "has a bad version";
+    case LoadStatus::ShortImage: return "ends inside the image";
+    case LoadStatus::BadImage: return "holds a bad image";
+    case LoadStatus::ShortNoteHeader: return "ends where a note record belongs";
+    case LoadStatus::BadNoteRecord: return "has a bad note record";
+    case LoadStatus::ShortNote: return "ends inside a note";
+    case LoadStatus::NoteWithoutEnd: return "has a note without an end";
+    }
+    return "?";
+}
+
+std::string list_generations(const std::set<uint32_t>& gens) {
+    std::string text;
+    for (uint32_t g : gens) text += (text.empty() ? "" : ", ") + std::to_string(g);
+    return text;
+}
+
+// Loads a database file as the program does and checks that it is generation g of base
+// throughout.
+Found examine_database(const std::string& path, const Database& base) {
+    Found found;
+    std::error_code ec;
+    found.present = fs::exists(fs::symlink_status(path, ec));
+    if (!found.present) return found;
+    auto image = std::make_unique<Database>();
+    auto notes = std::make_unique<NoteTable>();
+    const LoadResult r = read_database(path, *image, *notes);
+    if (r.status != LoadStatus::Loaded) {
+        found.problem = std::string("it ") + load_status_name(r.status) +
+                        (r.why.empty() ? "" : " (" + r.why + ")") + ", " +
+                        std::to_string(fs::file_size(path, ec)) + " bytes";
+        return found;
+    }
+    // Every sector's own count first: a mix shows as two generations.
+    std::set<uint32_t> in_notes, in_fighters;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        std::optional<uint32_t> g = note_generation(*notes, s);
+        if (!g) {
+            found.problem = "the note of sector " + std::to_string(s) + " is not a generation's";
+            return found;
+        }
+        in_notes.insert(*g);
+        in_fighters.insert(image->sectors[s].fighters);
+    }
+    if (in_notes.size() != 1 || in_fighters.size() != 1) {
+        found.problem = "a mix of generations: notes " + list_generations(in_notes) +
+                        "; fighters " + list_generations(in_fighters);
+        return found;
+    }
+    const uint32_t g = *in_notes.begin();
+    // Then the whole file against what generation g of the first file is.
+    auto expected = std::make_unique<Database>(base);
+    auto expected_notes = std::make_unique<NoteTable>();
+    put_generation(*expected, *expected_notes, g);
+    const auto* a = reinterpret_cast<const unsigned char*>(image.get());
+    const auto* b = reinterpret_cast<const unsigned char*>(expected.get());
+    auto differ = std::mismatch(a, a + IMAGE_SIZE, b);
+    if (differ.first != a + IMAGE_SIZE) {
+        found.problem = "its notes are generation " + std::to_string(g) +
+                        " but its image differs from that generation at byte " +
+                        std::to_string(differ.first - a);
+        return found;
+    }
+    for (uint16_t s = 0; s < SECTOR_SLOTS; ++s) {
+        if (notes->slot[s] != expected_notes->slot[s]) {
+            found.problem = "the note of sector " + std::to_string(s) + " is not generation " +
+                            std::to_string(g) + "'s";
+            return found;
+        }
+    }
+    found.generation = g;
+    return found;
+}
+
+// Reads a configuration file as the program does and checks that it is generation c of base.
+Found examine_config(const std::string& path, const ConfigBlock& base) {
+    Found found;
+    std::error_code ec;
+    found.present = fs::exists(fs::symlink_status(path, ec));
+    if (!found.present) return found;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != sizeof(ConfigBlock)) {
+        found.problem = "it is " + std::to_string(size) + " bytes, not 256";
+        return found;
+    }
+    const ConfigReadResult r = read_config_file(path);
+    if (r.status != ConfigReadStatus::Loaded) {
+        found.problem =
+            "read_config_file refused it (status " + std::to_string(int(r.status)) + ")";
+        return found;
+    }
+    const uint32_t c = config_generation(Config);
+    ConfigBlock expected = base;
+    put_config_generation(expected, c);
+    if (std::memcmp(&Config, &expected, sizeof expected) != 0) {
+        found.problem = "it says generation " + std::to_string(c) +
+                        " but does not hold that generation's settings";
+        return found;
+    }
+    found.generation = c;
+    return found;
+}
+
+std::string describe(const char* name, const Found& f) {
+    if (!f.present) return std::string(name) + " missing";
+    if (!f.problem.empty()) return std::string(name) + " damaged";
+    return std::string(name) + " generation " + std::to_string(*f.generation);
+}
+
+// The temporary files of saves: a dot, the name saved (or backed up), and six characters.
+const std::regex TEMP_FILE(
+    R"(\.(NAME\.DAT|NAME\.BAK|ORBITEER\.CFG|ORBITEER\.CFK)\.[A-Za-z0-9]{6})");
+
+// Where a round's child was when it was killed, from the last thing it reported.
+enum Moment : int {
+    IN_START_UP,
+    IN_FIRST_SAVE,
+    IN_LATER_SAVE,
+    IN_FIRST_CONFIG_SAVE,
+    IN_LATER_CONFIG_SAVE,
+    BETWEEN_SAVES,
+    MOMENT_COUNT,
+};
+const char* const MOMENT_NAMES[MOMENT_COUNT] = {
+    "in the start-up (loading, before any save)",
+    "in the first database save (with its backup)",
+    "in a later database save",
+    "in the first configuration save (with its backup)",
+    "in a later configuration save",
+    "between saves",
+};
+
+// What the parent knows of the files before a round and learns from the child.
+struct History {
+    uint32_t database = 0;  // generation of NAME.DAT
+    uint32_t config = 0;
+    std::optional<uint32_t> backup;  // NAME.BAK
+    std::optional<uint32_t> config_backup;
+};
+
+struct ChildStory {
+    std::vector<Event> events;
+    std::optional<uint32_t> loaded, config_loaded;
+    std::optional<uint32_t> saved, begun;  // last database generation done, last begun
+    std::optional<uint32_t> config_saved, config_begun;
+    unsigned saves = 0, config_saves = 0;  // completed
+    bool first_save_done = false, first_config_save_done = false;
+    bool failed = false;
+    Moment moment = IN_START_UP;
+    // Times in nanoseconds: the fork to the load's end, the kill after the fork and after the
+    // last report, and how long each completed save took by its kind.
+    std::optional<int64_t> start_up;
+    int64_t killed_after_fork = 0, killed_after_report = 0;
+    std::vector<int64_t> durations[MOMENT_COUNT];
+};
+
+ChildStory read_story(const std::vector<Event>& events, int64_t forked, int64_t killed) {
+    ChildStory story;
+    story.events = events;
+    story.killed_after_fork = killed - forked;
+    story.killed_after_report = killed - (events.empty() ? forked : events.back().at);
+    unsigned begun = 0, config_begun = 0;
+    int64_t save_started = 0;
+    for (const Event& e : events) {
+        if (e.kind == DATABASE_SAVE_DONE || e.kind == CONFIG_SAVE_DONE)
+            story.durations[story.moment].push_back(e.at - save_started);
+        if (e.kind == DATABASE_SAVE_BEGUN || e.kind == CONFIG_SAVE_BEGUN) save_started = e.at;
+        switch (e.kind) {
+        case LOADED:
+            story.start_up = e.at - forked;
+            story.loaded = e.value;
+            story.moment = BETWEEN_SAVES;
+            break;
+        case CONFIG_LOADED: story.config_loaded = e.value; break;
+        case DATABASE_SAVE_BEGUN:
+            story.begun = e.value;
+            story.moment = begun++ == 0 ? IN_FIRST_SAVE : IN_LATER_SAVE;
+            break;
+        case DATABASE_SAVE_DONE:
+            story.saved = e.value;
+            story.first_save_done = true;
+            ++story.saves;
+            story.moment = BETWEEN_SAVES;
+            break;
+        case CONFIG_SAVE_BEGUN:
+            story.config_begun = e.value;
+            story.moment = config_begun++ == 0 ? IN_FIRST_CONFIG_SAVE : IN_LATER_CONFIG_SAVE;
+            break;
+        case CONFIG_SAVE_DONE:
+            story.config_saved = e.value;
+            story.first_config_save_done = true;
+            ++story.config_saves;
+            story.moment = BETWEEN_SAVES;
+            break;
+        case CHILD_FAILED: story.failed = true; break;
+        }
+    }
+    return story;
+}
+
+std::string story_text(const ChildStory& s) {
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (s.loaded) add("loaded NAME.DAT generation " + std::to_string(*s.loaded));
+    if (s.config_loaded) add("loaded ORBITEER.CFG generation " + std::to_string(*s.config_loaded));
+    add(std::to_string(s.saves) + " database saves done" +
+        (s.saved ? " (last generation " + std::to_string(*s.saved) + ")" : ""));
+    add(std::to_string(s.config_saves) + " configuration saves done" +
+        (s.config_saved ? " (last generation " + std::to_string(*s.config_saved) + ")" : ""));
+    add(std::string("killed ") + MOMENT_NAMES[s.moment] +
+        format_text(", %.0f us after the fork and %.0f us after its last report",
+                    double(s.killed_after_fork) / 1000, double(s.killed_after_report) / 1000));
+    if (s.moment == IN_FIRST_SAVE || s.moment == IN_LATER_SAVE)
+        add("saving generation " + std::to_string(*s.begun));
+    if (s.moment == IN_FIRST_CONFIG_SAVE || s.moment == IN_LATER_CONFIG_SAVE)
+        add("saving configuration generation " + std::to_string(*s.config_begun));
+    return text;
+}
+
+// The generations a file may hold after the kill: the last one saved (or the one there before
+// the child's first save) and the one being saved when the child was stopped.
+std::set<uint32_t> allowed(uint32_t before, const std::optional<uint32_t>& saved,
+                           const std::optional<uint32_t>& begun) {
+    std::set<uint32_t> ok{saved ? *saved : before};
+    if (begun) ok.insert(*begun);
+    return ok;
+}
+
+// A backup after the kill. Before the child began a save, the backup there before; once it began
+// one, also the file as the child loaded it (its first save's backup put in place), and only
+// that after the first save completed.
+std::set<uint32_t> allowed_backup(const std::optional<uint32_t>& older, bool save_begun,
+                                  uint32_t loaded, bool first_done) {
+    std::set<uint32_t> ok;
+    if (older && !first_done) ok.insert(*older);
+    if (save_begun) ok.insert(loaded);
+    return ok;
+}
+
+struct Totals {
+    unsigned rounds = 0;
+    unsigned moments[MOMENT_COUNT] = {};
+    unsigned saves = 0, config_saves = 0;
+    unsigned killed_in_save_old = 0, killed_in_save_new = 0;  // NAME.DAT after a database save
+    unsigned leftovers = 0, max_leftovers_in_round = 0;
+    std::map<std::string, unsigned> leftover_kinds;
+    std::vector<int64_t> start_ups;
+    std::vector<int64_t> durations[MOMENT_COUNT];
+};
+
+// The median of some times in nanoseconds, in microseconds; 0 for none.
+double median_us(std::vector<int64_t> times) {
+    if (times.empty()) return 0;
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return double(times[times.size() / 2]) / 1000;
+}
+
+struct Options {
+    unsigned rounds = DEFAULT_ROUNDS;
+    uint64_t seed = 0;
+    bool seed_given = false;
+    unsigned max_delay_us = DEFAULT_MAX_DELAY_US;
+    std::string dir;
+};
+
+[[noreturn]] void usage(const char* why) {
+    std::fprintf(stderr,
+                 "orbiteer_kill_test: %s\n"
+                 "usage: orbiteer_kill_test [--rounds N] [--seed S] [--max-delay MICROSECONDS] "
+                 "[--dir DIR]\n",
+                 why);
+    std::exit(2);
+}
+
+Options parse_options(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
+        const char* value = argv[++i];
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long n = std::strtoull(value, &end, 10);
+        const bool number = *value && *end == 0 && errno == 0;
+        if (arg == "--rounds" && number && n > 0 && n <= 100000000) {
+            o.rounds = unsigned(n);
+        } else if (arg == "--seed" && number) {
+            o.seed = n;
+            o.seed_given = true;
+        } else if (arg == "--max-delay" && number && n > 0 && n <= 1000000) {
+            o.max_delay_us = unsigned(n);
+        } else if (arg == "--dir") {
+            o.dir = value;
+        } else {
+            usage(("bad option " + arg + " " + value).c_str());
+        }
+    }
+    if (!o.seed_given) o.seed = std::random_device{}();
+    return o;
+}
+
+// Waits the given time: a sleep for all but its last tenth of a millisecond, where a sleep
+// would overshoot, then a busy wait.
+void wait_for(std::chrono::nanoseconds delay) {
+    const auto until = std::chrono::steady_clock::now() + delay;
+    const auto spin = std::chrono::microseconds(100);
+    if (delay > spin) std::this_thread::sleep_for(delay - spin);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+// Reads exactly one event; false at the end of the pipe.
+bool read_event(int fd, Event& e) {
+    auto* bytes = reinterpret_cast<char*>(&e);
+    size_t got = 0;
+    while (got < sizeof e) {
+        ssize_t n = ::read(fd, bytes + got, sizeof e - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+// The directory's files with their sizes, and for a file with more than one name the other
+// names it has there.
+std::string directory_listing(const std::string& dir) {
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const fs::path& path : paths) {
+        text += "    " + path.filename().string() + "  " +
+                std::to_string(fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0) +
+                " bytes";
+        std::string same;
+        if (fs::hard_link_count(path, ec) > 1)
+            for (const fs::path& other : paths)
+                if (other != path && fs::equivalent(path, other, ec))
+                    same += (same.empty() ? "" : ", ") + other.filename().string();
+        if (!same.empty()) text += "  (the same file as " + same + ")";
+        text += "\n";
+    }
+    return text;
+}
+
+struct Scratch {
+    std::string path;
+    bool keep = false;
+    ~Scratch() {
+        std::error_code ignored;
+        if (!path.empty() && !keep) fs::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    std::mt19937_64 random(options.seed);
+
+    Scratch scratch;
+    {
+        std::error_code ec;
+        const fs::path parent =
+            options.dir.empty() ? fs::temp_directory_path(ec) : fs::path(options.dir);
+        std::string pattern = (parent / "orbiteer-kill-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "orbiteer_kill_test: cannot make a scratch directory in %s: %s\n",
+                         parent.c_str(), std::strerror(errno));
+            return 1;
+        }
+        scratch.path = pattern;
+    }
+    const std::string dir = scratch.path;
+    const std::string database_path = dir + "/" + DATABASE_NAME;
+    const std::string backup_path = dir + "/" + BACKUP_NAME;
+    const std::string config_path = dir + "/" + CONFIG_NAME;
+    const std::string config_backup_path = dir + "/" + CONFIG_BACKUP_NAME;
+
+    // The first files: a new database with its dead-end facts valid (so a load offers nothing
+    // for saving by itself), generation 0 throughout, and the default configuration.
+    std::unique_ptr<Database> base(allocate_database());
+    {
+        summary_record(*base).flags |= SF_DEAD_END;
+        auto notes = std::make_unique<NoteTable>();
+        put_generation(*base, *notes, 0);
+        if (write_database(database_path, *base, *notes).status != WriteStatus::Written) {
+            std::fprintf(stderr, "orbiteer_kill_test: cannot write %s\n", database_path.c_str());
+            return 1;
+        }
+        // The image as a load gives it back is what every later generation is compared with.
+        if (read_database(database_path, *base, *notes).status != LoadStatus::Loaded) {
+            std::fprintf(stderr, "orbiteer_kill_test: cannot read back %s\n",
+                         database_path.c_str());
+            return 1;
+        }
+    }
+    ConfigBlock base_config;
+    {
+        ConfigDirectory = dir + "/";
+        set_config_defaults();
+        put_config_generation(Config, 0);
+        if (write_config_file(config_path).status != WriteStatus::Written ||
+            read_config_file(config_path).status != ConfigReadStatus::Loaded) {
+            std::fprintf(stderr, "orbiteer_kill_test: cannot write %s\n", config_path.c_str());
+            return 1;
+        }
+        base_config = Config;
+    }
+
+    std::printf(
+        "orbiteer_kill_test: %u rounds, seed %llu, kills 1 us to %u us into the saves, in %s\n",
+        options.rounds, static_cast<unsigned long long>(options.seed), options.max_delay_us,
+        dir.c_str());
+    std::fflush(stdout);
+
+    History history;
+    Totals totals;
+    const auto run_started = std::chrono::steady_clock::now();
+    std::uniform_real_distribution<double> delay_us(1.0, double(options.max_delay_us));
+    std::uniform_int_distribution<int> one_in_eight(0, 7);
+
+    for (unsigned round = 1; round <= options.rounds; ++round) {
+        const bool from_fork = one_in_eight(random) == 0;
+        const auto delay = std::chrono::nanoseconds(int64_t(delay_us(random) * 1000));
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            std::perror("orbiteer_kill_test: pipe");
+            return 1;
+        }
+        std::fflush(nullptr);
+        const int64_t forked = now_ns();
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            std::perror("orbiteer_kill_test: fork");
+            return 1;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            EventPipe = fds[1];
+            run_child(dir);
+        }
+        ::close(fds[1]);
+
+        // The kill, timed from the fork or from the child's report that its first save begins.
+        std::vector<Event> events;
+        if (!from_fork) {
+            for (Event e; read_event(fds[0], e);) {
+                events.push_back(e);
+                if (e.kind == DATABASE_SAVE_BEGUN || e.kind == CHILD_FAILED) break;
+            }
+        }
+        wait_for(delay);
+        const int64_t killed = now_ns();
+        ::kill(pid, SIGKILL);
+        for (Event e; read_event(fds[0], e);) events.push_back(e);
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+
+        const ChildStory story = read_story(events, forked, killed);
+        std::vector<std::string> problems;
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+            problems.push_back("the child ended on its own (" +
+                               std::string(WIFEXITED(status)
+                                               ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                               : "signal " + std::to_string(WTERMSIG(status))) +
+                               ") instead of being killed" +
+                               (story.failed ? "; its reason is printed above" : ""));
+        if (story.loaded && *story.loaded != history.database)
+            problems.push_back("the child loaded NAME.DAT generation " +
+                               std::to_string(*story.loaded) + ", the last round left " +
+                               std::to_string(history.database));
+        if (story.config_loaded && *story.config_loaded != history.config)
+            problems.push_back("the child loaded ORBITEER.CFG generation " +
+                               std::to_string(*story.config_loaded) + ", the last round left " +
+                               std::to_string(history.config));
+
+        auto check = [&](const char* name, const Found& f, bool required,
+                         const std::set<uint32_t>& ok) {
+            if (!f.present) {
+                if (required) problems.push_back(std::string(name) + " is missing");
+                return;
+            }
+            if (!f.problem.empty()) {
+                problems.push_back(std::string(name) + ": " + f.problem);
+                return;
+            }
+            if (ok.empty())
+                problems.push_back(std::string(name) + " appeared though no save was begun");
+            else if (!ok.count(*f.generation))
+                problems.push_back(std::string(name) + " holds generation " +
+                                   std::to_string(*f.generation) + ", expected one of " +
+                                   list_generations(ok));
+        };
+        const Found database = examine_database(database_path, *base);
+        const Found backup = examine_database(backup_path, *base);
+        const Found config = examine_config(config_path, base_config);
+        const Found config_backup = examine_config(config_backup_path, base_config);
+        const uint32_t loaded = story.loaded.value_or(history.database);
+        const uint32_t config_loaded = story.config_loaded.value_or(history.config);
+        check(DATABASE_NAME, database, true, allowed(history.database, story.saved, story.begun));
+        check(BACKUP_NAME, backup, story.first_save_done,
+              allowed_backup(history.backup, story.begun.has_value(), loaded,
+                             story.first_save_done));
+        check(CONFIG_NAME, config, true,
+              allowed(history.config, story.config_saved, story.config_begun));
+        check(CONFIG_BACKUP_NAME, config_backup, story.first_config_save_done,
+              allowed_backup(history.config_backup, story.config_begun.has_value(), config_loaded,
+                             story.first_config_save_done));
+
+        // Anything else in the directory must be a save's temporary file, one per kill at most.
+        // They are removed after a passing round; a failing one keeps them to be looked at.
+        const std::string listing = directory_listing(dir);
+        std::vector<fs::path> leftover_paths;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name == DATABASE_NAME || name == BACKUP_NAME || name == CONFIG_NAME ||
+                name == CONFIG_BACKUP_NAME)
+                continue;
+            if (std::regex_match(name, TEMP_FILE)) leftover_paths.push_back(entry.path());
+            else problems.push_back("an unexpected file " + name);
+        }
+        const unsigned leftovers = unsigned(leftover_paths.size());
+        if (leftovers > 1)
+            problems.push_back(std::to_string(leftovers) + " temporary files left by one kill");
+
+        if (!problems.empty()) {
+            scratch.keep = true;
+            std::fprintf(stderr,
+                         "\norbiteer_kill_test: FAILED in round %u of %u (seed %llu, killed "
+                         "%.1f us after the %s)\n",
+                         round, options.rounds, static_cast<unsigned long long>(options.seed),
+                         double(delay.count()) / 1000.0, from_fork ? "fork" : "first save began");
+            std::fprintf(stderr,
+                         "  before the round: NAME.DAT %u, ORBITEER.CFG %u, NAME.BAK %s, "
+                         "ORBITEER.CFK %s\n",
+                         history.database, history.config,
+                         history.backup ? std::to_string(*history.backup).c_str() : "none",
+                         history.config_backup ? std::to_string(*history.config_backup).c_str()
+                                               : "none");
+            std::fprintf(stderr, "  the child: %s\n", story_text(story).c_str());
+            std::fprintf(stderr, "  found: %s, %s, %s, %s\n",
+                         describe(DATABASE_NAME, database).c_str(),
+                         describe(BACKUP_NAME, backup).c_str(),
+                         describe(CONFIG_NAME, config).c_str(),
+                         describe(CONFIG_BACKUP_NAME, config_backup).c_str());
+            for (const std::string& p : problems) std::fprintf(stderr, "  FAULT: %s\n", p.c_str());
+            std::fprintf(stderr, "  the directory %s after the kill:\n%s", dir.c_str(),
+                         listing.c_str());
+            return 1;
+        }
+
+        for (const fs::path& path : leftover_paths) {
+            const std::string name = path.filename().string();
+            ++totals.leftover_kinds[name.substr(0, name.size() - 7)];
+            fs::remove(path, ec);
+        }
+        ++totals.rounds;
+        ++totals.moments[story.moment];
+        totals.saves += story.saves;
+        if (story.start_up) totals.start_ups.push_back(*story.start_up);
+        for (int m = 0; m < MOMENT_COUNT; ++m)
+            totals.durations[m].insert(totals.durations[m].end(), story.durations[m].begin(),
+                                       story.durations[m].end());
+        totals.config_saves += story.config_saves;
+        if (story.moment == IN_FIRST_SAVE || story.moment == IN_LATER_SAVE) {
+            if (*database.generation == *story.begun) ++totals.killed_in_save_new;
+            else ++totals.killed_in_save_old;
+        }
+        totals.leftovers += leftovers;
+        totals.max_leftovers_in_round = std::max(totals.max_leftovers_in_round, leftovers);
+        history.database = *database.generation;
+        history.config = *config.generation;
+        history.backup = backup.generation;
+        history.config_backup = config_backup.generation;
+    }
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started).count();
+    std::printf(
+        "%u rounds passed in %.1f s: every kill left NAME.DAT and ORBITEER.CFG whole, "
+        "one generation each, none older than the last save completed.\n",
+        totals.rounds, seconds);
+    std::printf("Kills:\n");
+    for (int m = 0; m < MOMENT_COUNT; ++m)
+        std::printf("  %6u %s\n", totals.moments[m], MOMENT_NAMES[m]);
+    std::printf(
+        "  NAME.DAT after a kill in a database save: the old generation %u times, the new "
+        "one %u times.\n",
+        totals.killed_in_save_old, totals.killed_in_save_new);
+    std::printf(
+        "Saves completed: %u of the database, %u of the configuration; last generations "
+        "NAME.DAT %u, ORBITEER.CFG %u.\n",
+        totals.saves, totals.config_saves, history.database, history.config);
+    std::printf(
+        "Median times: fork to loaded %.0f us; database save %.0f us first, %.0f us later; "
+        "configuration save %.0f us first, %.0f us later.\n",
+        median_us(totals.start_ups), median_us(totals.durations[IN_FIRST_SAVE]),
+        median_us(totals.durations[IN_LATER_SAVE]),
+        median_us(totals.durations[IN_FIRST_CONFIG_SAVE]),
+        median_us(totals.durations[IN_LATER_CONFIG_SAVE]));
+    std::printf("Temporary files left by kills and removed: %u (at most %u in one round)",
+                totals.leftovers, totals.max_leftovers_in_round);
+    for (const auto& [kind, count] : totals.leftover_kinds)
+        std::printf("%s %u %s.*", kind == totals.leftover_kinds.begin()->first ? ":" : ",", count,
+                    kind.c_str());
+    std::printf(".\n");
+    return 0;
+}
