@@ -192,7 +192,12 @@ bool backup_copy(const std::string& path, const std::string& backup) {
         if (fd >= 0) ::close(fd);
         errno = error;
     }
-    if (ok && ::rename(temp.c_str(), backup.c_str()) == 0) return true;
+    if (ok && ::rename(temp.c_str(), backup.c_str()) == 0) {
+        // When the backup is already a link to the file (a save stopped after its backup was
+        // made), the rename does nothing and the temporary name is still there.
+        ::unlink(temp.c_str());
+        return true;
+    }
     int error = errno;
     ::unlink(temp.c_str());
     errno = error;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +75,20 @@ TEST(FileSafety, FirstSaveKeepsTheModeAndTheFileAndBacksUpBesideALinksTarget) {
             EXPECT_FALSE(std::filesystem::exists(s.work.file("GAME.BAK")));
         }
     }
+}
+
+TEST(FileSafety, ABackupThatIsAlreadyTheFileLeavesNoStrayName) {
+    // A save stopped after its backup was made leaves NAME.BAK a link to NAME.DAT.
+    TempDir dir;
+    write_file_text(dir.file("NAME.DAT"), "data");
+    ASSERT_EQ(::link(dir.file("NAME.DAT").c_str(), dir.file("NAME.BAK").c_str()), 0);
+    ASSERT_TRUE(backup_copy(dir.file("NAME.DAT"), dir.file("NAME.BAK")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME.BAK", "NAME.DAT"}));
+    EXPECT_EQ(read_file_text(dir.file("NAME.BAK")), "data");
 }
 
 TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
