@@ -9,6 +9,9 @@
 #include "navigation/route.h"
 #include "navigation/sector_reports.h"
 #include "navigation/transwarp.h"
+#include "ports/busted_ports.h"
+#include "ports/class0_supply.h"
+#include "ports/pairs.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
@@ -62,11 +65,11 @@ uint16_t notes_menu() {
 }
 
 const MenuEntry PORT_MENU[] = {
-    {'P', command_not_available, "* (P)aired ports"},
+    {'P', paired_ports_command, "* (P)aired ports"},
     {'N', nearest_ports_command, "* (N)earest ports"},
     {'U', unknown_status_ports_command, "* (U)known status ports"},
-    {'B', command_not_available, "* (B)usted ports"},
-    {'0', command_not_available, "* (0) Closest place to buy class 0 items."},
+    {'B', busted_ports_command, "* (B)usted ports"},
+    {'0', class0_supply_command, "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "ports/pairs.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -85,6 +86,7 @@ void reset_run_state() {
     invalidate_distances();
     reset_route_state();
     reset_transwarp_state();
+    invalidate_paired_ports();
 }
 
 ExitCode load_database(const std::string& path, Database& image, NoteTable& notes) {

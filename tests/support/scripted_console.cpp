@@ -43,6 +43,9 @@ Screen& screen() {
     return s;
 }
 
+// In the key queue: the keys behind it are typed only once the program waits for a key.
+constexpr int HOLD = -1;
+
 Cell blank(const Screen& s) { return Cell{" ", s.fg, s.bg}; }
 
 std::vector<Cell> blank_row(const Screen& s) {
@@ -178,12 +181,14 @@ int con_bottom_row() { return screen().rows; }
 
 int con_width() { return screen().columns; }
 
-bool con_key_waiting() { return !screen().keys.empty(); }
+bool con_key_waiting() { return !screen().keys.empty() && screen().keys.front() != HOLD; }
 
-int con_peek_key() { return screen().keys.empty() ? -1 : screen().keys.front(); }
+int con_peek_key() { return con_key_waiting() ? screen().keys.front() : -1; }
 
 int con_read_key() {
     Screen& s = screen();
+    // The program waits for a key: the user types what was held back.
+    while (!s.keys.empty() && s.keys.front() == HOLD) s.keys.pop_front();
     if (s.keys.empty()) {
         throw ScriptExhausted(
             "the key script is exhausted: the program waited for a key after the last one\n" +
@@ -226,7 +231,12 @@ void keys(const std::string& text) {
 
 void key(int code) { screen().keys.push_back(code); }
 
-int pending() { return int(screen().keys.size()); }
+void hold() { screen().keys.push_back(HOLD); }
+
+int pending() {
+    return int(std::count_if(screen().keys.begin(), screen().keys.end(),
+                             [](int code) { return code != HOLD; }));
+}
 
 std::string screen_text() {
     const Screen& s = screen();

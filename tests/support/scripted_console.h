@@ -43,6 +43,10 @@ void reset(int columns = 80, int rows = 25);
 void keys(const std::string& text);
 // Appends one raw key code, e.g. 0 for an arrow or a function key.
 void key(int code);
+// Marks the place where the user waits for the program: the keys appended after it are typed
+// only when the program next waits for a key, and until then none is waiting (con_key_waiting
+// is false), unlike keys typed ahead.
+void hold();
 // Keys not read yet.
 int pending();
 

@@ -15,8 +15,16 @@ Session::Session() { fresh_run(); }
 Session::~Session() { fresh_run(); }
 
 int Session::run(const std::vector<std::string>& args, const std::string& key_script) {
+    return run_in_parts(args, {key_script});
+}
+
+int Session::run_in_parts(const std::vector<std::string>& args,
+                          const std::vector<std::string>& parts) {
     script::reset();
-    script::keys(key_script);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) script::hold();
+        script::keys(parts[i]);
+    }
     ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     char previous[4096];
     if (!::getcwd(previous, sizeof previous)) previous[0] = 0;

@@ -21,6 +21,10 @@ struct Session {
     // Runs the program with the given command-line arguments (none: it asks for the name)
     // and key script. Returns the exit code.
     int run(const std::vector<std::string>& args, const std::string& keys);
+    // As run, with the key script in parts: each part after the first is typed only once the
+    // program waits for a key (script::hold), so a program that reads the keys waiting while
+    // it works does not take the answers meant for its next prompt.
+    int run_in_parts(const std::vector<std::string>& args, const std::vector<std::string>& parts);
     // The configuration file's path inside the scratch configuration directory.
     std::string config_file(const char* name = "ORBITEER.CFG") const;
 };

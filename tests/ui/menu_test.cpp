@@ -306,10 +306,10 @@ TEST(MenuTree, HotKeysFromTheConfiguration) {
     block = patched(block, 12, f32le(1.1f));
     block[79] = 1;
     write_file_bytes(s.config_file(), block);
-    s.run({"mine"}, ENTER + "p*p" + ENTER + "qx");
+    s.run({"mine"}, ENTER + "c*d" + ENTER + "qx");
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nYour selection? *P\r\nThis command is not available yet"),
+    EXPECT_NE(t.find("\nYour selection? *D\r\nThis command is not available yet"),
               std::string::npos)
         << t;
 }
