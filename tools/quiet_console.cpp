@@ -48,7 +48,9 @@ const std::string& transcript() { return Transcript; }
 
 }  // namespace quiet_console
 
-bool con_start() { return true; }
+ConsoleStart con_start() { return ConsoleStart::Started; }
+int con_break_signal() { return 0; }
+unsigned con_resize_count() { return 0; }
 void con_end() {}
 
 void con_write(const char* text) {

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <csignal>
+
 #include "app/menus.h"
 #include "capture/reader.h"
 #include "capture/source.h"
@@ -42,7 +44,7 @@ void print_banner() {
 }
 
 // The database path from the command line or the name prompt: the final part upper-cased,
-// always with the extension ".DAT".
+// always with the extension ".DAT". Empty after the message when the name is a directory.
 std::string database_path_from(int argc, char** argv) {
     std::string name;
     if (argc > 1) {
@@ -53,11 +55,21 @@ std::string database_path_from(int argc, char** argv) {
         if (name.empty()) name = "ORBITEER";
     }
     PathParts parts = split_path(upper_file_part(name));
+    // A directory is no data file, whatever extension it would get.
+    if (parts.name.empty() || is_directory(name)) {
+        show_message("** ERROR ** The name of the data file is a directory: " + name + "\r\n");
+        return std::string();
+    }
     if (!parts.ext.empty() && !same_text_ignoring_case(parts.ext, ".DAT"))
         show_message("WARNING: Incorrect extension for data file, using \".DAT\".\r\n");
     parts.ext = ".DAT";
     con_write("\r\n");
-    return build_path(parts);
+    const std::string path = build_path(parts);
+    if (is_directory(path)) {
+        show_message("** ERROR ** The name of the data file is a directory: " + path + "\r\n");
+        return std::string();
+    }
+    return path;
 }
 
 // The saves at the end of the run; false when one failed and the user should get back to
@@ -140,10 +152,15 @@ void show_busted_cycle() {
     con_text_color(LIGHTGRAY);
 }
 
-int run_program(int argc, char** argv) {
-    reset_run_state();
+namespace {
+
+// The run from the start-up to the saves at the end; ends early with the exit code of a
+// refused file or a declined database.
+ExitCode run_session(int argc, char** argv) {
     print_banner();
     ScreenRows = uint16_t(con_bottom_row());
+    const std::string size_warning = window_size_warning(con_width(), con_bottom_row());
+    if (!size_warning.empty()) con_printf("%s\r\n", size_warning.c_str());
     ConfigDirectory = config_directory();
     load_config();
     apply_config();
@@ -153,11 +170,11 @@ int run_program(int argc, char** argv) {
         show_message("** ERROR **  Unable to get memory.\r\n");
         return EXIT_FILE_ERROR;
     }
-    DatabaseRelease release;
     DatabaseModified = false;
     notify_all_changed();
 
     DatabasePath = database_path_from(argc, argv);
+    if (DatabasePath.empty()) return EXIT_FILE_ERROR;
     bool new_database = false;
     if (!file_exists(DatabasePath)) {
         con_printf("Data file does not exist: %s\r\n", DatabasePath.c_str());
@@ -184,4 +201,42 @@ int run_program(int argc, char** argv) {
         run_top_menu(false);
     }
     return EXIT_DONE;
+}
+
+// The end of a run cut short by a signal. Open report and log files are closed whole first.
+// Ctrl-C asks, as the end of the run does, whether to save what changed (a second Ctrl-C
+// ends without saving). A hang-up or a request to end cannot ask: an unsaved database is
+// written to NAME.SAV beside it, never over the user's own file.
+int end_interrupted(int signal) {
+    end_report(true);
+    source_close();
+    if (signal == SIGINT) {
+        con_text_color(LIGHTGRAY);
+        con_write("\r\n");
+        try {
+            if (MainDatabase && !DatabasePath.empty()) save_at_exit();
+        } catch (const RunInterrupted&) {
+            end_report(true);
+        }
+        return EXIT_INTERRUPTED;
+    }
+    if (MainDatabase && DatabaseModified && !DatabasePath.empty()) {
+        const std::string side = with_extension(DatabasePath, ".SAV");
+        const WriteResult written = write_database(side, *MainDatabase, MainNotes);
+        if (written.status == WriteStatus::Written)
+            con_printf("\r\nThe unsaved database was written to %s.\r\n", side.c_str());
+    }
+    return 128 + signal;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+    reset_run_state();
+    DatabaseRelease release;
+    try {
+        return run_session(argc, argv);
+    } catch (const RunInterrupted& interrupted) {
+        return end_interrupted(interrupted.signal);
+    }
 }

@@ -9,9 +9,11 @@
 
 // The exit codes of the program.
 enum ExitCode : int {
-    EXIT_DONE = 0,        // a normal end
-    EXIT_DECLINED = 1,    // the user declined to create a missing database
-    EXIT_FILE_ERROR = 3,  // a file could not be read at start-up
+    EXIT_DONE = 0,           // a normal end
+    EXIT_DECLINED = 1,       // the user declined to create a missing database
+    EXIT_USAGE = 2,          // a bad command line
+    EXIT_FILE_ERROR = 3,     // a file could not be read at start-up, or the terminal cannot be used
+    EXIT_INTERRUPTED = 130,  // ended by Ctrl-C (a hang-up or SIGTERM: 128 + the signal)
 };
 
 int run_program(int argc, char** argv);

@@ -30,11 +30,27 @@ enum ConsoleColor : uint8_t {
 inline constexpr int KEY_CODE_ENTER = 13;
 inline constexpr int KEY_CODE_BACKSPACE = 8;
 inline constexpr int KEY_CODE_ESC = 27;
+// Not a key: Ctrl-C was pressed, the terminal hung up or the program was told to end
+// (con_break_signal says which). Read like a key so that the dialogue can end the run.
+inline constexpr int KEY_CODE_BREAK = 0x100;
 
-// Takes over the terminal; returns false when there is none to take.
-bool con_start();
-// Gives the terminal back as it was found (also safe to call when not started).
+// How taking over the terminal went.
+enum class ConsoleStart : unsigned char {
+    Started,
+    NotATerminal,       // standard input or output is no terminal
+    UnknownTerminal,    // TERM names a type the terminal database does not know
+    CannotPlaceCursor,  // the terminal type has no cursor addressing (e.g. TERM=dumb)
+};
+
+// Takes over the terminal.
+ConsoleStart con_start();
+// Gives the terminal back as it was found (also safe to call when not started); what the
+// screen showed last is written to the terminal's normal screen, so it stays readable.
 void con_end();
+// The signal behind KEY_CODE_BREAK: SIGINT, SIGTERM or SIGHUP; 0 when none came.
+int con_break_signal();
+// Counts the changes of the window's size; the new size is con_width() x con_bottom_row().
+unsigned con_resize_count();
 
 void con_write(const char* text);  // writes text in the current colours
 void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -7,15 +7,19 @@
 
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include <curses.h>
+#include <term.h>
 
 namespace {
 
@@ -41,9 +45,17 @@ constexpr short CursesHue[8] = {
 // A key read ahead by con_key_waiting, already translated; -1 = none.
 int PendingKey = -1;
 
-// The signals after which the terminal must be restored before the program dies.
+// Ctrl-C, a hang-up or a request to end, not yet read as KEY_CODE_BREAK; and the one read.
+volatile std::sig_atomic_t PendingBreak = 0;
+int BreakSignal = 0;
+unsigned ResizeCount = 0;
+
+// The signals after which the terminal must be restored before the program dies. The first
+// three end the run through the dialogue instead (KEY_CODE_BREAK); a second one before the
+// first was read ends the program at once.
 constexpr int CleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                   SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+bool is_break_signal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
 constexpr int SignalCount = int(sizeof CleanupSignals / sizeof CleanupSignals[0]);
 struct sigaction PreviousAction[SignalCount];
 bool HandlerInstalled[SignalCount];
@@ -97,6 +109,10 @@ void restore_signal_handlers() {
 // handler returns. A real fault is not raised again: returning re-executes the faulting
 // instruction, which meets the previous action with the fault's own details.
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
+    if (is_break_signal(sig) && PendingBreak == 0) {
+        PendingBreak = sig;  // read as KEY_CODE_BREAK by the next key read
+        return;
+    }
     if (Started) {
         endwin();
         Started = false;
@@ -163,17 +179,25 @@ int translate_key(int status, wint_t ch) {
 
 }  // namespace
 
-bool con_start() {
-    if (Started) return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+ConsoleStart con_start() {
+    if (Started) return ConsoleStart::Started;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return ConsoleStart::NotATerminal;
     setlocale(LC_ALL, "");
+    // The terminal type is looked at first, so that an unknown or unsuitable one gets its own
+    // message rather than a screen of garbage.
+    int setup_error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &setup_error) != OK) return ConsoleStart::UnknownTerminal;
+    const char* cup = tigetstr("cup");
+    bool can_place = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!can_place) return ConsoleStart::CannotPlaceCursor;
     // Our handlers first: ncurses then leaves SIGINT and SIGTERM to them instead of its own
     // handler, which would exit instead of letting the signal end the program.
     install_signal_handlers();
     Screen = newterm(nullptr, stdout, stdin);
     if (Screen == nullptr) {
         restore_signal_handlers();
-        return false;
+        return ConsoleStart::UnknownTerminal;
     }
     set_term(Screen);
     Started = true;
@@ -199,20 +223,58 @@ bool con_start() {
     Foreground = LIGHTGRAY;
     Background = BLACK;
     PendingKey = -1;
+    PendingBreak = 0;
+    BreakSignal = 0;
     apply_colors();
     move(0, 0);
     refresh();
-    return true;
+    return ConsoleStart::Started;
 }
+
+namespace {
+
+// The rows of the screen as text, without trailing blanks and trailing empty rows.
+std::string screen_text() {
+    std::string text;
+    std::vector<std::string> rows;
+    std::vector<wchar_t> cells(size_t(COLS) + 1);
+    for (int y = 0; y < LINES; ++y) {
+        std::string row;
+        if (mvinnwstr(y, 0, cells.data(), COLS) != ERR) {
+            std::mbstate_t state{};
+            char bytes[MB_LEN_MAX];
+            for (const wchar_t* c = cells.data(); *c; ++c) {
+                size_t n = std::wcrtomb(bytes, *c, &state);
+                if (n != size_t(-1)) row.append(bytes, n);
+            }
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+}  // namespace
 
 void con_end() {
     if (!Started) return;
+    // The last screen is kept: the terminal's alternate screen is erased when it is left, so
+    // its rows are written again on the normal screen, as a DOS program's screen stayed.
+    const std::string last = screen_text();
     Started = false;
     endwin();
     delscreen(Screen);
     Screen = nullptr;
     restore_signal_handlers();
+    std::fputs(last.c_str(), stdout);
+    std::fflush(stdout);
 }
+
+int con_break_signal() { return BreakSignal; }
+
+unsigned con_resize_count() { return ResizeCount; }
 
 void con_write(const char* text) {
     if (!Started) {
@@ -309,19 +371,47 @@ int con_bottom_row() { return Started ? LINES : 25; }
 int con_width() { return Started ? COLS : 80; }
 
 // A peek: the key is read ahead and kept for con_read_key. A resize is no key and is dropped.
+namespace {
+
+// A change of the window's size: ncurses has resized the screen; everything is painted again.
+void note_resize() {
+    ++ResizeCount;
+    clearok(curscr, TRUE);
+    refresh();
+}
+
+// A break that came in, as the key that reports it.
+bool take_break() {
+    if (PendingBreak == 0) return false;
+    BreakSignal = PendingBreak;
+    PendingBreak = 0;
+    return true;
+}
+
+}  // namespace
+
+// A peek: the key is read ahead and kept for con_read_key. A resize is no key and is dropped.
 bool con_key_waiting() {
     if (!Started) return false;
     if (PendingKey >= 0) return true;
+    if (take_break()) {
+        PendingKey = KEY_CODE_BREAK;
+        return true;
+    }
     nodelay(stdscr, TRUE);
     for (;;) {
         wint_t ch;
         int status = get_wch(&ch);
         if (status == ERR) break;
-        if (status == KEY_CODE_YES && ch == KEY_RESIZE) continue;
+        if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+            note_resize();
+            continue;
+        }
         PendingKey = translate_key(status, ch);
         break;
     }
     nodelay(stdscr, FALSE);
+    if (PendingKey < 0 && take_break()) PendingKey = KEY_CODE_BREAK;
     return PendingKey >= 0;
 }
 
@@ -336,17 +426,21 @@ int con_read_key() {
     }
     int failures = 0;
     for (;;) {
+        if (take_break()) return KEY_CODE_BREAK;
         wint_t ch;
         errno = 0;
         int status = get_wch(&ch);
+        if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+            note_resize();
+            return 0;  // no character: the prompt waits on
+        }
         if (status != ERR) return translate_key(status, ch);
         if (errno == EINTR) continue;  // a signal that was handled
         // The keyboard is gone (the terminal closed while hang-ups are ignored): rather than
         // spin here for ever, end the run as a hang-up would.
         if (++failures >= 100) {
-            con_end();
-            std::fputs("orbiteer: the terminal is gone\n", stderr);
-            std::exit(1);
+            BreakSignal = SIGHUP;
+            return KEY_CODE_BREAK;
         }
     }
 }

@@ -61,8 +61,11 @@ std::string link_target(const std::string& path);
 // copy where the file system has none) under a temporary name beside backup, renamed over it.
 // false with errno set on failure; backup is then as it was.
 bool backup_copy(const std::string& path, const std::string& backup);
-bool file_exists(const std::string& path);  // a regular file (or other non-directory)
-bool remove_file(const std::string& path);  // errno set on failure
+bool file_exists(const std::string& path);
+bool is_directory(
+    const std::string&
+        path);  // an existing directory (case as found)  // a regular file (or other non-directory)
+bool remove_file(const std::string& path);                         // errno set on failure
 bool rename_file(const std::string& from, const std::string& to);  // errno set on failure
 // The standard error report of the platform: "<label>: <system error text>" for errno.
 std::string system_error_text(const char* label, int error_number);

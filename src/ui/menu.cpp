@@ -25,13 +25,49 @@ void draw_menu(const char* title, const MenuEntry* table) {
     }
 }
 
+// The menu waiting for its selection, for drawing it again after a change of the window's
+// size: its title, its table and what has been typed at its prompt.
+const char* ShownTitle = nullptr;
+const MenuEntry* ShownTable = nullptr;
+std::string Typed;
+
 void echo(char key) {
     char text[2] = {key, 0};
     con_write(text);
+    Typed += key;
 }
 
+void take_back() {
+    take_back_echo();
+    if (!Typed.empty()) Typed.pop_back();
+}
+
+void redraw_menu() {
+    if (!ShownTable) return;
+    const int color = con_get_text_color();
+    draw_menu(ShownTitle, ShownTable);
+    con_write("\nYour selection? ");
+    con_text_color(YELLOW);
+    con_write(Typed.c_str());
+    con_text_color(color);
+}
+
+// While a menu waits for its selection, a change of the window's size draws it again.
+struct ShownMenu {
+    ShownMenu(const char* title, const MenuEntry* table) {
+        ShownTitle = title;
+        ShownTable = table;
+        Typed.clear();
+        RedrawScreen = redraw_menu;
+    }
+    ~ShownMenu() {
+        RedrawScreen = nullptr;
+        ShownTable = nullptr;
+    }
+};
+
 // One selection at the menu's prompt: the chosen entry's key.
-char select_entry(const MenuEntry* table) {
+char select_entry(const char* title, const MenuEntry* table) {
     std::string menu_keys, star_keys;
     for (const MenuEntry* e = table; e->key; ++e) {
         if (e->key == ' ') continue;
@@ -44,6 +80,7 @@ char select_entry(const MenuEntry* table) {
     con_write("\nYour selection? ");
     ReportToFile = false;
     con_text_color(YELLOW);
+    ShownMenu shown(title, table);
     bool star = false;
     char key;
     for (;;) {
@@ -61,14 +98,14 @@ char select_entry(const MenuEntry* table) {
             if (key == BACKSPACE) {
                 star = false;
                 ReportToFile = false;
-                take_back_echo();
+                take_back();
                 continue;
             }
             echo(key);
         }
         if (hot_keys_on()) break;
         if (wait_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
-        take_back_echo();
+        take_back();
     }
     con_text_color(LIGHTGRAY);
     con_write("\r\n");
@@ -95,7 +132,7 @@ void print_key_label(const std::string& text) {
 uint16_t run_menu(const char* title, const MenuEntry* table) {
     for (;;) {
         draw_menu(title, table);
-        char key = select_entry(table);
+        char key = select_entry(title, table);
         const MenuEntry* chosen = table;
         while (chosen->key && chosen->key != key) ++chosen;
         if (!chosen->key || !chosen->handler) return 0;

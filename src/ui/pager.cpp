@@ -1,11 +1,46 @@
 #include "ui/pager.h"
 
+#include "database/config_file.h"
+#include "platform/console.h"
+#include "platform/text.h"
 #include "ui/prompts.h"
 
 uint16_t ScreenRows = 25;
 bool DesqviewPresent = false;
 int LinesOnPage = 0;
 bool ContinuousOutput = false;
+
+namespace {
+
+unsigned SeenResizes = 0;
+
+}  // namespace
+
+void (*RedrawScreen)() = nullptr;
+
+std::string window_size_warning(int columns, int rows) {
+    if (columns >= MIN_COLUMNS && rows >= MIN_ROWS) return std::string();
+    return format_text("Window %dx%d: ORBITEER needs at least %dx%d.", columns, rows, MIN_COLUMNS,
+                       MIN_ROWS);
+}
+
+void notice_window_size() {
+    if (con_resize_count() == SeenResizes) return;
+    SeenResizes = con_resize_count();
+    if (!(DesqviewPresent && Config.dv_lines)) ScreenRows = uint16_t(con_bottom_row());
+    if (RedrawScreen) RedrawScreen();
+    const std::string warning = window_size_warning(con_width(), con_bottom_row());
+    if (warning.empty()) return;
+    // On the bottom row, out of the way of what is being typed; the cursor goes back.
+    const int x = con_where_x(), y = con_where_y();
+    const int color = con_get_text_color();
+    con_goto(1, con_bottom_row());
+    con_text_color(LIGHTRED);
+    con_write(warning.substr(0, size_t(con_width() > 1 ? con_width() - 1 : 1)).c_str());
+    con_clear_eol();
+    con_text_color(color);
+    con_goto(x, y);
+}
 
 bool page_full(int lines) { return !ContinuousOutput && int(ScreenRows) - lines < LinesOnPage; }
 
@@ -31,6 +66,7 @@ void reserve_lines(int n) {
 }
 
 void reset_pager_state() {
+    SeenResizes = con_resize_count();
     ScreenRows = 25;
     DesqviewPresent = false;
     LinesOnPage = 0;

@@ -4,6 +4,7 @@
 // pager before each entry; "More?" answered with C lets the rest of the report run on.
 #pragma once
 #include <cstdint>
+#include <string>
 
 extern uint16_t ScreenRows;    // bottom row of the text window; 25 until measured
 extern bool DesqviewPresent;   // never set on this platform
@@ -34,5 +35,18 @@ void reserve_lines(int n);
 inline void count_lines(int n) { LinesOnPage += n; }
 // Starts the page count again at n lines (the heading just written).
 inline void restart_page(int n) { LinesOnPage = n; }
+// The smallest window the menus fit in.
+inline constexpr int MIN_COLUMNS = 80;
+inline constexpr int MIN_ROWS = 21;
+// Draws the current screen again after a change of the window's size (a menu sets it while it
+// waits for its selection); nullptr where the screen is left as the terminal keeps it.
+extern void (*RedrawScreen)();
+// After a change of the window's size (looked at with every key read): ScreenRows becomes the
+// new bottom row, unless a DESQview line count is in force, the screen is drawn again, and a
+// window smaller than the menus need gets one line saying the size it needs.
+void notice_window_size();
+// The line for a window of that size that is too small, e.g. "Window 70x20: ...";
+// empty when it is large enough.
+std::string window_size_warning(int columns, int rows);
 // Resets the page state for a new run (ScreenRows back to 25).
 void reset_pager_state();

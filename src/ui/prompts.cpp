@@ -96,7 +96,12 @@ void take_back_echo() {
     con_clear_eol();
 }
 
-int wait_key() { return con_read_key() & 0xFF; }
+int wait_key() {
+    int key = con_read_key();
+    if (key == KEY_CODE_BREAK) throw RunInterrupted{con_break_signal()};
+    notice_window_size();
+    return key & 0xFF;
+}
 
 char wait_key_from(const std::string& keys) {
     for (;;) {
@@ -255,7 +260,9 @@ GameDate ask_date(const std::string& message, GameDate date) {
 }
 
 bool escape_waiting() {
-    if (con_peek_key() != KEY_CODE_ESC) return false;
+    int key = con_peek_key();
+    if (key == KEY_CODE_BREAK) wait_key();  // ends the run as at a prompt
+    if (key != KEY_CODE_ESC) return false;
     con_read_key();
     return true;
 }

@@ -11,6 +11,12 @@
 
 inline constexpr size_t PATH_EDIT_LIMIT = 79;  // characters the file name prompts accept
 
+// Thrown by every key read when Ctrl-C was pressed, the terminal hung up or the program was
+// told to end: the run ends through its own way out (run_program), wherever it waited.
+struct RunInterrupted {
+    int signal;  // SIGINT, SIGHUP or SIGTERM
+};
+
 int wait_key();                                        // the next key's code (0: no character)
 char wait_key_from(const std::string& keys);           // the key upper-cased, once in keys
 char read_choice(const std::string& keys, char dflt);  // dflt 0: no default; Enter gives dflt
@@ -25,7 +31,7 @@ uint16_t ask_dest_sector();
 void edit_line(std::string& text, size_t maximum);  // edits text in place at the cursor
 GameDate ask_date(const std::string& message, GameDate date);
 // True when the key waiting to be read is ESC (it is then read); any other waiting key is left
-// for the prompt that follows.
+// for the prompt that follows. A break waiting ends the run (RunInterrupted).
 bool escape_waiting();
 void pause_to_menu();
 void pause_to_continue();

@@ -71,6 +71,9 @@ bool choose_report_file(std::string& name, const char*& mode) {
             name = fallback;
         } else {
             name = upper_file_part(typed);
+            // A directory of that name in any case is opened as such and refused ("Is a
+            // directory"), rather than a new file written beside it.
+            if (is_directory(name)) name = resolve_existing(name);
             std::string ext = split_path(name).ext;
             if (const char* description = reserved_description(ext)) {
                 con_printf("\nThe %s extension is reserved for %s files.\r\n", ext.c_str(),
@@ -270,7 +273,7 @@ int begin_log(const std::string& function, const std::string& file) {
         show_message("** ERROR ** Unable to open log file for writing.\r\n");
     }
     show_system_error(LABEL_TEN, error);
-    show_message("Continuing without log.");
+    show_message("Continuing without log.\r\n");
     count_lines(3);
     return 0;
 }

@@ -28,7 +28,10 @@ struct Screen {
     int bg = BLACK;
     bool cursor_visible = true;
     bool direct_writes = false;
-    std::deque<int> keys;
+    std::deque<int> keys;  // key codes, and the markers of breaks and resizes below
+    std::deque<std::pair<int, int>> sizes;  // the sizes of the resizes waiting in keys
+    int break_signal = 0;
+    unsigned resize_count = 0;
     std::string transcript;
     std::array<std::string, 16> written_by_color;
 };
@@ -103,11 +106,30 @@ std::string trim_right(std::string text) {
     return text;
 }
 
+// Markers in the key queue: a break (SIGNAL_MARK - signal) and a resize.
+constexpr int SIGNAL_MARK = -1000;
+constexpr int RESIZE_MARK = -2000;
+
+// Resizes the virtual screen as a terminal does: what fits stays, the rest is cut or blank.
+void resize_screen(Screen& s, int columns, int rows) {
+    s.columns = std::max(columns, 1);
+    s.rows = std::max(rows, 1);
+    s.cells.resize(size_t(s.rows), blank_row(s));
+    for (auto& row : s.cells) row.resize(size_t(s.columns), blank(s));
+    s.x = std::min(s.x, s.columns);
+    s.y = std::min(s.y, s.rows);
+    ++s.resize_count;
+}
+
 }  // namespace
 
 // ---- platform/console.h ----
 
-bool con_start() { return true; }
+ConsoleStart con_start() { return ConsoleStart::Started; }
+
+int con_break_signal() { return screen().break_signal; }
+
+unsigned con_resize_count() { return screen().resize_count; }
 
 void con_end() {}
 
@@ -183,7 +205,12 @@ int con_width() { return screen().columns; }
 
 bool con_key_waiting() { return !screen().keys.empty() && screen().keys.front() != HOLD; }
 
-int con_peek_key() { return con_key_waiting() ? screen().keys.front() : -1; }
+int con_peek_key() {
+    if (!con_key_waiting()) return -1;
+    int code = screen().keys.front();
+    if (code == RESIZE_MARK) return 0;
+    return code <= SIGNAL_MARK ? KEY_CODE_BREAK : code;
+}
 
 int con_read_key() {
     Screen& s = screen();
@@ -196,6 +223,16 @@ int con_read_key() {
     }
     int code = s.keys.front();
     s.keys.pop_front();
+    if (code == RESIZE_MARK) {
+        auto [columns, rows] = s.sizes.front();
+        s.sizes.pop_front();
+        resize_screen(s, columns, rows);
+        return 0;
+    }
+    if (code <= SIGNAL_MARK) {
+        s.break_signal = SIGNAL_MARK - code;
+        return KEY_CODE_BREAK;
+    }
     return code;
 }
 
@@ -232,6 +269,13 @@ void keys(const std::string& text) {
 void key(int code) { screen().keys.push_back(code); }
 
 void hold() { screen().keys.push_back(HOLD); }
+
+void signal_break(int signal) { screen().keys.push_back(SIGNAL_MARK - signal); }
+
+void resize(int columns, int rows) {
+    screen().keys.push_back(RESIZE_MARK);
+    screen().sizes.push_back({columns, rows});
+}
 
 int pending() {
     return int(std::count_if(screen().keys.begin(), screen().keys.end(),

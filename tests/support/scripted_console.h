@@ -47,6 +47,11 @@ void key(int code);
 // only when the program next waits for a key, and until then none is waiting (con_key_waiting
 // is false), unlike keys typed ahead.
 void hold();
+// Appends a break: the key read there reports Ctrl-C (SIGINT), a hang-up (SIGHUP) or a request
+// to end (SIGTERM), as the terminal console does.
+void signal_break(int signal);
+// Appends a change of the window's size, taking effect when the program reads it as a key.
+void resize(int columns, int rows);
 // Keys not read yet.
 int pending();
 

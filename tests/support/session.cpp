@@ -25,6 +25,10 @@ int Session::run_in_parts(const std::vector<std::string>& args,
         if (i > 0) script::hold();
         script::keys(parts[i]);
     }
+    return run_queued(args);
+}
+
+int Session::run_queued(const std::vector<std::string>& args) {
     ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     char previous[4096];
     if (!::getcwd(previous, sizeof previous)) previous[0] = 0;

@@ -25,6 +25,9 @@ struct Session {
     // program waits for a key (script::hold), so a program that reads the keys waiting while
     // it works does not take the answers meant for its next prompt.
     int run_in_parts(const std::vector<std::string>& args, const std::vector<std::string>& parts);
+    // The same with the keys the test queued itself on a clean console (script::reset, then
+    // script::keys, script::signal_break, script::resize in order).
+    int run_queued(const std::vector<std::string>& args);
     // The configuration file's path inside the scratch configuration directory.
     std::string config_file(const char* name = "ORBITEER.CFG") const;
 };

@@ -100,8 +100,12 @@ expect_exit() {
         if ((++tries > 50)); then fail "the runner's line did not appear after the program ended"; fi
         sleep 0.1
     done
-    [[ $text != *"Input name of data file"* && $text != *"Menu:"* ]] ||
-        fail "the program's screen is still shown after it ended"
+    # The terminal is back on its primary screen, and what the program showed last is still
+    # there to read, as a DOS program's screen stayed.
+    [[ $(tmux_ display -p -t "$session" '#{alternate_on}') == 0 ]] ||
+        fail "the terminal is still on the alternate screen after the program ended"
+    [[ -z ${last_words:-} || $text == *"$last_words"* ]] ||
+        fail "the program's last screen ($last_words) is not kept after it ended"
 }
 
 keys() { tmux_ send-keys -t "$session" "$@"; }
@@ -139,6 +143,7 @@ keys Enter
 wait_for "Data file does not exist: SMOKE.DAT"
 wait_for "Create new database? [Y/n]"
 answer n 'Create new database\? \[Y/n\] [nN]'
+last_words="Create new database? [Y/n] N"
 expect_exit 1
 made=$(find "$work/game" -iname smoke.dat)
 [[ -z $made ]] || fail "declining created $made"
@@ -168,6 +173,7 @@ answer q 'Your selection\? [qQ]'
 wait_for "Top Level Menu:"
 wait_for "Your selection? "
 answer x 'Your selection\? [xX]'
+last_words="Your selection? X"
 expect_exit 0
 
 echo "smoke: passed (2 runs)"

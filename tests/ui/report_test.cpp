@@ -159,7 +159,7 @@ TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
     EXPECT_EQ(script::transcript(),
               "** ERROR ** Unable to open log file for writing.\r\n"
               "          : No such file or directory\r\n"
-              "Continuing without log.");
+              "Continuing without log.\r\n");
     EXPECT_EQ(LinesOnPage, 3);
     EXPECT_EQ(ReportFile, nullptr);
     EXPECT_EQ(report_write("still on the screen\r\n"), 0);
