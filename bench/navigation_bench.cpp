@@ -2,12 +2,14 @@
 // generated universe: one forward plus one backward search for many origin and target pairs;
 // the transwarp sweep pattern (one origin, every sector in turn as the target, so that only the
 // backward search is redone); the transwarp planner for every target, against the same
-// planning done on the literal engine; and the dead-end determination. The best of a few runs
-// counts for each figure. Before timing, the engine's results are compared with the
-// reference's for every search timed. Not a test: it asserts nothing, but says when the two
-// engines disagree (and exits with 1).
+// planning done on the literal engine; the paired ports with their transwarp annotation for a
+// list of the most pairs it holds (two plans a pair), against the same plans on the literal
+// engine; and the dead-end determination. The best of a few runs counts for each figure. Before
+// timing, the engine's results are compared with the reference's for every search timed. Not a
+// test: it asserts nothing, but says when the two engines disagree (and exits with 1).
 //
 //   orbiteer_navigation_bench [--seed S] [--runs R]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/transwarp.h"
+#include "ports/pairs.h"
 #include "reference/distance_reference.h"
 
 namespace {
@@ -86,6 +89,59 @@ TranswarpPlan reference_plan(const Database& db, uint16_t target) {
     }
     if (best.turns != UNREACHABLE) ++best.turns;
     return best;
+}
+
+// Ports for the paired-port list: pairs of two-way neighbours, the lower one buying organics and
+// selling equipment (class 1), the higher one the other way round (class 2), placed so that no
+// port pairs with a neighbour of its partner, until wanted pairs stand. Returns how many do.
+int place_port_pairs(Database& db, int wanted) {
+    auto lists = [&](uint16_t from, uint16_t to) {
+        const SectorRecord& r = db.sectors[from];
+        int n = 0;
+        for (int k = 0; k < r.warp_count && k < 6; ++k) n += r.warps[k] == to;
+        return n;
+    };
+    auto has_neighbour_of_class = [&](uint16_t s, uint8_t port_class) {
+        const SectorRecord& r = db.sectors[s];
+        for (int k = 0; k < r.warp_count && k < 6; ++k) {
+            const SectorRecord& w = db.sectors[r.warps[k]];
+            if ((w.flags & SF_PORT) && w.port_class == port_class) return true;
+        }
+        return false;
+    };
+    auto make_port = [&](uint16_t s, uint8_t port_class, uint16_t sells) {
+        SectorRecord& r = db.sectors[s];
+        r.flags |= SF_PORT | SF_PORT_KNOWN | sells;
+        r.port_class = port_class;
+        r.fuel_qty = uint16_t(500 + s * 7 % 2000);
+        r.organics_qty = uint16_t(500 + s * 13 % 3000);
+        r.equipment_qty = uint16_t(500 + s * 29 % 1500);
+    };
+    int placed = 0;
+    for (uint16_t j = 1; j <= SECTOR_COUNT && placed < wanted; ++j) {
+        const SectorRecord& a = db.sectors[j];
+        for (int k = 0; k < a.warp_count && k < 6 && placed < wanted; ++k) {
+            const uint16_t b = a.warps[k];
+            if (b <= j || (db.sectors[j].flags & SF_PORT) || (db.sectors[b].flags & SF_PORT))
+                continue;
+            if (lists(j, b) != 1 || lists(b, j) != 1) continue;
+            // Another pair would come with this one: j beside a seller of organics, b beside a
+            // seller of equipment, or either beside both (a neighbour of both is the other's).
+            if (has_neighbour_of_class(j, 2) || has_neighbour_of_class(b, 1)) continue;
+            make_port(j, 1, SF_SELLS_EQUIPMENT);
+            make_port(b, 2, SF_SELLS_ORGANICS);
+            ++placed;
+        }
+    }
+    return placed;
+}
+
+// The transwarp fields of a pair as the annotation computes them, on the literal engine (the
+// origin's columns in Reference): the better of the plans to its two ports.
+TranswarpPlan reference_pair_plan(const Database& db, const PortPair& pair) {
+    const TranswarpPlan a = reference_plan(db, pair.port_a);
+    const TranswarpPlan b = reference_plan(db, pair.port_b);
+    return b.turns < a.turns || (b.turns == a.turns && b.jump_hops < a.jump_hops) ? b : a;
 }
 
 // Rows of the engine's table (sorted by sector) that differ from the reference's.
@@ -164,6 +220,26 @@ int main(int argc, char** argv) {
         if (std::memcmp(&Transwarp, &want, sizeof want) != 0) ++plans_differ;
     }
 
+    // The paired ports: the most pairs the list holds, annotated for a ship with a transwarp
+    // drive from the origin, then the same plans on the literal engine.
+    const int placed = place_port_pairs(*MainDatabase, MAX_PAIRS);
+    MainDatabase->header.ship_flags |= SHIP_TRANSWARP;
+    notify_all_changed();
+    invalidate_distances();
+    const int prepared = prepare_pairs(origin, PAIRS_BY_DISTANCE);
+    int pairs_differ = 0;
+    reference::reference_forward(db, origin, true, Reference);
+    for (int i = 0; i < PairedPorts.count; ++i) {
+        const PortPair& pair = PairedPorts.pairs[i];
+        const TranswarpPlan want = reference_pair_plan(db, pair);
+        const uint8_t distance =
+            std::min(Reference[pair.port_a].hops_from, Reference[pair.port_b].hops_from);
+        if (pair.lock_sector != want.lock_sector || pair.turns != want.turns ||
+            pair.jump_hops != want.jump_hops || pair.distance != distance)
+            ++pairs_differ;
+    }
+    if (prepared != 0) ++pairs_differ;
+
     unsigned reached = 0, depth = 0;
     invalidate_distances();
     compute_distances(origin, origin, true);
@@ -178,6 +254,9 @@ int main(int argc, char** argv) {
     std::printf("Results: %s; transwarp plans: %s.\n",
                 differ ? "ENGINES DISAGREE" : "the engine agrees with the reference on every row",
                 plans_differ ? "PLANS DISAGREE" : "the same for every target");
+    std::printf("Paired ports: %d pairs placed, %d in the list (%d plans); %s.\n", placed,
+                PairedPorts.count, 2 * PairedPorts.count,
+                pairs_differ ? "PAIRS DISAGREE" : "distances and plans the same for every pair");
     std::printf(
         "Best of %lu runs                                    engine          reference     ratio\n",
         runs);
@@ -230,6 +309,28 @@ int main(int argc, char** argv) {
     print_line("plan_transwarp from one origin to every target", plan_engine, plan_reference, "ms",
                1e3);
 
+    // Built, annotated and sorted from nothing: the first use after a change.
+    const double pairs_engine = best_of(runs, [&] {
+        invalidate_distances();
+        invalidate_paired_ports();
+        prepare_pairs(origin, PAIRS_BY_DISTANCE);
+        Checksum += PairedPorts.pairs[0].turns;
+    });
+    const double pairs_reference = best_of(runs, [&] {
+        reference::reference_forward(db, origin, true, Reference);
+        for (int i = 0; i < PairedPorts.count; ++i)
+            Checksum += reference_pair_plan(db, PairedPorts.pairs[i]).turns;
+    });
+    print_line("prepare_pairs with transwarp (133 pairs)", pairs_engine, pairs_reference, "ms",
+               1e3);
+    // The same start sector again: the plans are kept, distances and factors are not.
+    const double pairs_again = best_of(runs, [&] {
+        prepare_pairs(origin, PAIRS_BY_DISTANCE);
+        Checksum += PairedPorts.pairs[0].turns;
+    });
+    std::printf("  %-44s %10.3f ms\n", "prepare_pairs again, the same start sector",
+                pairs_again * 1e3);
+
     const double dead_ends = best_of(runs, [&] {
         invalidate_dead_ends();
         determine_dead_ends();
@@ -239,5 +340,5 @@ int main(int argc, char** argv) {
 
     std::printf("(checksum %lu)\n", Checksum);
     release_database();
-    return differ || plans_differ ? 1 : 0;
+    return differ || plans_differ || pairs_differ ? 1 : 0;
 }

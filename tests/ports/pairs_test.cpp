@@ -3,6 +3,7 @@
 // dialogue and entries.
 #include "ports/ports_fixture.h"
 
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "navigation/transwarp.h"
 #include "ports/pairs.h"
 #include "support/scripted_console.h"
+#include "ui/prompts.h"
 
 namespace {
 
@@ -373,6 +375,18 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     script::reset();
     ASSERT_EQ(prepare_pairs(1, PAIRS_BY_DISTANCE), 0);
     EXPECT_EQ(script::transcript(), "Transwarp information is OK.\r\n");
+}
+
+TEST_F(PairsTest, CtrlCDuringTheTranswarpComputationEndsTheRun) {
+    build();
+    transwarp_drive(true);
+    prepare_pairs(1, PAIRS_BY_DISTANCE);
+    // Not a key to ignore: the run ends from where it waited, and the plans half made for 8
+    // are not taken for finished.
+    script::keys("a");
+    script::signal_break(SIGINT);
+    EXPECT_THROW(prepare_pairs(8, PAIRS_BY_DISTANCE), RunInterrupted);
+    EXPECT_EQ(PairedPorts.transwarp_sector, 0);
 }
 
 TEST_F(PairsTest, ChangesOfWhatThePairsRestOnComputeThemAgain) {
