@@ -4,6 +4,8 @@
 #include "capture/extract.h"
 #include "config/config.h"
 #include "database/database.h"
+#include "editing/game_info.h"
+#include "editing/notes.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
@@ -32,9 +34,9 @@ const MenuEntry MODIFY_MENU[] = {
     {'M', command_not_available, "  (M)ines"},
     {'P', command_not_available, "  (P)orts"},
     {'W', command_not_available, "  (W)arps"},
-    {'N', command_not_available, "  (N)otes"},
-    {'G', command_not_available, "  (G)ame information"},
-    {'S', command_not_available, "  (S)hip information"},
+    {'N', edit_note_command, "  (N)otes"},
+    {'G', game_information_command, "  (G)ame information"},
+    {'S', ship_information_command, "  (S)hip information"},
     {' ', nullptr, ""},
     {'T', command_not_available, "  Merge another (T)rader's database"},
     {'O', command_not_available, "  Strip database for (O)ther trader"},
@@ -52,9 +54,9 @@ uint16_t modify_menu() {
 }
 
 const MenuEntry NOTES_MENU[] = {
-    {'V', command_not_available, "* (V)iew notes"},
-    {'E', command_not_available, "  (E)dit notes"},
-    {'S', command_not_available, "* (S)earch notes"},
+    {'V', view_notes_command, "* (V)iew notes"},
+    {'E', edit_note_command, "  (E)dit notes"},
+    {'S', search_notes_command, "* (S)earch notes"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
