@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "editing/game_info.h"
 #include "editing/notes.h"
+#include "editing/sector_edit.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
@@ -28,12 +29,12 @@ uint16_t save_main_database() {
 const MenuEntry MODIFY_MENU[] = {
     {'E', extract_command, "  (E)xtract data from a capture file"},
     {' ', nullptr, ""},
-    {'A', command_not_available, "  (A)voids"},
-    {'B', command_not_available, "  (B)usted"},
-    {'F', command_not_available, "  (F)ighters"},
-    {'M', command_not_available, "  (M)ines"},
-    {'P', command_not_available, "  (P)orts"},
-    {'W', command_not_available, "  (W)arps"},
+    {'A', avoids_command, "  (A)voids"},
+    {'B', busted_command, "  (B)usted"},
+    {'F', fighters_command, "  (F)ighters"},
+    {'M', mines_command, "  (M)ines"},
+    {'P', ports_command, "  (P)orts"},
+    {'W', warps_command, "  (W)arps"},
     {'N', edit_note_command, "  (N)otes"},
     {'G', game_information_command, "  (G)ame information"},
     {'S', ship_information_command, "  (S)hip information"},

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
+#include "editing/sector_edit.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/route.h"
@@ -98,6 +99,7 @@ void reset_run_state() {
     invalidate_distances();
     reset_route_state();
     reset_transwarp_state();
+    reset_sector_edit_state();
     invalidate_paired_ports();
 }
 

@@ -285,11 +285,14 @@ TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
 
 TEST(MenuTree, ACommandNotBuiltYetPausesAndStarIsIgnoredInModifyDatabase) {
     Session s;
-    // A new database: the Modify Database menu comes first.
-    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
+    // A new database: the Modify Database menu comes first. Its avoid list is left at the
+    // sector prompt; modifying a custom report is not built yet.
+    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + "0" + ENTER + "q" + ENTER + "c" + ENTER +
+                         "m" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nYour selection? A\r\n"
+    EXPECT_NE(t.find("\nYour selection? A\r\n\nCurrent avoids:\r\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("\nYour selection? M\r\n"
                      "This command is not available yet in this version of ORBITEER.\r\n"
                      "\r\nPaused.  Press 'Enter' to return to the menu.\r\n"),
               std::string::npos)
