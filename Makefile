@@ -1,13 +1,21 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+# The commands of the README: `make run`, `make test` and `make fuzz`. All install what is missing
+# first.
 
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
             tmux ncurses-term
+# The fuzz targets need clang with libFuzzer: Debian's clang 16 (clang 14 cannot compile the
+# C++20 ranges of g++ 12's library).
+FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
 JOBS ?= $(shell nproc)
+# How long `make fuzz` runs each fuzz target, and `make test` after the tests.
+FUZZ_SECONDS ?= 300
+FUZZ_TEST_SECONDS ?= 5
 
-.PHONY: run test deps build-release build-debug clean
+.PHONY: run test fuzz deps fuzz-deps build-release build-debug build-fuzz clean
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs those of the packages $(1) that are missing.
+define install_missing
+@missing=""; for p in $(1); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -15,6 +23,13 @@ deps:
 	    SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
 	    $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+fuzz-deps: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
 
 build-release: deps
 	cmake --preset release >/dev/null
@@ -23,6 +38,12 @@ build-release: deps
 build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
+
+# The fuzz targets of fuzz/, built with clang in a directory of their own.
+build-fuzz: fuzz-deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DORBITEER_FUZZ=ON \
+	    -DORBITEER_TESTS=OFF >/dev/null
+	cmake --build build/fuzz --target fuzzers -j $(JOBS)
 
 # Starts ORBITEER in this terminal, in demo/run/ so its files stay out of the source tree, on the
 # demo universe: the first run builds demo/run/ORBITEER.DAT by the program's own extraction of
@@ -34,8 +55,16 @@ run: build-release
 	@[ -f demo/run/ORBITEER.DAT ] || build/release/orbiteer_make_demo demo/CAPTURE.TXT demo/run
 	cd demo/run && ../../build/release/orbiteer $(DB)
 
-test: build-debug
+# The tests, then a short run of every fuzz target on its seed corpus: any crash, leak, hang or
+# sanitizer report fails.
+test: build-debug build-fuzz
 	ctest --preset debug -j $(JOBS)
+	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_TEST_SECONDS)
+
+# Every fuzz target for FUZZ_SECONDS seconds, side by side, on copies of the seed corpora, after
+# a replay of the inputs kept in fuzz/regressions/; prints the executions and what was found.
+fuzz: build-fuzz
+	fuzz/run_fuzzers.sh --regressions build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

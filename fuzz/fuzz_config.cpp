@@ -1,0 +1,79 @@
+// fuzz_config: the input is ORBITEER.CFG, read by the file's reader and then by the start-up's
+// load with its messages and put into effect; the bytes after the 256 of the block (which the
+// reader leaves alone) are then typed at the configuration menu, followed by the keys that
+// leave it. A file the reader refuses leaves the defaults; one it takes keeps the version the
+// program writes; a complete block is taken byte for byte; a configuration saved from the menu
+// reads back as it was saved.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "config/config.h"
+#include "database/config_file.h"
+#include "harness.h"
+
+namespace {
+
+ConfigBlock defaults() {
+    set_config_defaults();
+    return Config;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::new_run();
+    const ConfigBlock fresh = defaults();
+    // The start-up looks for the file in the configuration directory under this name.
+    const std::string path = ConfigDirectory + "ORBITEER.CFG";
+    fuzz::write_file(path, data, size);
+
+    const ConfigReadResult read = read_config_file(path);
+    FUZZ_EXPECT(Config.version == 1.1f, "version %g after the read", double(Config.version));
+    switch (read.status) {
+    case ConfigReadStatus::Loaded: {
+        FUZZ_EXPECT(size >= sizeof(ConfigBlock), "a block of %zu bytes read whole", size);
+        ConfigBlock expected;
+        std::memcpy(&expected, data, sizeof expected);
+        expected.version = 1.1f;
+        FUZZ_EXPECT(std::memcmp(&Config, &expected, sizeof expected) == 0,
+                    "the block differs from the file");
+        break;
+    }
+    case ConfigReadStatus::Short:
+        FUZZ_EXPECT(read.bytes_read == size && size < sizeof(ConfigBlock),
+                    "short block of %zu bytes read as %zu", size, read.bytes_read);
+        break;
+    case ConfigReadStatus::ShortVersion:
+    case ConfigReadStatus::NotConfigFile:
+    case ConfigReadStatus::BadVersion:
+        FUZZ_EXPECT(std::memcmp(&Config, &fresh, sizeof fresh) == 0,
+                    "a refused file (status %d) changed the defaults", int(read.status));
+        break;
+    case ConfigReadStatus::Missing:
+    case ConfigReadStatus::OpenFailed:
+        fuzz::fail("the scratch file was not read (status %d, errno %d)", int(read.status),
+                   read.error_number);
+    }
+
+    load_config();
+    apply_config();
+    // Q leaves the menu, with hot keys on at once, otherwise confirmed by Enter. Typed three
+    // times: a prompt the typed keys left open takes its Enter (and ignores the Q), then the
+    // menu takes the next; the question to save a changed configuration takes Enter for yes.
+    std::string keys;
+    if (size > sizeof(ConfigBlock))
+        keys.assign(reinterpret_cast<const char*>(data) + sizeof(ConfigBlock),
+                    size - sizeof(ConfigBlock));
+    fuzz::type_keys(keys + "q\rq\rq\r");
+    if (config_menu() != 0) {
+        const ConfigBlock saved = Config;
+        const ConfigReadResult back = read_config_file(path);
+        FUZZ_EXPECT(back.status == ConfigReadStatus::Loaded, "the saved file read as status %d",
+                    int(back.status));
+        FUZZ_EXPECT(std::memcmp(&Config, &saved, sizeof saved) == 0,
+                    "the saved configuration reads back otherwise");
+    }
+    return 0;
+}

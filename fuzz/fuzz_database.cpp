@@ -1,0 +1,237 @@
+// fuzz_database: the input is a database file, as traders exchange them, read by the program's
+// loader into a new image. A refused file must leave the image and the notes as they were. A
+// loaded one becomes the main Database, is brought up to date as the start-up does it (the
+// conversion of an old format, the dead-end determination, the busted-name check) and then
+// goes through the analyses and reports: routes, transwarp, the sector and port reports, the
+// space lanes, the dead-end reports, the full sector report and the database summary. The distance
+// table, for one pair of sectors and for a sweep of targets, must agree with the literal
+// engine, a route must follow known warps, and the database must save into a file that loads
+// again unchanged.
+//
+// The sectors asked for come from the file itself: the origin from bytes 66-67 of the header
+// and the target from bytes 68-69 (reserved bytes that the program keeps as they are), each
+// taken modulo the universe, and the steps of a sweep of targets from bytes 70-75 (byte 76
+// odd: the sweep ignores avoids), so the fuzzer chooses them with the rest of the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/startup.h"
+#include "app/summary.h"
+#include "database/dbfile.h"
+#include "harness.h"
+#include "navigation/deadends.h"
+#include "navigation/distance.h"
+#include "navigation/lanes.h"
+#include "navigation/route.h"
+#include "navigation/sector_reports.h"
+#include "navigation/transwarp.h"
+#include "platform/console.h"
+#include "quiet_console.h"
+#include "reference/distance_reference.h"
+
+namespace {
+
+uint16_t sector_from(const uint8_t* bytes) {
+    return uint16_t(1 + unsigned(bytes[0] | bytes[1] << 8) % SECTOR_COUNT);
+}
+
+// Runs a command with the keys its prompts will read; what it leaves unread is not typed into
+// the next command. Once the keys are used up every read answers Enter, so pauses and "More?"
+// go on and number prompts take their default.
+void run_with_keys(const std::string& keys, uint16_t (*command)()) {
+    while (quiet_console::pending() > 0) con_read_key();
+    fuzz::type_keys(keys);
+    command();
+    while (quiet_console::pending() > 0) con_read_key();
+}
+
+std::string sector_keys(uint16_t sector) { return std::to_string(sector) + "\r"; }
+
+// The table of the engine, cached or not, against the literal level-by-level engine.
+void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
+    static DistanceEntry want[SECTOR_SLOTS];
+    compute_distances(origin, target, honour_avoids);
+    sort_distances(BY_SECTOR);
+    reference::reference_distances(*MainDatabase, origin, target, honour_avoids, want);
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        const DistanceEntry& have = DistanceTable[s];
+        const DistanceEntry& w = want[s];
+        FUZZ_EXPECT(have.sector == s, "row %u holds sector %u after the sort by sector",
+                    unsigned(s), unsigned(have.sector));
+        FUZZ_EXPECT(have.hops_from == w.hops_from &&
+                        (w.hops_from == UNREACHABLE || have.prev == w.prev),
+                    "from %u%s: sector %u hops %u prev %u, the literal engine %u prev %u",
+                    unsigned(origin), honour_avoids ? " honouring avoids" : "", unsigned(s),
+                    unsigned(have.hops_from), unsigned(have.prev), unsigned(w.hops_from),
+                    unsigned(w.prev));
+        FUZZ_EXPECT(have.hops_to == w.hops_to && (w.hops_to == UNREACHABLE || have.next == w.next),
+                    "to %u%s: sector %u hops %u next %u, the literal engine %u next %u",
+                    unsigned(target), honour_avoids ? " honouring avoids" : "", unsigned(s),
+                    unsigned(have.hops_to), unsigned(have.next), unsigned(w.hops_to),
+                    unsigned(w.next));
+    }
+}
+
+// A sweep of targets from one origin, as a transwarp planned to sector after sector asks for
+// them: each target a step from the one before (steps of up to 16 are answered by the batch of
+// backward searches, longer ones search alone), each to-column against the literal engine.
+void expect_sweep(uint16_t origin, uint16_t target, const uint8_t (&steps)[6], bool honour_avoids) {
+    static DistanceEntry want[SECTOR_SLOTS];
+    for (int n = 0; n <= 6; ++n) {
+        if (n > 0) {
+            const int next = int(target) + int(int8_t(steps[n - 1])) % 24;
+            target = uint16_t(next < 1              ? next + SECTOR_COUNT
+                              : next > SECTOR_COUNT ? next - SECTOR_COUNT
+                                                    : next);
+        }
+        compute_distances(origin, target, honour_avoids);
+        sort_distances(BY_SECTOR);
+        reference::reference_backward(*MainDatabase, target, honour_avoids, want);
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+            const DistanceEntry& have = DistanceTable[s];
+            const DistanceEntry& w = want[s];
+            FUZZ_EXPECT(have.hops_to == w.hops_to &&
+                            (w.hops_to == UNREACHABLE || have.next == w.next),
+                        "sweep from %u, target %d (%u)%s: sector %u hops %u next %u, the literal "
+                        "engine %u next %u",
+                        unsigned(origin), n, unsigned(target),
+                        honour_avoids ? " honouring avoids" : "", unsigned(s),
+                        unsigned(have.hops_to), unsigned(have.next), unsigned(w.hops_to),
+                        unsigned(w.next));
+        }
+    }
+}
+
+bool lists_warp(uint16_t from, uint16_t to) {
+    const SectorRecord& r = MainDatabase->sectors[from];
+    for (int k = 0; k < r.warp_count && k < 6; ++k)
+        if (r.warps[k] == to) return true;
+    return false;
+}
+
+// The normal route from origin to target, honouring avoids: read back from the table into the
+// route buffer, it runs from origin to target along warps the sectors list, through no avoided
+// sector, in as many hops as the table tells; then its report.
+void expect_route(uint16_t origin, uint16_t target) {
+    compute_distances(origin, target, true);
+    sort_distances(BY_SECTOR);
+    const uint8_t hops = DistanceTable[target].hops_from;
+    const uint8_t length = extract_route(origin, target, 0);
+    if (hops == UNREACHABLE) {
+        FUZZ_EXPECT(length == UNREACHABLE, "route of %u hops to an unreachable sector",
+                    unsigned(length));
+        return;
+    }
+    if (hops >= ROUTE_BUFFER_SIZE) {
+        FUZZ_EXPECT(length == ROUTE_STOPPED, "route of %u hops beyond the buffer",
+                    unsigned(length));
+        return;
+    }
+    FUZZ_EXPECT(length == hops, "route of %u hops, the table tells %u", unsigned(length),
+                unsigned(hops));
+    FUZZ_EXPECT(RouteBuffer[0] == origin && RouteBuffer[length] == target,
+                "route from %u to %u runs from %u to %u", unsigned(origin), unsigned(target),
+                unsigned(RouteBuffer[0]), unsigned(RouteBuffer[length]));
+    for (int i = 0; i < length; ++i) {
+        const uint16_t here = RouteBuffer[i];
+        const uint16_t next = RouteBuffer[i + 1];
+        FUZZ_EXPECT(here >= 1 && here <= SECTOR_COUNT && lists_warp(here, next),
+                    "step %d of the route goes from %u to %u, which it does not list", i,
+                    unsigned(here), unsigned(next));
+        FUZZ_EXPECT(!(MainDatabase->sectors[here].flags & SF_AVOID),
+                    "step %d of the route leaves avoided sector %u", i, unsigned(here));
+    }
+    print_route(origin, target, length);
+}
+
+// After a determination the one-way masks and the back doors are what the warps make them.
+void expect_one_way_facts() {
+    static Database derived;
+    std::memcpy(&derived, MainDatabase, IMAGE_SIZE);
+    reference::reference_one_way(derived);
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        const SectorRecord& have = MainDatabase->sectors[s];
+        const SectorRecord& want = derived.sectors[s];
+        FUZZ_EXPECT(have.one_way_mask == want.one_way_mask,
+                    "sector %u one-way mask %02x, the warps make %02x", unsigned(s),
+                    unsigned(have.one_way_mask), unsigned(want.one_way_mask));
+        FUZZ_EXPECT((have.flags & SF_BACK_DOOR) == (want.flags & SF_BACK_DOOR),
+                    "sector %u back door %d, the warps make %d", unsigned(s),
+                    (have.flags & SF_BACK_DOOR) != 0, (want.flags & SF_BACK_DOOR) != 0);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Database pristine;
+    fuzz::new_run();
+    const std::string path = fuzz::scratch_file("INPUT.DAT");
+    fuzz::write_file(path, data, size);
+
+    Database* image = allocate_database();
+    if (!image) fuzz::fail("no memory for the database");
+    std::memcpy(&pristine, image, IMAGE_SIZE);
+    const LoadResult loaded = read_database(path, *image, MainNotes);
+    if (loaded.status != LoadStatus::Loaded) {
+        FUZZ_EXPECT(std::memcmp(image, &pristine, IMAGE_SIZE) == 0,
+                    "a refused file (status %d) changed the image", int(loaded.status));
+        for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+            FUZZ_EXPECT(!MainNotes.slot[i], "a refused file (status %d) left a note for sector %zu",
+                        int(loaded.status), i);
+        delete image;
+        return 0;
+    }
+    uint16_t sector = 0;
+    const char* fault = fuzz::record_fault(*image, sector);
+    FUZZ_EXPECT(fault == nullptr, "the loaded image has %s in sector %u", fault, unsigned(sector));
+    FUZZ_EXPECT(image->header.format_version == FORMAT_VERSION, "loaded as version %g",
+                double(image->header.format_version));
+    FUZZ_EXPECT(loaded.warps_packed == 0 || !dead_ends_valid(*image),
+                "dead-end facts kept valid over %u repaired sectors", loaded.warps_packed);
+
+    // What the start-up does with a loaded main Database.
+    MainDatabase = image;
+    notify_image_replaced();
+    if (loaded.file_version < CONVERSION_THRESHOLD) invalidate_dead_ends();
+    const bool determined = !dead_ends_valid(*image);
+    determine_dead_ends();
+    FUZZ_EXPECT(dead_ends_valid(*image), "the dead-end facts are still out of date");
+    if (determined) expect_one_way_facts();
+    show_busted_cycle();
+
+    const uint16_t origin = sector_from(&image->header.reserved_66[0]);
+    const uint16_t target = sector_from(&image->header.reserved_66[2]);
+    for (bool honour : {true, false}) expect_reference_distances(origin, target, honour);
+    uint8_t steps[6];
+    std::memcpy(steps, &image->header.reserved_66[4], sizeof steps);
+    expect_sweep(origin, target, steps, (image->header.reserved_66[10] & 1) == 0);
+    expect_route(origin, target);
+
+    plan_transwarp(origin, target);
+    FUZZ_EXPECT(Transwarp.lock_sector <= SECTOR_COUNT, "transwarp lock on sector %u",
+                unsigned(Transwarp.lock_sector));
+    FUZZ_EXPECT(Transwarp.lock_sector == 0 || image->sectors[Transwarp.lock_sector].fighters != 0,
+                "transwarp lock on sector %u without fighters", unsigned(Transwarp.lock_sector));
+
+    run_with_keys(sector_keys(origin) + sector_keys(target) + "y\r", normal_route_command);
+    run_with_keys(sector_keys(origin) + sector_keys(target), transwarp_route_command);
+    run_with_keys(sector_keys(origin), nearest_ports_command);
+    run_with_keys(sector_keys(origin), nearest_sectors_command);
+    run_with_keys(sector_keys(origin), unexplored_sectors_command);
+    run_with_keys(sector_keys(origin), without_warps_command);
+    run_with_keys(sector_keys(origin), unknown_status_ports_command);
+    run_with_keys(sector_keys(origin), unexplored_clusters_command);
+    run_with_keys("", unknown_sectors_command);
+    space_lanes(false);
+    run_with_keys("", space_lanes_command);
+    run_with_keys(std::to_string(max_dead_end_depth(*image)) + "\r", dead_end_command);
+    run_with_keys(sector_keys(origin), cluster_dead_end_command);
+    run_with_keys(sector_keys(target), full_sector_report_command);
+    run_with_keys("", database_summary);
+
+    fuzz::expect_round_trip(*image, MainNotes);
+    return 0;
+}

@@ -1,0 +1,165 @@
+// fuzz_seeds: writes the seed database and configuration files of fuzz/corpus/ with the
+// program's own code (fuzz/make_seeds.sh runs it; the capture seeds are pieces cut from
+// capture files by that script).
+//
+//   fuzz_seeds DEMO_CAPTURE GENERATED_CAPTURE DATABASE_DIR CONFIG_DIR
+//
+// The databases: a new one as the program creates it, with and without notes; the demo
+// universe and a generated one, each extracted from its capture the way (E)xtract does it,
+// with notes, avoids, the transwarp settings and the sectors the fuzz target asks for; and
+// variants the loader must convert or repair (an old format version, warps not packed, dead-end
+// facts out of date). The configurations: the defaults and variants of every setting, short
+// and refused files.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/startup.h"
+#include "capture/extract.h"
+#include "database/config_file.h"
+#include "database/dbfile.h"
+#include "harness.h"
+#include "navigation/deadends.h"
+#include "navigation/lanes.h"
+#include "ui/pager.h"
+
+namespace {
+
+std::string DatabaseDir, ConfigDir;
+
+void save(const std::string& name, const Database& image, const NoteTable& notes) {
+    const WriteResult r = write_database(DatabaseDir + "/" + name, image, notes);
+    if (r.status != WriteStatus::Written) fuzz::fail("cannot write %s", name.c_str());
+}
+
+// The sectors the database target asks for (header bytes 66-69, each taken modulo the
+// universe, plus one) and the steps of its sweep of targets (bytes 70-75).
+void ask_for(Database& image, uint16_t origin, uint16_t target) {
+    const uint16_t o = uint16_t(origin - 1), t = uint16_t(target - 1);
+    std::memcpy(&image.header.reserved_66[0], &o, 2);
+    std::memcpy(&image.header.reserved_66[2], &t, 2);
+    const int8_t steps[6] = {1, 2, -3, 16, 20, -1};
+    std::memcpy(&image.header.reserved_66[4], steps, sizeof steps);
+}
+
+// A new main Database with a capture extracted into it, its dead ends and lanes determined.
+void extract_universe(const std::string& capture) {
+    fuzz::new_run();
+    MainDatabase = allocate_database();
+    ScreenRows = UINT16_MAX;
+    extract_file(capture);
+    determine_dead_ends();
+    space_lanes(false);
+}
+
+void write_databases(const std::string& demo_capture, const std::string& generated_capture) {
+    // A new database: the dead-end facts of an empty universe are valid.
+    fuzz::new_run();
+    MainDatabase = allocate_database();
+    summary_record(*MainDatabase).flags |= SF_DEAD_END;
+    save("new.dat", *MainDatabase, MainNotes);
+    MainNotes.slot[1] = "Federation space";
+    MainNotes.slot[500] = std::string(NOTE_BLOCK_SIZE - 1, 'n');
+    MainNotes.slot[1000] = "";
+    save("new-notes.dat", *MainDatabase, MainNotes);
+
+    extract_universe(demo_capture);
+    Database& demo = *MainDatabase;
+    uint16_t stardock = 0, toll = 0;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        if (demo.sectors[s].flags & SF_STARDOCK) stardock = s;
+        if (!toll && demo.sectors[s].fighter_mode == 'T') toll = s;
+    }
+    ask_for(demo, 1, stardock ? stardock : 500);
+    save("demo.dat", demo, MainNotes);
+    MainNotes.slot[stardock ? stardock : 2] = "Stardock: buy the transwarp drive";
+    MainNotes.slot[7] = "pirates\tnearby";
+    MainNotes.slot[999] = std::string(NOTE_BLOCK_SIZE - 1, 'x');
+    demo.header.ship_flags = SHIP_TRANSWARP | SHIP_TWARP_TO_TOLLS;
+    ask_for(demo, toll ? toll : 3, 1);
+    demo.sectors[10].flags |= SF_AVOID;
+    demo.sectors[20].flags |= SF_AVOID;
+    demo.sectors[30].busted_date = GameDate{2001, 15, 6};
+    save("demo-notes.dat", demo, MainNotes);
+
+    // A file of an old format version: converted, its dead ends determined again.
+    Database variant = demo;
+    variant.header.format_version = 0.4f;
+    save("demo-old-version.dat", variant, MainNotes);
+    // Warps with gaps and a wrong count, repaired by the loader; one-way bits on the way.
+    variant = demo;
+    SectorRecord& gaps = variant.sectors[2];
+    gaps.warps[5] = gaps.warps[0];
+    gaps.warps[0] = 0;
+    gaps.warp_count = 2;
+    gaps.one_way_mask = 0x21;
+    save("demo-unpacked.dat", variant, MainNotes);
+    // Dead-end facts marked out of date, with depths that do not fit the warps.
+    variant = demo;
+    variant.sectors[0].flags &= uint16_t(~SF_DEAD_END);
+    variant.sectors[40].dead_end_depth = 200;
+    save("demo-stale-dead-ends.dat", variant, NoteTable{});
+
+    extract_universe(generated_capture);
+    ask_for(*MainDatabase, 17, 900);
+    MainDatabase->header.ship_flags = SHIP_TRANSWARP;
+    MainNotes.slot[17] = "home";
+    save("generated.dat", *MainDatabase, MainNotes);
+}
+
+void write_config(const std::string& name, const ConfigBlock& block,
+                  size_t size = sizeof(ConfigBlock)) {
+    fuzz::write_file(ConfigDir + "/" + name, reinterpret_cast<const uint8_t*>(&block), size);
+}
+
+void write_configs() {
+    set_config_defaults();
+    const ConfigBlock defaults = Config;
+    write_config("default.cfg", defaults);
+
+    ConfigBlock c = defaults;
+    c.hot_keys = 1;
+    c.direct_writes = 1;
+    c.log_append = 1;
+    write_config("switches-on.cfg", c);
+    c = defaults;
+    c.dv_lines = 50;
+    c.video_driver = 9;
+    c.video_mode = 1;
+    write_config("dv-lines-vga.cfg", c);
+    c = defaults;
+    c.dv_lines = 255;
+    c.hot_keys = 7;
+    c.video_driver = -1;
+    c.video_mode = 7;
+    std::memset(c.reserved_16, 0xA5, sizeof c.reserved_16);
+    std::memset(c.reserved_85, 0x5A, sizeof c.reserved_85);
+    write_config("odd-values.cfg", c);
+    c = defaults;
+    c.version = 0.4f;
+    write_config("oldest-version.cfg", c);
+    c.version = 2.0f;
+    write_config("newer-version.cfg", c);
+    std::memcpy(c.magic, "ORBITEEX", 8);
+    c.version = 1.1f;
+    write_config("not-config.cfg", c);
+    write_config("short.cfg", defaults, 100);
+    write_config("version-only.cfg", defaults, 16);
+    write_config("truncated-version.cfg", defaults, 14);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: fuzz_seeds DEMO_CAPTURE GENERATED_CAPTURE DATABASE_DIR CONFIG_DIR\n");
+        return 2;
+    }
+    DatabaseDir = argv[3];
+    ConfigDir = argv[4];
+    write_databases(argv[1], argv[2]);
+    write_configs();
+    fuzz::new_run();
+    return 0;
+}
