@@ -25,7 +25,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_capture fuzz_database fuzz_config)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_capture fuzz_database fuzz_config fuzz_warp_line)
 
 # The longest input of each target: captures of a few screens, a database file with the room
 # for some notes, a configuration block with some bytes beyond it.
@@ -34,6 +34,7 @@ max_len() {
     fuzz_capture) echo 16384 ;;
     fuzz_database) echo 48000 ;;
     fuzz_config) echo 512 ;;
+    fuzz_warp_line) echo 128 ;;
     *) echo 4096 ;;
     esac
 }
