@@ -5,8 +5,10 @@
 #include "config/config.h"
 #include "database/database.h"
 #include "editing/game_info.h"
+#include "editing/merge.h"
 #include "editing/notes.h"
 #include "editing/sector_edit.h"
+#include "editing/strip.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
@@ -39,8 +41,8 @@ const MenuEntry MODIFY_MENU[] = {
     {'G', game_information_command, "  (G)ame information"},
     {'S', ship_information_command, "  (S)hip information"},
     {' ', nullptr, ""},
-    {'T', command_not_available, "  Merge another (T)rader's database"},
-    {'O', command_not_available, "  Strip database for (O)ther trader"},
+    {'T', merge_command, "  Merge another (T)rader's database"},
+    {'O', strip_command, "  Strip database for (O)ther trader"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
