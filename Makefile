@@ -1,5 +1,5 @@
-# The commands of the README: `make run`, `make test` and `make fuzz`. All install what is missing
-# first.
+# The two set-up commands of the README, `make run` and `make test`, and the developer's
+# `make fuzz`. All install what is missing first.
 
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
             tmux ncurses-term
@@ -47,13 +47,14 @@ build-fuzz: fuzz-deps
 
 # Starts ORBITEER in this terminal, in demo/run/ so its files stay out of the source tree, on the
 # demo universe: the first run builds demo/run/ORBITEER.DAT by the program's own extraction of
-# demo/CAPTURE.TXT, and puts a copy of the capture beside it for trying (E)xtract.
+# demo/CAPTURE.TXT, and puts a copy of the capture beside it for trying (E)xtract. Exit code 1 is
+# the program's answer when the user declines to create a database, not a failure of make.
 DB ?= ORBITEER
 run: build-release
 	@mkdir -p demo/run
 	@[ -f demo/run/CAPTURE.TXT ] || cp demo/CAPTURE.TXT demo/run/CAPTURE.TXT
 	@[ -f demo/run/ORBITEER.DAT ] || build/release/orbiteer_make_demo demo/CAPTURE.TXT demo/run
-	cd demo/run && ../../build/release/orbiteer $(DB)
+	cd demo/run && ../../build/release/orbiteer $(DB) || [ $$? -eq 1 ]
 
 # The tests, then a short run of every fuzz target on its seed corpus: any crash, leak, hang or
 # sanitizer report fails.
