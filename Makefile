@@ -64,8 +64,11 @@ test: build-debug build-fuzz
 
 # Every fuzz target for FUZZ_SECONDS seconds, side by side, on copies of the seed corpora, after
 # a replay of the inputs kept in fuzz/regressions/; prints the executions and what was found.
-fuzz: build-fuzz
+# Then the kill test with KILL_ROUNDS saves stopped by SIGKILL.
+KILL_ROUNDS ?= 2000
+fuzz: build-fuzz build-debug
 	fuzz/run_fuzzers.sh --regressions build/fuzz $(FUZZ_SECONDS)
+	build/debug/tests/kill/orbiteer_kill_test --rounds $(KILL_ROUNDS)
 
 clean:
 	rm -rf build
