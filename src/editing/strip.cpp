@@ -28,14 +28,7 @@ const char* note_choice_text(char choice) {
 }
 
 void draw_strip_menu(bool busted, char notes) {
-    con_text_background(BLACK);
-    con_clear_screen();
-    con_text_color(LIGHTGREEN);
-    con_printf("%19s Orbiteer v%.2f\r\n", "", double(PROGRAM_VERSION));
-    con_write("\r\n");
-    con_text_color(LIGHTRED);
-    con_write("Stripped database menu:\r\n\r\n");
-    con_text_color(LIGHTGRAY);
+    draw_menu_heading("Stripped database menu:");
     con_write("  Automatically included:\r\n\n");
     con_write("     Game information except stats date\r\n");
     con_write("     Sector information except avoids\r\n");

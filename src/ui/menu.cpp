@@ -11,14 +11,7 @@ const char ENTER = char(KEY_CODE_ENTER);
 const char BACKSPACE = char(KEY_CODE_BACKSPACE);
 
 void draw_menu(const char* title, const MenuEntry* table) {
-    con_text_background(BLACK);
-    con_clear_screen();
-    con_text_color(LIGHTGREEN);
-    con_printf("%19s Orbiteer v%.2f\r\n", "", double(PROGRAM_VERSION));
-    con_write("\r\n");
-    con_text_color(LIGHTRED);
-    con_printf("%s\r\n\r\n", title);
-    con_text_color(LIGHTGRAY);
+    draw_menu_heading(title);
     for (const MenuEntry* e = table; e->key; ++e) {
         print_key_label(e->key == ' ' ? "" : e->text);
         con_write("\r\n");
@@ -113,6 +106,17 @@ char select_entry(const char* title, const MenuEntry* table) {
 }
 
 }  // namespace
+
+void draw_menu_heading(const char* title) {
+    con_text_background(BLACK);
+    con_clear_screen();
+    con_text_color(LIGHTGREEN);
+    con_printf("%19s Orbiteer v%.2f\r\n", "", double(PROGRAM_VERSION));
+    con_write("\r\n");
+    con_text_color(LIGHTRED);
+    con_printf("%s\r\n\r\n", title);
+    con_text_color(LIGHTGRAY);
+}
 
 void print_key_label(const std::string& text) {
     con_text_color(LIGHTGRAY);

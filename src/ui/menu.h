@@ -19,6 +19,9 @@ struct MenuEntry {
 
 // Shows the menu and runs commands until an entry without a command is chosen; returns 0.
 uint16_t run_menu(const char* title, const MenuEntry* table);
+// Clears the screen and draws the heading of a menu screen: the program's name and version in
+// light green, a blank line, the title in light red and a blank line; light grey after it.
+void draw_menu_heading(const char* title);
 // Three blanks, then the text with the character after its first "(" in light cyan.
 void print_key_label(const std::string& text);
 
