@@ -1,9 +1,10 @@
 // fuzz_config: the input is ORBITEER.CFG, read by the file's reader and then by the start-up's
-// load with its messages and put into effect; the bytes after the 256 of the block (which the
-// reader leaves alone) are then typed at the configuration menu, followed by the keys that
+// load with its messages and put into effect; the first bytes after the 256 of the block (which
+// the reader leaves alone) are then typed at the configuration menu, followed by the keys that
 // leave it. A file the reader refuses leaves the defaults; one it takes keeps the version the
 // program writes; a complete block is taken byte for byte; a configuration saved from the menu
 // reads back as it was saved.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,10 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Q leaves the menu, with hot keys on at once, otherwise confirmed by Enter. Typed three
     // times: a prompt the typed keys left open takes its Enter (and ignores the Q), then the
     // menu takes the next; the question to save a changed configuration takes Enter for yes.
+    // At most MENU_KEYS of them: enough for any walk through the five entries, and the quiet
+    // console keeps every key it was given for the life of the process.
+    constexpr size_t MENU_KEYS = 64;
     std::string keys;
     if (size > sizeof(ConfigBlock))
         keys.assign(reinterpret_cast<const char*>(data) + sizeof(ConfigBlock),
-                    size - sizeof(ConfigBlock));
+                    std::min(size - sizeof(ConfigBlock), MENU_KEYS));
     fuzz::type_keys(keys + "q\rq\rq\r");
     if (config_menu() != 0) {
         const ConfigBlock saved = Config;
