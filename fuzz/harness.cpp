@@ -55,7 +55,7 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
 
 void new_run() {
     reset_run_state();
-    while (quiet_console::pending() > 0) con_read_key();
+    quiet_console::forget_keys();
     DatabasePath = scratch_file("GAME.DAT");
     LogPath = scratch_file("GAME.LOG");
     CustomReportsPath = scratch_file("GAME.CUS");

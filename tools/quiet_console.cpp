@@ -41,6 +41,11 @@ namespace quiet_console {
 
 void keys(const std::string& script) { Script += script; }
 size_t pending() { return Script.size() - NextKey; }
+void forget_keys() {
+    Script.clear();
+    NextKey = 0;
+    Overrun = 0;
+}
 void set_overrun_limit(long reads) { OverrunLimit = reads; }
 void set_rows(int rows) { Rows = rows; }
 void keep_transcript(bool on) { Keep = on; }

@@ -15,6 +15,9 @@ namespace quiet_console {
 void keys(const std::string& script);
 // Keys of the script not read yet.
 size_t pending();
+// Forgets the whole key script, read or not (a long-running caller that types keys again and
+// again, such as a fuzz target, would otherwise keep every key it ever gave).
+void forget_keys();
 // Reads of Enter allowed after the script ran out; negative: no limit.
 void set_overrun_limit(long reads);
 // Rows of the text window (25 unless set); a large window keeps listings from pausing.
