@@ -8,7 +8,6 @@
 #include "config/config.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
-#include "editing/merge.h"
 #include "editing/sector_edit.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
@@ -101,7 +100,6 @@ void reset_run_state() {
     reset_route_state();
     reset_transwarp_state();
     reset_sector_edit_state();
-    reset_merge_state();
     invalidate_paired_ports();
 }
 

@@ -17,8 +17,6 @@
 
 NoteStore MergeNoteStore = store_note_copy;
 
-void reset_merge_state() { MergeNoteStore = store_note_copy; }
-
 namespace {
 
 constexpr uint16_t PRODUCT_BITS = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;

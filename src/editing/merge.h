@@ -46,5 +46,3 @@ MergeCounts merge_into_main(const Database& theirs, const NoteTable& their_notes
 bool store_note_copy(std::optional<std::string>& slot, const std::string& text);
 using NoteStore = bool (*)(std::optional<std::string>& slot, const std::string& text);
 extern NoteStore MergeNoteStore;
-// Puts store_note_copy back for a new run.
-void reset_merge_state();
