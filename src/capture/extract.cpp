@@ -55,14 +55,7 @@ void extract_file(const std::string& path) {
         return;
     }
     reader_reset();
-    // A log of the same name as the capture would overwrite (or grow) the text being read.
-    if (same_file(LogPath, path)) {
-        show_message("** ERROR ** The log file is the capture file being read.\r\n");
-        show_message("Continuing without log.\r\n");
-        count_lines(2);
-    } else {
-        begin_log("Extract data from a capture file", path);
-    }
+    begin_log("Extract data from a capture file", path, "capture file being read");
     con_text_color(WHITE);
     report_write("\nLine #  Status message\r\n");
     report_write("------  ----------------------------------------------------\r\n");

@@ -224,15 +224,8 @@ void merge_file(const std::string& path) {
     }
     if (!load_other_database(path, *theirs, *their_notes)) return;
 
-    LinesOnPage = 0;
-    // A log of the same name as their file would grow it or, in Overwrite mode, replace it.
-    if (same_file(LogPath, path)) {
-        show_message("** ERROR ** The log file is the database file being merged.\r\n");
-        show_message("Continuing without log.\r\n");
-        count_lines(2);
-    } else {
-        begin_log("Merge another trader's database", path);
-    }
+    restart_page(0);
+    begin_log("Merge another trader's database", path, "database file being merged");
     merge_into_main(*theirs, *their_notes);
     end_report(false);
 }

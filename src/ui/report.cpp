@@ -244,11 +244,18 @@ void end_report(bool partial) {
     }
 }
 
-int begin_log(const std::string& function, const std::string& file) {
+int begin_log(const std::string& function, const std::string& file, const char* file_kind) {
     if (ReportFile) {
         file_buffer_in_use();
         close_quietly();
         pause_to_continue();
+    }
+    // A log of the same name as the file being read would overwrite it or grow it.
+    if (same_file(LogPath, file)) {
+        show_message(format_text("** ERROR ** The log file is the %s.\r\n", file_kind));
+        show_message("Continuing without log.\r\n");
+        count_lines(2);
+        return 0;
     }
     const char* mode = (!LogOpenedThisRun && Config.log_append == 0) ? "w" : "a";
     LogOpenedThisRun = true;

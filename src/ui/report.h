@@ -39,8 +39,10 @@ ReportFlow report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 
 // Closes the open file; with partial set and a report file, marks it "Partial report." first.
 void end_report(bool partial);
 // Opens the log file with its header; says so when it cannot, and the caller goes on
-// without a log. Always 0.
-int begin_log(const std::string& function, const std::string& file);
+// without a log. A log that would be the file being read (file) is not opened: the message
+// names it as file_kind, e.g. "capture file being read". Always 0.
+int begin_log(const std::string& function, const std::string& file,
+              const char* file_kind = "file being read");
 // The local time as report headers show it, e.g. "Mon Mar 15 1993 02:05 PM".
 std::string report_time_text();
 void reset_report_state();
