@@ -30,30 +30,10 @@ bool same_date(GameDate a, GameDate b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-// A small universe: 1 - 2 - 3 - 4 in a row, a one-way warp 4 > 5 and 5 - 6, all explored; a
-// class 2 port in sector 3 beside the class 0 port every new database has in sector 1. Saved
-// before its dead ends were determined, so every run determines them at load and offers the
-// database for saving when it leaves the Modify Database menu.
-Database base_universe() {
-    Database image = fresh_image();
-    auto link = [&](uint16_t from, std::initializer_list<uint16_t> to) {
-        SectorRecord& r = image.sectors[from];
-        r.flags |= SF_EXPLORED;
-        int k = 0;
-        for (uint16_t w : to) r.warps[k++] = w;
-        r.warp_count = uint8_t(k);
-    };
-    link(1, {2});
-    link(2, {1, 3});
-    link(3, {2, 4});
-    link(4, {3, 5});
-    link(5, {6});
-    link(6, {5});
-    image.sectors[3].flags |= SF_PORT;
-    image.sectors[3].port_class = 2;
-    image.sectors[0].flags = 0;
-    return image;
-}
+// The small universe of the support fixtures, saved before its dead ends were determined, so
+// every run determines them at load and offers the database for saving when it leaves the
+// Modify Database menu.
+Database base_universe() { return small_universe(); }
 
 // The flags of a sector without the marks the navigation sets when the menu is left.
 uint16_t own_flags(const SectorRecord& r) {

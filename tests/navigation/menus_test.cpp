@@ -9,25 +9,7 @@ namespace {
 const std::string ENTER = "\r";
 
 void write_universe(Session& s) {
-    Database image = fresh_image();
-    auto link = [&](uint16_t from, std::initializer_list<uint16_t> to) {
-        SectorRecord& r = image.sectors[from];
-        r.flags |= SF_EXPLORED;
-        int k = 0;
-        for (uint16_t w : to) r.warps[k++] = w;
-        r.warp_count = uint8_t(k);
-    };
-    link(1, {2});
-    link(2, {1, 3});
-    link(3, {2, 4});
-    link(4, {3, 5});
-    link(5, {6});
-    link(6, {5});
-    image.sectors[3].flags |= SF_PORT;
-    image.sectors[3].port_class = 2;
-    // Saved before the dead ends were brought up to date: loading determines them.
-    image.sectors[0].flags = 0;
-    write_file_bytes(s.work.file("NAV.DAT"), database_file_bytes(image));
+    write_file_bytes(s.work.file("NAV.DAT"), database_file_bytes(small_universe()));
 }
 
 TEST(NavigationMenus, ReportsRunFromTheirMenus) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,27 @@ Database fresh_image() {
     // A new database has no warps, so its dead-end facts are valid from the start.
     copy.sectors[0].flags |= SF_DEAD_END;
     return copy;
+}
+
+Database small_universe() {
+    Database image = fresh_image();
+    auto link = [&](uint16_t from, std::initializer_list<uint16_t> to) {
+        SectorRecord& r = image.sectors[from];
+        r.flags |= SF_EXPLORED;
+        int k = 0;
+        for (uint16_t w : to) r.warps[k++] = w;
+        r.warp_count = uint8_t(k);
+    };
+    link(1, {2});
+    link(2, {1, 3});
+    link(3, {2, 4});
+    link(4, {3, 5});
+    link(5, {6});
+    link(6, {5});
+    image.sectors[3].flags |= SF_PORT;
+    image.sectors[3].port_class = 2;
+    image.sectors[0].flags = 0;
+    return image;
 }
 
 std::vector<uint8_t> database_file_bytes(

@@ -34,6 +34,10 @@ struct Session {
 
 // A fresh image as a new database saves it (its dead-end facts valid), for building fixtures.
 Database fresh_image();
+// A small universe whose answers can be checked by hand: 1 - 2 - 3 - 4 in a row, a one-way warp
+// 4 > 5, and 5 - 6, all explored; a class 2 port in sector 3 beside the class 0 port every new
+// database has in sector 1. Its dead-end facts are not determined yet (loading determines them).
+Database small_universe();
 // The bytes of a database file holding image and the given notes (sector, text), in order.
 std::vector<uint8_t> database_file_bytes(
     const Database& image, const std::vector<std::pair<uint16_t, std::string>>& notes = {});
