@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,19 @@ inline const std::string MENU_PAUSE = "Paused.  Press 'Enter' to return to the m
 inline const std::string CONTINUE_PAUSE = "Paused.  Press 'Enter' to continue.";
 
 using Notes = std::vector<std::pair<uint16_t, std::string>>;
+
+// Game and ship facts of a database that has seen the game: what is the user's own and is never
+// copied by a merge, nor given away in a stripped copy (but the game facts).
+inline void set_game_facts(DatabaseHeader& h) {
+    h.game_version = 2.5f;
+    h.game_flags = GF_REGISTERED;
+    h.planets = 9;
+    h.citadels = 4;
+    h.game_days = 300;
+    std::snprintf(h.stats_date, sizeof h.stats_date, "10:00:00 PM Fri Nov 25, 2017");
+    h.next_clear = GameDate{1993, 20, 3};
+    h.ship_flags = SHIP_TRANSWARP | SHIP_TWARP_TO_TOLLS;
+}
 
 // A sector's warps, packed from slot 0, and whether the game reported them (explored).
 inline void set_warps(Database& db, uint16_t sector, const std::vector<uint16_t>& warps,

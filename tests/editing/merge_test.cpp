@@ -61,15 +61,7 @@ void their_own_facts(Database& db, uint16_t sector) {
     r.busted_date = GameDate{1993, 10, 3};
     summary_record(db).fighters = 1;
     summary_record(db).mines = 1;
-    DatabaseHeader& h = db.header;
-    h.game_version = 2.5f;
-    h.game_flags = GF_REGISTERED;
-    h.planets = 9;
-    h.citadels = 4;
-    h.game_days = 300;
-    std::snprintf(h.stats_date, sizeof h.stats_date, "10:00:00 PM Fri Nov 25, 2017");
-    h.next_clear = GameDate{1993, 20, 3};
-    h.ship_flags = SHIP_TRANSWARP | SHIP_TWARP_TO_TOLLS;
+    set_game_facts(db.header);
 }
 
 struct WarpCase {

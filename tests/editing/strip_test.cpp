@@ -43,18 +43,11 @@ Database user_universe() {
     summary.warps[0] = 2;  // dead ends found
     summary.dead_end_depth = 3;
     DatabaseHeader& h = db.header;
-    h.game_version = 2.5f;
-    h.game_flags = GF_REGISTERED;
-    h.planets = 9;
+    set_game_facts(h);
     h.citadel_pct = 30;
-    h.citadels = 4;
-    std::snprintf(h.stats_date, sizeof h.stats_date, "10:00:00 PM Fri Nov 25, 2017");
-    h.game_days = 300;
-    // The clock says 03/15/1993: the next clearing is still to come.
+    // The clock says 03/15/1993: the next clearing (set_game_facts) is still to come.
     h.last_clear = GameDate{1993, 6, 3};
-    h.next_clear = GameDate{1993, 20, 3};
     h.reserved_66[3] = 0x11;
-    h.ship_flags = SHIP_TRANSWARP | SHIP_TWARP_TO_TOLLS;
     h.reserved_82[0] = 0xAB;
     h.reserved_82[19] = 0xCD;
     return db;
