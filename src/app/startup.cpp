@@ -103,28 +103,31 @@ void reset_run_state() {
     invalidate_paired_ports();
 }
 
-ExitCode load_database(const std::string& path, Database& image, NoteTable& notes) {
-    con_printf("Loading database: %s\r\n", path.c_str());
-    const LoadResult result = read_database(path, image, notes);
-    if (!show_load_result(result)) return EXIT_FILE_ERROR;
-    if (&image == MainDatabase) {
-        BackupState = BACKUP_DUE;
-        notify_image_replaced();
-        // Repaired warps are offered for saving.
-        if (result.warps_packed) DatabaseModified = true;
-        if (result.file_version < CONVERSION_THRESHOLD) {
-            // Files older than this kept no dead-end facts; they are determined again from
-            // the warps below.
-            show_message("Database in old format.  Converting ...\r\n");
-            invalidate_dead_ends();
-        }
-        // Dead-end facts that do not fit the warps (an old file, one saved before they were
-        // brought up to date, or repaired warps) are determined again now; that marks the
-        // database modified, so the result is offered for saving.
-        if (!dead_ends_valid(image)) determine_dead_ends();
+namespace {
+
+// What a loaded main Database needs before it is used: its first save backs the file up, the
+// derived data forgets the old image, and a file of an old format or with dead-end facts that
+// do not fit its warps gets them determined again (which offers the database for saving).
+void prepare_loaded_main(const LoadResult& result) {
+    BackupState = BACKUP_DUE;
+    notify_image_replaced();
+    // Repaired warps are offered for saving.
+    if (result.warps_packed) DatabaseModified = true;
+    if (result.file_version < CONVERSION_THRESHOLD) {
+        // Files older than this kept no dead-end facts; they are determined again below.
+        show_message("Database in old format.  Converting ...\r\n");
+        invalidate_dead_ends();
     }
-    show_message("Load complete.\r\n\n");
-    return EXIT_DONE;
+    if (!dead_ends_valid(*MainDatabase)) determine_dead_ends();
+}
+
+}  // namespace
+
+ExitCode load_database(const std::string& path, Database& image, NoteTable& notes) {
+    const bool main = &image == MainDatabase;
+    return load_database_file(path, image, notes, main ? prepare_loaded_main : nullptr)
+               ? EXIT_DONE
+               : EXIT_FILE_ERROR;
 }
 
 void show_busted_cycle() {

@@ -180,13 +180,6 @@ bool store_note_copy(std::optional<std::string>& slot, const std::string& text) 
     }
 }
 
-bool load_other_database(const std::string& path, Database& image, NoteTable& notes) {
-    con_printf("Loading database: %s\r\n", path.c_str());
-    if (!show_load_result(read_database(path, image, notes))) return false;
-    show_message("Load complete.\r\n\n");
-    return true;
-}
-
 MergeCounts merge_into_main(const Database& theirs, const NoteTable& their_notes) {
     MergeCounts counts;
     Database& mine = *MainDatabase;
@@ -222,7 +215,7 @@ void merge_file(const std::string& path) {
         show_message("** ERROR **  Unable to get memory.\r\n");
         return;
     }
-    if (!load_other_database(path, *theirs, *their_notes)) return;
+    if (!load_database_file(path, *theirs, *their_notes)) return;
 
     restart_page(0);
     begin_log("Merge another trader's database", path, "database file being merged");

@@ -20,12 +20,6 @@ uint16_t merge_command();
 // The work of the command after its question: the existence check, the load of their file, the
 // log and the merge itself. The file name is used as given.
 void merge_file(const std::string& path);
-// Reads another trader's database file into image and notes with the messages of a load
-// ("Loading database: ...", why the file was refused or what was repaired, "Load complete.").
-// Nothing is converted or backed up: the file stays theirs. True when it loaded; a refused file
-// leaves image and notes as they were.
-bool load_other_database(const std::string& path, Database& image, NoteTable& notes);
-
 // What a merge did, for its closing lines.
 struct MergeCounts {
     int errors = 0;

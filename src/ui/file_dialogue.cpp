@@ -54,6 +54,16 @@ bool show_load_result(const LoadResult& r) {
     return false;
 }
 
+bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
+                        void (*after_load)(const LoadResult&)) {
+    show_message(format_text("Loading database: %s\r\n", path.c_str()));
+    const LoadResult result = read_database(path, image, notes);
+    if (!show_load_result(result)) return false;
+    if (after_load) after_load(result);
+    show_message("Load complete.\r\n\n");
+    return true;
+}
+
 void show_backup_result(const BackupResult& r, const char* backup_ext, const char* rename_text) {
     show_message("First save this session.  Making backup.\r\n");
     if (r.old_backup_found) show_message("Removing old backup file.\r\n");

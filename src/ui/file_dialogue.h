@@ -19,6 +19,12 @@ enum SaveOutcome : int {
 // Prints why the file was refused ("** ERROR ** ..." with its continuation lines); for a loaded
 // file, the warning about packed warps when there were any. True when the file loaded.
 bool show_load_result(const LoadResult& result);
+// Loads a database file with the messages of loading: "Loading database: <path>", the refusal
+// or the warnings, then "Load complete.". after_load (may be null) runs on a loaded file just
+// before "Load complete.", for what the caller does with it (the main Database's conversion).
+// True when the file loaded; a refused file leaves image and notes as they were.
+bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
+                        void (*after_load)(const LoadResult&) = nullptr);
 // Prints the messages of the first-save backup: the heading, the replacing of an older backup,
 // the backup line (rename_text, e.g. "Renaming original data file for backup", then the
 // extension) and its failure.
