@@ -150,7 +150,7 @@ enum class SurfacePresenter : uint8_t {
 void surf_set_presenter(SurfacePresenter presenter);
 // The presenter chosen by the last surf_open (Auto before any).
 SurfacePresenter surf_presenter();
-// The pictures shown since the last reset, in order (every presenter records them).
+// The pictures shown to the capture since the last reset, in order.
 const std::vector<SurfacePicture>& surf_shown();
 // The PNG files the user saved with "P" and the file presenter's file, newest last.
 const std::vector<std::string>& surf_saved_files();
