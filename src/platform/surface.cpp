@@ -5,8 +5,8 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <ft2build.h>
 #include <freetype/freetype.h>
+#include <ft2build.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +46,8 @@ cairo_surface_t* Picture = nullptr;
 cairo_t* Cr = nullptr;
 
 int LastError = SURF_OK;
-std::map<int, std::string> Reasons;  // the reason last given for each error
-std::string ErrorText;
+// The text of each error with the reason last given for it, kept until that error comes again.
+std::map<int, std::string> Texts;
 
 int Background = 0;
 int Color = 15;
@@ -57,6 +57,20 @@ LineStyle Line = LineStyle::Solid;
 int Style = TEXT_STYLE_NUMBER;
 TextAcross Across = TextAcross::Left;
 TextUpDown UpDown = TextUpDown::Top;
+
+const char* plain_error_text(int result) {
+    switch (result) {
+    case SURF_OK: return "no error";
+    case SURF_NOT_OPEN: return "the picture is not open";
+    case SURF_NO_PICTURE: return "the picture cannot be made";
+    case SURF_NO_FONT: return "the fonts cannot be loaded";
+    case SURF_BAD_STYLE: return "no such text style";
+    case SURF_CANNOT_SHOW: return "the picture cannot be shown";
+    case SURF_FILE_FAILED: return "the PNG file cannot be written";
+    case SURF_BAD_ARGUMENT: return "a value out of range";
+    }
+    return "unknown error";
+}
 
 void release_face(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 const cairo_user_data_key_t FaceKey{};
@@ -238,7 +252,8 @@ void dot(int x, int y) {
 
 void surface_fail(int result, const std::string& reason) {
     LastError = result;
-    Reasons[result] = reason;
+    Texts[result] = plain_error_text(result);
+    if (!reason.empty()) Texts[result] += ": " + reason;
 }
 
 int surf_open() {
@@ -286,21 +301,8 @@ int surf_result() {
 }
 
 const char* surf_error_text(int result) {
-    const char* text = "unknown error";
-    switch (result) {
-    case SURF_OK: text = "no error"; break;
-    case SURF_NOT_OPEN: text = "the picture is not open"; break;
-    case SURF_NO_PICTURE: text = "the picture cannot be made"; break;
-    case SURF_NO_FONT: text = "the fonts cannot be loaded"; break;
-    case SURF_BAD_STYLE: text = "no such text style"; break;
-    case SURF_CANNOT_SHOW: text = "the picture cannot be shown"; break;
-    case SURF_FILE_FAILED: text = "the PNG file cannot be written"; break;
-    case SURF_BAD_ARGUMENT: text = "a value out of range"; break;
-    }
-    ErrorText = text;
-    auto reason = Reasons.find(result);
-    if (reason != Reasons.end() && !reason->second.empty()) ErrorText += ": " + reason->second;
-    return ErrorText.c_str();
+    auto text = Texts.find(result);
+    return text != Texts.end() ? text->second.c_str() : plain_error_text(result);
 }
 
 int surf_max_x() { return SURFACE_WIDTH - 1; }
@@ -484,7 +486,7 @@ void surf_reset() {
     surf_close();
     presenter_reset();
     LastError = SURF_OK;
-    Reasons.clear();
+    Texts.clear();
     Background = 0;
     Color = 15;
     Fill = FillStyle::Empty;

@@ -72,8 +72,9 @@ void surf_close();
 bool surf_is_open();
 // The last error since the previous call, which clears it.
 int surf_result();
-// The text of an error, with the reason where one is known (e.g. "no sixel terminal, no display
-// and the directory /x cannot be written: Permission denied"). Valid until the next call.
+// The text of an error, with the reason last given for it where one is known (e.g. "the picture
+// cannot be shown: ... the directory /x cannot be written: Permission denied"). The text stays
+// valid until the same error comes again.
 const char* surf_error_text(int result);
 
 // ---- Drawing ---------------------------------------------------------------------------------
