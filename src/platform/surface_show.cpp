@@ -228,15 +228,24 @@ void write_out(int fd, const std::string& text) {
     }
 }
 
+// Text for the terminal itself: control characters (from a folder's name, say) are shown as
+// "?", so that nothing but the picture can steer the terminal.
+std::string harmless(const std::string& text) {
+    std::string out = text;
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    return out;
+}
+
 int show_in_terminal(const char* keys, const char* prompt, const SurfacePicture& picture) {
     int in_fd = -1, out_fd = -1;
     if (!con_lend_terminal(in_fd, out_fd)) return -1;
     auto draw = [&] {
-        write_out(out_fd, "\033[H\033[2J" + sixel_encode(picture) + "\r\n" + prompt +
+        write_out(out_fd, "\033[H\033[2J" + sixel_encode(picture) + "\r\n" + harmless(prompt) +
                               "  (P saves it as a PNG file)");
     };
     draw();
-    auto tell = [&](const std::string& what) { write_out(out_fd, "\r\n" + what); };
+    auto tell = [&](const std::string& what) { write_out(out_fd, "\r\n" + harmless(what)); };
     int key = -1;
     while (key < 0) {
         int read = con_read_key();
