@@ -259,15 +259,27 @@ int show_in_terminal(const char* keys, const char* prompt, const SurfacePicture&
     return key;
 }
 
-int show_in_window(const char* keys, const SurfacePicture& picture) {
+// What the text screen says while a picture is shown elsewhere: where, and the keys.
+void tell_keys(const char* prompt) {
+    con_text_color(LIGHTGREEN);
+    con_printf("\r\n%s\r\n", prompt);
+    con_text_color(LIGHTGRAY);
+    con_write("P saves a copy of the picture as a PNG file.\r\n");
+}
+
+int show_in_window(const char* keys, const char* prompt, const SurfacePicture& picture) {
     std::string reason;
     if (!open_window(reason)) return -1;
-    std::string title = "ORBITEER - P saves the map as a PNG file";
+    std::string title = "ORBITEER - P saves the picture as a PNG file";
     SDL_SetWindowTitle(Window, title.c_str());
     present(picture);
+    con_clear_screen();
+    con_write("The picture is shown in a window of its own; its keys work here too.\r\n");
+    tell_keys(prompt);
     auto tell = [&](const std::string& what) {
         title = "ORBITEER - " + what;
         SDL_SetWindowTitle(Window, title.c_str());
+        con_printf("%s\r\n", what.c_str());
     };
     for (;;) {
         SDL_Event event;
@@ -303,10 +315,7 @@ int show_in_file(const char* keys, const char* prompt, const SurfacePicture& pic
         con_write(surf_error_text(surf_result()));
         con_write("\r\n");
     }
-    con_text_color(LIGHTGREEN);
-    con_printf("\r\n%s\r\n", prompt);
-    con_text_color(LIGHTGRAY);
-    con_write("P saves a copy of the picture as a PNG file.\r\n");
+    tell_keys(prompt);
     return console_keys(keys, picture,
                         [](const std::string& what) { con_printf("%s\r\n", what.c_str()); });
 }
@@ -359,6 +368,27 @@ int presenter_start() {
 
 void presenter_stop() { stop_video(); }
 
+SurfacePicture window_picture() {
+    SurfacePicture shown;
+    if (Renderer == nullptr) return shown;
+    std::vector<uint32_t> argb(size_t(SURFACE_WIDTH) * SURFACE_HEIGHT);
+    if (SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                             SURFACE_WIDTH * 4) != 0)
+        return shown;
+    shown.width = SURFACE_WIDTH;
+    shown.height = SURFACE_HEIGHT;
+    shown.pixels.assign(argb.size(), 255);
+    for (size_t i = 0; i < argb.size(); ++i)
+        for (int c = 0; c < SURFACE_COLOR_COUNT; ++c) {
+            const SurfaceRgb& rgb = SURFACE_PALETTE[c];
+            if ((argb[i] & 0xFFFFFFu) == (uint32_t(rgb.r) << 16 | uint32_t(rgb.g) << 8 | rgb.b)) {
+                shown.pixels[i] = uint8_t(c);
+                break;
+            }
+        }
+    return shown;
+}
+
 void presenter_reset() {
     stop_video();
     Wanted = SurfacePresenter::Auto;
@@ -379,7 +409,7 @@ int surf_show(const char* keys, const char* prompt) {
     int key = -1;
     switch (Chosen) {
     case SurfacePresenter::Terminal: key = show_in_terminal(keys, prompt, picture); break;
-    case SurfacePresenter::Window: key = show_in_window(keys, picture); break;
+    case SurfacePresenter::Window: key = show_in_window(keys, prompt, picture); break;
     case SurfacePresenter::File: key = show_in_file(keys, prompt, picture); break;
     case SurfacePresenter::Auto:
     case SurfacePresenter::Capture:

@@ -1,6 +1,7 @@
 // The drawing surface: the pixels of its primitives, its text sizes, its errors, its PNG files
 // and the ways a picture is shown (capture, file, window).
 #include "platform/surface.h"
+#include "platform/surface_internal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -392,9 +393,14 @@ TEST_F(SurfaceTest, TheWindowShowsThePictureAndTakesTheTerminalsKeys) {
     surf_set_color(2);
     surf_bar(0, 0, 10, 10);
     script::keys("z?");
-    EXPECT_EQ(surf_show("\r?", ""), '?');
+    EXPECT_EQ(surf_show("\r?", "PRESS ENTER TO END DISPLAY OR ? FOR SYMBOLS"), '?');
+    EXPECT_NE(script::find("shown in a window").y, 0) << script::dump();
+    EXPECT_NE(script::find("PRESS ENTER TO END DISPLAY OR ? FOR SYMBOLS").y, 0);
+    EXPECT_TRUE(window_picture() == surf_picture());
+    surf_clear();
     script::keys("\r");
     EXPECT_EQ(surf_show("\r?", ""), KEY_CODE_ENTER) << "the window stays open for the next";
+    EXPECT_TRUE(window_picture() == surf_picture());
     surf_close();
     if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_VIDEODRIVER");
