@@ -257,6 +257,29 @@ TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
     EXPECT_LT(std::abs((green_left + red_right) - 639), 16);  // centred together
 }
 
+TEST_F(DisplaysTest, GraphicsStartsWithAGridOfTheMeasuredTextAndLeavesOnAStyleError) {
+    ASSERT_EQ(enter_graphics(), 0);
+    EXPECT_TRUE(surf_is_open());
+    const MapMetrics& m = GraphicsMetrics;
+    EXPECT_EQ(m.max_x, 639);
+    EXPECT_EQ(m.max_y, 479);
+    for (int count : {int(m.columns), int(m.rows)}) {
+        EXPECT_EQ(count % 2, 1);
+        EXPECT_GE(count, 3);
+        EXPECT_LE(count, 13);
+    }
+    // Every ellipse fits the surface, the outer rows clear of the title and the footer.
+    EXPECT_GE(column_x(m, 1) - m.radius_x, 0);
+    EXPECT_LE(column_x(m, m.columns) + m.radius_x, 639);
+    EXPECT_GT(row_y(m, 1) - m.radius_y, m.title_height);
+    EXPECT_LT(row_y(m, m.rows) + m.radius_y, 479 - m.title_height);
+
+    script::reset();
+    EXPECT_EQ(select_text_style(3), 1);
+    EXPECT_FALSE(surf_is_open());
+    EXPECT_EQ(script::transcript(), "\nError setting graphics font: no such text style\r\n");
+}
+
 TEST_F(DisplaysTest, PictureCannotBeShownLeavesTheReasonOnTheTextScreen) {
     surf_set_presenter(SurfacePresenter::Window);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
