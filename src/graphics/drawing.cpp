@@ -1,6 +1,7 @@
 #include "graphics/drawing.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/console.h"
@@ -14,7 +15,7 @@ constexpr int COLOR_NORMAL = 7;      // light grey
 constexpr int COLOR_SHADE = 12;      // light red
 constexpr int COLOR_HIGHLIGHT = 15;  // white
 constexpr double ARROW_LENGTH = 10;
-constexpr double ARROW_ANGLE = 36 * M_PI / 180;
+constexpr double ARROW_ANGLE = 36 * std::numbers::pi / 180;
 
 // The border of a sector symbol: solid for an explored sector, dotted when new warps are not
 // checked, dashed when its warps are known from elsewhere, none when nothing is known.

@@ -391,6 +391,11 @@ int route_capacity(const MapMetrics& m) { return (m.columns / 2) * (m.rows / 2) 
 bool layout_route(MapLayout& layout, const MapMetrics& metrics, const Database& db,
                   const uint16_t* route, int length) {
     const MapMetrics& m = metrics;
+    // A longer route has no room on the grid: nothing is placed.
+    if (length < 1 || length > route_capacity(m)) {
+        set_up_grid(layout, m, GridPattern::OddRowEven);
+        return false;
+    }
     const int per_row = m.columns / 2;
     const int route_rows = (length + 1 + per_row - 1) / per_row;
     // Every fourth column while all route sectors fit one row that way, else every second.

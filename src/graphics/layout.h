@@ -91,6 +91,7 @@ int layout_around_sector(MapLayout& layout, const MapMetrics& metrics, const Dat
 int route_capacity(const MapMetrics& metrics);
 // The map along a route of length hops (route[0..length], length 1..route_capacity): the
 // route as a serpentine of highlighted sectors, then the sectors next to it. False when the
-// neighbours did not all find room (none of them is then shown).
+// neighbours did not all find room (none of them is then shown), or when the route is longer
+// than the grid holds (nothing is placed then).
 bool layout_route(MapLayout& layout, const MapMetrics& metrics, const Database& db,
                   const uint16_t* route, int length);

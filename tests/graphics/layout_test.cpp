@@ -422,6 +422,13 @@ TEST_F(LayoutTest, EveryRouteUpToTheCapacityStaysInsideTheGrid) {
     }
 }
 
+TEST_F(LayoutTest, RouteBeyondTheCapacityPlacesNothing) {
+    std::vector<uint16_t> route;
+    for (int i = 0; i <= 24; ++i) route.push_back(uint16_t(100 + i));
+    EXPECT_FALSE(layout_route(*layout, grid_of(13, 9), *MainDatabase, route.data(), 24));
+    for (uint16_t s : route) EXPECT_FALSE(is_placed(*layout, s)) << s;
+}
+
 TEST_F(LayoutTest, RouteNeighboursArePlacedBesideTheirRouteSector) {
     chain(1, 3);
     link(2, 7);
