@@ -120,6 +120,12 @@ bool da1_has_sixel(const std::string& answer) {
     return false;
 }
 
+bool sixel_fits(int x_pixels, int y_pixels, int rows, int width, int height) {
+    if (x_pixels <= 0 || y_pixels <= 0 || rows <= 0) return true;
+    const int row_height = (y_pixels + rows - 1) / rows;
+    return x_pixels >= width && y_pixels - row_height >= height;
+}
+
 bool da1_ask(int in_fd, int out_fd, int timeout_ms, std::string& answer) {
     answer.clear();
     if (!write_all(out_fd, "\033[c", 3)) return false;

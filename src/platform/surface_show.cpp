@@ -3,6 +3,7 @@
 // a PNG file whose name the text screen gives. The keys that end a picture are read from the
 // terminal in every case, and from the window too while one is open.
 #include <SDL.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -68,6 +69,19 @@ bool terminal_shows_sixels() {
     TerminalSixel = da1_ask(in_fd, out_fd, DA1_TIMEOUT_MS, answer) && da1_has_sixel(answer);
     con_take_back_terminal();
     return TerminalSixel == 1;
+}
+
+// Whether the terminal's window holds a whole picture and the line below it, as far as the
+// terminal tells its size in pixels; a picture taller than the window would scroll its top
+// away.
+bool terminal_holds_picture() {
+    int in_fd = -1, out_fd = -1;
+    if (!con_lend_terminal(in_fd, out_fd)) return false;
+    winsize size{};
+    bool known = ioctl(out_fd, TIOCGWINSZ, &size) == 0;
+    con_take_back_terminal();
+    return !known ||
+           sixel_fits(size.ws_xpixel, size.ws_ypixel, size.ws_row, SURFACE_WIDTH, SURFACE_HEIGHT);
 }
 
 bool has_terminal() {
@@ -346,7 +360,8 @@ int presenter_start() {
         Chosen = SurfacePresenter::Capture;
         return SURF_OK;
     }
-    if (terminal_shows_sixels()) {
+    // A terminal too small for the picture gives way to a window or the file.
+    if (terminal_shows_sixels() && terminal_holds_picture()) {
         Chosen = SurfacePresenter::Terminal;
         return SURF_OK;
     }

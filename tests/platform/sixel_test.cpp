@@ -109,6 +109,26 @@ TEST(Sixel, TheDeviceAttributesSayWhetherTheTerminalShowsSixels) {
     }
 }
 
+TEST(Sixel, APictureFitsATerminalWithALineToSpareOrOfUnknownSize) {
+    struct Case {
+        const char* what;
+        int x_pixels, y_pixels, rows;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"110 x 48 cells of 7 x 13", 770, 624, 48, true},
+        {"exactly the picture and one row", 640, 496, 31, true},
+        {"one pixel too short", 640, 495, 31, false},
+        {"80 x 24 cells of 6 x 13", 480, 312, 24, false},
+        {"too narrow", 639, 900, 50, false},
+        {"size not told", 0, 0, 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sixel_fits(c.x_pixels, c.y_pixels, c.rows, 640, 480), c.fits);
+    }
+}
+
 TEST(Sixel, TheQuestionIsAskedAndTheAnswerWaitedForAtMostTheTimeout) {
     int to_terminal[2], from_terminal[2];
     ASSERT_EQ(pipe(to_terminal), 0);
