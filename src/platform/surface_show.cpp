@@ -20,8 +20,9 @@
 
 namespace {
 
-// How long a terminal may take to say what it can do; terminals answer at once.
-constexpr int DA1_TIMEOUT_MS = 500;
+// How long a terminal may take to say what it can do. Terminals answer at once; the wait is
+// long enough for a slow remote line, whose late answer would otherwise arrive as keys.
+constexpr int DA1_TIMEOUT_MS = 1000;
 // The file of the file presenter, rewritten for every picture, and the names of the copies
 // saved with "P", both in the current directory.
 constexpr const char* SHOWN_FILE = "MAP.PNG";
