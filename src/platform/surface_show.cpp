@@ -338,7 +338,10 @@ int show_in_file(const char* keys, const char* prompt, const SurfacePicture& pic
 }  // namespace
 
 int presenter_start() {
+    // Without a terminal the program is a test or a tool: the pictures go to the capture,
+    // whatever the environment asks for.
     SurfacePresenter wanted = Wanted;
+    if (wanted == SurfacePresenter::Auto && !has_terminal()) wanted = SurfacePresenter::Capture;
     if (wanted == SurfacePresenter::Auto) wanted = asked_presenter();
     std::string reason;
     switch (wanted) {
@@ -356,25 +359,24 @@ int presenter_start() {
         return SURF_CANNOT_SHOW;
     case SurfacePresenter::Auto: break;
     }
-    // Without a terminal the program is a test or a tool: the pictures go to the capture.
-    if (!has_terminal()) {
-        Chosen = SurfacePresenter::Capture;
-        return SURF_OK;
-    }
     // A terminal too small for the picture gives way to a window or the file.
     if (terminal_shows_sixels() && terminal_holds_picture()) {
         Chosen = SurfacePresenter::Terminal;
         return SURF_OK;
     }
-    if (display_named() && start_video(reason)) {
-        Chosen = SurfacePresenter::Window;
-        return SURF_OK;
+    if (display_named()) {
+        if (start_video(reason)) {
+            Chosen = SurfacePresenter::Window;
+            return SURF_OK;
+        }
+        reason = "no window can be opened (" + reason + ")";
+    } else {
+        reason = "no display is open";
     }
-    if (reason.empty()) reason = "no display is open";
     std::string dir = current_directory();
     if (access(dir.c_str(), W_OK) != 0) {
-        surface_fail(SURF_CANNOT_SHOW, "this terminal does not show sixel pictures, " + reason +
-                                           ", and " + system_error_text(dir.c_str(), errno) +
+        surface_fail(SURF_CANNOT_SHOW, "the terminal cannot show it, " + reason + ", and " +
+                                           system_error_text(dir.c_str(), errno) +
                                            " (the folder for the PNG file)");
         return SURF_CANNOT_SHOW;
     }

@@ -317,6 +317,27 @@ private:
     std::filesystem::path old_;
 };
 
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
 TEST_F(SurfaceTest, TheCaptureKeepsEveryPictureAndReturnsTheKeyThatEndedIt) {
     surf_reset();
     ASSERT_EQ(surf_open(), SURF_OK);
@@ -383,9 +404,7 @@ TEST_F(SurfaceTest, AFileThatCannotBeWrittenIsReportedAndEnterStillEnds) {
 }
 
 TEST_F(SurfaceTest, TheWindowShowsThePictureAndTakesTheTerminalsKeys) {
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
     surf_reset();
     surf_set_presenter(SurfacePresenter::Window);
     ASSERT_EQ(surf_open(), SURF_OK) << surf_error_text(SURF_CANNOT_SHOW);
@@ -402,8 +421,30 @@ TEST_F(SurfaceTest, TheWindowShowsThePictureAndTakesTheTerminalsKeys) {
     EXPECT_EQ(surf_show("\r?", ""), KEY_CODE_ENTER) << "the window stays open for the next";
     EXPECT_TRUE(window_picture() == surf_picture());
     surf_close();
-    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST_F(SurfaceTest, AWayOfShowingThatCannotStartRefusesToOpenWithItsReason) {
+    struct Case {
+        const char* what;
+        SurfacePresenter presenter;
+        const char* driver;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no terminal for sixels", SurfacePresenter::Terminal, nullptr, "does not show sixel"},
+        {"no video for a window", SurfacePresenter::Window, "no-such-driver", "no window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        surf_reset();
+        surf_set_presenter(c.presenter);
+        EXPECT_EQ(surf_open(), SURF_CANNOT_SHOW);
+        EXPECT_FALSE(surf_is_open());
+        EXPECT_EQ(surf_result(), SURF_CANNOT_SHOW);
+        EXPECT_NE(std::string(surf_error_text(SURF_CANNOT_SHOW)).find(c.reason), std::string::npos)
+            << surf_error_text(SURF_CANNOT_SHOW);
+    }
 }
 
 }  // namespace
