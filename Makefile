@@ -1,8 +1,10 @@
 # The two set-up commands of the README, `make run` and `make test`, and the developer's
 # `make fuzz`. All install what is missing first.
 
+# The maps draw with Cairo and FreeType and open their window with SDL2; their fonts are in
+# assets/fonts/ (from fonts-dejavu-core).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            tmux ncurses-term
+            tmux ncurses-term libcairo2-dev libfreetype-dev libsdl2-dev
 # The fuzz targets need clang with libFuzzer: Debian's clang 16 (clang 14 cannot compile the
 # C++20 ranges of g++ 12's library).
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev

@@ -91,6 +91,9 @@ int con_width() { return COLUMNS; }
 bool con_key_waiting() { return false; }  // nothing is typed ahead: polls for ESC find none
 int con_peek_key() { return -1; }
 void con_set_direct_writes(bool) {}
+// No terminal to lend: pictures go to the capture instead.
+bool con_lend_terminal(int&, int&) { return false; }
+void con_take_back_terminal() {}
 
 int con_read_key() {
     if (NextKey < Script.size()) return static_cast<unsigned char>(Script[NextKey++]);

@@ -9,6 +9,7 @@
 #include "editing/notes.h"
 #include "editing/sector_edit.h"
 #include "editing/strip.h"
+#include "graphics/displays.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
@@ -122,10 +123,10 @@ const MenuEntry CUSTOM_MENU[] = {
 uint16_t custom_menu() { return run_menu("Custom Reports Menu:", CUSTOM_MENU); }
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', command_not_available, "  Display around a (S)ector"},
-    {'R', command_not_available, "  Display along  a (R)oute"},
+    {'S', display_around_sector_command, "  Display around a (S)ector"},
+    {'R', display_along_route_command, "  Display along  a (R)oute"},
     {' ', nullptr, ""},
-    {'?', command_not_available, "  (?) Symbols"},
+    {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

@@ -9,6 +9,7 @@
 #include "database/calendar.h"
 #include "database/dbfile.h"
 #include "editing/sector_edit.h"
+#include "graphics/graphics.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/route.h"
@@ -100,6 +101,7 @@ void reset_run_state() {
     reset_route_state();
     reset_transwarp_state();
     reset_sector_edit_state();
+    reset_graphics_state();
     invalidate_paired_ports();
 }
 

@@ -70,3 +70,9 @@ bool con_key_waiting();               // true when a key can be read at once
 int con_peek_key();                   // the key waiting to be read (kept for it); -1: none
 int con_read_key();                   // next key's code, without echo; waits for it
 void con_set_direct_writes(bool on);  // kept as a setting; the terminal has one way to write
+// Lends the terminal to a caller that writes to it itself (a picture): all that was drawn is on
+// the terminal, in_fd and out_fd are its keyboard and screen, and keys are still read with
+// con_read_key. false when the console has no terminal (the tests, the developer tools).
+bool con_lend_terminal(int& in_fd, int& out_fd);
+// Takes the lent terminal back and draws the whole screen again.
+void con_take_back_terminal();

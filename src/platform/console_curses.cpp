@@ -447,3 +447,20 @@ int con_read_key() {
 
 // A terminal has one way of being written to: the setting is kept in the configuration only.
 void con_set_direct_writes(bool) {}
+
+// The screen stays as the program drew it while the terminal is lent; taking it back clears
+// what the borrower wrote and draws every row again.
+bool con_lend_terminal(int& in_fd, int& out_fd) {
+    if (!Started) return false;
+    refresh();
+    std::fflush(stdout);
+    in_fd = STDIN_FILENO;
+    out_fd = STDOUT_FILENO;
+    return true;
+}
+
+void con_take_back_terminal() {
+    if (!Started) return;
+    clearok(curscr, TRUE);
+    refresh();
+}

@@ -237,6 +237,9 @@ int con_read_key() {
 }
 
 void con_set_direct_writes(bool on) { screen().direct_writes = on; }
+// No terminal to lend: pictures go to the capture instead.
+bool con_lend_terminal(int&, int&) { return false; }
+void con_take_back_terminal() {}
 
 // ---- the test's side ----
 

@@ -1,0 +1,120 @@
+#include "graphics/displays.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "database/database.h"
+#include "graphics/drawing.h"
+#include "graphics/graphics.h"
+#include "graphics/layout.h"
+#include "navigation/distance.h"
+#include "navigation/route.h"
+#include "platform/console.h"
+#include "platform/surface.h"
+#include "ui/prompts.h"
+
+namespace {
+
+constexpr const char* MAP_FOOTER = "PRESS ENTER TO END DISPLAY OR ? FOR SYMBOLS";
+constexpr const char* NO_ROOM = " NO ROOM FOR ADJACENT SECTORS";
+constexpr int COLOR_WARNING = 12;  // light red
+
+// Leaves graphics however the command ends, a break of the run included.
+struct GraphicsOn {
+    ~GraphicsOn() { leave_graphics(); }
+};
+
+void end_at_break(int key) {
+    if (key == KEY_CODE_BREAK) throw RunInterrupted{con_break_signal()};
+}
+
+// Draws the map with its title and footer and shows it until Enter; "?" shows the legend and
+// then the map again.
+void show_map(const MapLayout& layout, const std::function<void()>& title) {
+    for (;;) {
+        surf_clear();
+        title();
+        draw_map(layout, *MainDatabase);
+        draw_title(MAP_FOOTER, surf_max_y());
+        const int key = surf_show("?\r", MAP_FOOTER);
+        end_at_break(key);
+        if (key != '?') return;
+        end_at_break(show_symbols(layout.metrics));
+    }
+}
+
+}  // namespace
+
+uint16_t display_around_sector_command() {
+    const uint16_t sector = ask_sector();
+    if (sector == 0) return 0;
+    compute_distances(sector, sector, false);
+    sort_distances(BY_NEARER);
+    if (enter_graphics()) return 1;
+    GraphicsOn graphics;
+
+    auto layout = std::make_unique<MapLayout>();
+    const int distance = layout_around_sector(*layout, GraphicsMetrics, *MainDatabase, sector);
+    char title[80];
+    std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
+                  unsigned(sector), unsigned(distance));
+    show_map(*layout, [&] { draw_title(title, GraphicsMetrics.title_height); });
+    return 0;
+}
+
+uint16_t display_along_route_command() {
+    const uint16_t start = ask_start_sector();
+    if (start == 0) return 0;
+    const uint16_t dest = ask_dest_sector();
+    if (dest == 0) return 0;
+    if (start == dest) {
+        con_write("\nYou don't get around much, do you?\r\n");
+        return 1;
+    }
+    compute_distances(start, 0, true);
+    sort_distances(BY_SECTOR);
+    const uint8_t length = extract_route(start, dest, 0);
+    if (length == ROUTE_STOPPED) return 0;
+    if (length == UNREACHABLE) return 1;
+    if (enter_graphics()) return 1;
+    GraphicsOn graphics;
+
+    const int capacity = route_capacity(GraphicsMetrics);
+    if (length > capacity) {
+        leave_graphics();
+        con_printf("\nRoute length of %d exceeds graphic capacity length of %d.\r\n", int(length),
+                   capacity);
+        return 1;
+    }
+    auto layout = std::make_unique<MapLayout>();
+    const bool room = layout_route(*layout, GraphicsMetrics, *MainDatabase, RouteBuffer, length);
+    char title[80];
+    std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
+                  unsigned(dest), int(length));
+    show_map(*layout, [&] {
+        const int y = GraphicsMetrics.title_height;
+        if (room) {
+            draw_title(title, y);
+            return;
+        }
+        // The title and the warning side by side, 2 pixels apart, centred together.
+        surf_text_style(TEXT_STYLE_TITLE);
+        const int middle = surf_max_x() / 2;
+        const int title_width = surf_text_width(title);
+        const int warning_width = surf_text_width(NO_ROOM);
+        surf_text_justify(TextAcross::Centre, TextUpDown::Bottom);
+        surf_set_color(2);
+        surf_text(middle - (warning_width / 2 + 1), y, title);
+        surf_set_color(COLOR_WARNING);
+        surf_text(middle + title_width / 2 + 1, y, NO_ROOM);
+    });
+    return 0;
+}
+
+uint16_t symbols_command() {
+    if (enter_graphics()) return 1;
+    GraphicsOn graphics;
+    end_at_break(show_symbols(GraphicsMetrics));
+    return 0;
+}

@@ -1,0 +1,305 @@
+// The Graphic Displays commands as the user meets them on the menu: the questions and messages
+// on the text screen, the keys at the pictures, and the pictures themselves compared pixel for
+// pixel with the approved ones in tests/graphics/golden/ (a map around a sector, a map along a
+// route and the legend). After a deliberate change of the drawing, approve the new pictures with
+//   ORBITEER_UPDATE_GOLDEN=1 orbiteer_tests --gtest_filter='MapPictures*'
+// which writes them over the old ones; look at them before committing them.
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/displays.h"
+#include "graphics/drawing.h"
+#include "graphics/graphics.h"
+#include "graphics/layout.h"
+#include "navigation/deadends.h"
+#include "navigation/sector_reports_fixture.h"
+#include "platform/surface.h"
+#include "ui/prompts.h"
+
+namespace {
+
+const MenuEntry GRAPHIC_MENU[] = {
+    {'S', display_around_sector_command, "  Display around a (S)ector"},
+    {'R', display_along_route_command, "  Display along  a (R)oute"},
+    {'?', symbols_command, "  (?) Symbols"},
+    {'Q', nullptr, "  (Q)uit this menu"},
+    {0, nullptr, nullptr},
+};
+
+const char* const PAUSED = "Paused.  Press 'Enter' to return to the menu.";
+
+class DisplaysTest : public SectorReportTest {
+protected:
+    void SetUp() override {
+        SectorReportTest::SetUp();
+        surf_set_presenter(SurfacePresenter::Capture);
+    }
+    // Runs the menu with the keys, then leaves it; the screen as written.
+    std::string run(const std::string& keys) {
+        script::reset();
+        script::keys(keys + "q" + ENTER);
+        run_menu("Graphic Displays Menu:", GRAPHIC_MENU);
+        return script::transcript_plain();
+    }
+    size_t shown() const { return surf_shown().size(); }
+
+    // A neighbourhood with every kind of symbol: sector 100 in the middle, a port with
+    // fighters and mines, an avoided sector, a busted port, sectors unexplored with and without
+    // known warps, one whose warps are not checked, a one-way warp out and a back door in, and
+    // a dead-end tunnel 103 - 110 - 111 - 112; further out a second and third ring. Beside it a
+    // chain 200 - ... - 209 with side sectors for the routes.
+    void build_neighbourhood() {
+        warps(100, {101, 102, 103, 104, 105});
+        warps(101, {100, 120, 121});
+        sector(101).flags |= SF_PORT;
+        sector(101).port_class = 2;
+        sector(101).mines = 5;
+        sector(101).fighters = 10;
+        sector(101).fighter_mode = 'O';
+        warps(102, {100, 122});
+        sector(102).flags |= SF_AVOID;
+        warps(103, {100, 110, 123});
+        sector(104).flags = 0;  // seen only as a warp: nothing known
+        warps(105, {106});      // 100 > 105 is one-way
+        warps(106, {105, 107, 124});
+        sector(106).flags |= SF_PORT;
+        sector(106).port_class = 3;
+        sector(106).busted_date = GameDate{1993, 5, 12};
+        warps(107, {100, 106});  // 107 > 100 is one-way: 100 is a back door
+        warps(110, {103, 111});
+        warps(111, {110, 112});
+        warps(112, {111});
+        sector(112).flags |= SF_PORT;
+        sector(112).port_class = 9;
+        warps(120, {101, 130});
+        warps(121, {101, 131});
+        warps(122, {102});
+        warps(123, {103});
+        sector(124).warps[0] = 106;  // warps known from elsewhere, not explored
+        sector(124).warp_count = 1;
+        sector(130).flags = SF_NO_WARP_CHECK;
+        sector(130).warps[0] = 120;
+        sector(130).warp_count = 1;
+        warps(131, {121});
+
+        for (uint16_t s = 200; s < 209; ++s) link(s, s + 1);
+        link(203, 250);
+        link(206, 251);
+        link(251, 252);
+        warps(253, {205});  // a back door into the route
+        sector(207).fighters = 200;
+        sector(207).fighter_mode = 'T';
+        derive_one_way();
+        determine_dead_ends();
+        script::reset();
+    }
+};
+
+// ---- Pictures ----------------------------------------------------------------------------------
+
+std::string golden_path(const char* name) {
+    const char* source = std::getenv("ORBITEER_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/tests/graphics/golden/" + name;
+}
+
+// The picture against its approved file, or written as the approved file when asked to.
+void expect_golden(const SurfacePicture& picture, const char* name) {
+    const std::string path = golden_path(name);
+    if (std::getenv("ORBITEER_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_EQ(surf_write_picture_png(picture, path), SURF_OK) << path;
+        return;
+    }
+    SurfacePicture approved;
+    ASSERT_EQ(surf_read_png(path, approved), SURF_OK) << path;
+    ASSERT_EQ(picture.width, approved.width);
+    ASSERT_EQ(picture.height, approved.height);
+    int differ = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y) != approved.at(x, y) && differ++ == 0) {
+                first_x = x;
+                first_y = y;
+            }
+    EXPECT_EQ(differ, 0) << name << " differs from the approved picture in " << differ
+                         << " pixels, the first at " << first_x << "," << first_y;
+}
+
+// How many pixels of a colour lie inside a rectangle of the picture.
+int count_color(const SurfacePicture& p, int color, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = std::max(0, y1); y <= std::min(p.height - 1, y2); ++y)
+        for (int x = std::max(0, x1); x <= std::min(p.width - 1, x2); ++x) n += p.at(x, y) == color;
+    return n;
+}
+
+class MapPictures : public DisplaysTest {};
+
+TEST_F(MapPictures, MapAroundASector) {
+    build_neighbourhood();
+    run("s" + ENTER + "100" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 1u);
+    const SurfacePicture& map = surf_shown()[0];
+    for (int i = 0; i < int(map.pixels.size()); ++i)
+        ASSERT_LT(map.pixels[size_t(i)], SURFACE_COLOR_COUNT) << "pixel " << i;
+    expect_golden(map, "around_sector.png");
+}
+
+TEST_F(MapPictures, MapAlongARoute) {
+    build_neighbourhood();
+    run("r" + ENTER + "200" + ENTER + "209" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 1u);
+    expect_golden(surf_shown()[0], "along_route.png");
+}
+
+TEST_F(MapPictures, SymbolsLegend) {
+    run("?" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 1u);
+    expect_golden(surf_shown()[0], "symbols.png");
+}
+
+// ---- The commands --------------------------------------------------------------------------
+
+TEST_F(DisplaysTest, QuestionMarkShowsTheLegendThenTheMapAgain) {
+    build_neighbourhood();
+    run("s" + ENTER + "100" + ENTER + "x?" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 3u);
+    EXPECT_EQ(surf_shown()[0], surf_shown()[2]);
+    EXPECT_NE(surf_shown()[0], surf_shown()[1]);
+    EXPECT_FALSE(surf_is_open());
+    // The legend of the map is the legend of the menu's command.
+    run("?" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 4u);
+    EXPECT_EQ(surf_shown()[3], surf_shown()[1]);
+}
+
+TEST_F(DisplaysTest, AnswersOnTheTextScreenEndTheCommandWithoutAPicture) {
+    build_neighbourhood();
+    struct Case {
+        const char* what;
+        std::string keys;
+        const char* message;  // nullptr: none
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"0 at the sector prompt", "s" + ENTER + "0" + ENTER, nullptr, false},
+        {"0 at the start", "r" + ENTER + "0" + ENTER, nullptr, false},
+        {"0 at the destination", "r" + ENTER + "200" + ENTER + "0" + ENTER, nullptr, false},
+        {"the same sector twice", "r" + ENTER + "200" + ENTER + "200" + ENTER,
+         "\nYou don't get around much, do you?\n", true},
+        {"no known way", "r" + ENTER + "200" + ENTER + "999" + ENTER,
+         "\nYou don't know how to get from 200 to 999.\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string screen = run(c.keys + ENTER);
+        if (c.message != nullptr) {
+            EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+        }
+        EXPECT_EQ(screen.find(PAUSED) != std::string::npos, c.pauses) << screen;
+        EXPECT_EQ(shown(), 0u);
+        EXPECT_FALSE(surf_is_open());
+    }
+}
+
+TEST_F(DisplaysTest, RouteLongerThanTheMapHoldsIsRefused) {
+    ASSERT_EQ(enter_graphics(), 0);
+    const int capacity = route_capacity(GraphicsMetrics);
+    leave_graphics();
+    ASSERT_GT(capacity, 3);
+    chain(300, uint16_t(300 + capacity + 1));
+    std::string screen =
+        run("r" + ENTER + "300" + ENTER + std::to_string(300 + capacity + 1) + ENTER + ENTER);
+    char message[100];
+    std::snprintf(message, sizeof message,
+                  "\nRoute length of %d exceeds graphic capacity length of %d.\n", capacity + 1,
+                  capacity);
+    EXPECT_NE(screen.find(message), std::string::npos) << screen;
+    EXPECT_NE(screen.find(PAUSED), std::string::npos);
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(surf_is_open());
+    // One hop less fits.
+    run("r" + ENTER + "300" + ENTER + std::to_string(300 + capacity) + ENTER + ENTER);
+    EXPECT_EQ(shown(), 1u);
+}
+
+// Too many neighbours: the title says so in light red beside the route's title, both centred
+// together at the top.
+TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
+    build_neighbourhood();
+    run("r" + ENTER + "200" + ENTER + "209" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 1u);
+    const SurfacePicture plain = surf_shown()[0];
+    const int title_rows = GraphicsMetrics.title_height;
+    EXPECT_EQ(count_color(plain, 12, 0, 0, 639, title_rows), 0);
+
+    // Every route sector gets more neighbours than the map has free cells.
+    uint16_t next = 400;
+    for (uint16_t s = 200; s <= 209; ++s)
+        for (int k = sector(s).warp_count; k < 6; ++k) add_warp(s, next++);
+    derive_one_way();
+    run("r" + ENTER + "200" + ENTER + "209" + ENTER + ENTER);
+    ASSERT_EQ(shown(), 2u);
+    const SurfacePicture crowded = surf_shown()[1];
+    const int red = count_color(crowded, 12, 0, 0, 639, title_rows);
+    EXPECT_GT(red, 0);
+    // The green title moved left by half the warning's width; the warning stands right of it.
+    int green_left = 640, red_left = 640, green_right = -1, red_right = -1;
+    for (int y = 0; y <= title_rows; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int c = crowded.at(x, y);
+            if (c == 2)
+                green_left = std::min(green_left, x), green_right = std::max(green_right, x);
+            if (c == 12) red_left = std::min(red_left, x), red_right = std::max(red_right, x);
+        }
+    EXPECT_LT(green_right, red_left);
+    EXPECT_LT(std::abs((green_left + red_right) - 639), 16);  // centred together
+}
+
+TEST_F(DisplaysTest, GraphicsStartsWithAGridOfTheMeasuredTextAndLeavesOnAStyleError) {
+    ASSERT_EQ(enter_graphics(), 0);
+    EXPECT_TRUE(surf_is_open());
+    const MapMetrics& m = GraphicsMetrics;
+    EXPECT_EQ(m.max_x, 639);
+    EXPECT_EQ(m.max_y, 479);
+    for (int count : {int(m.columns), int(m.rows)}) {
+        EXPECT_EQ(count % 2, 1);
+        EXPECT_GE(count, 3);
+        EXPECT_LE(count, 13);
+    }
+    // Every ellipse fits the surface, the outer rows clear of the title and the footer.
+    EXPECT_GE(column_x(m, 1) - m.radius_x, 0);
+    EXPECT_LE(column_x(m, m.columns) + m.radius_x, 639);
+    EXPECT_GT(row_y(m, 1) - m.radius_y, m.title_height);
+    EXPECT_LT(row_y(m, m.rows) + m.radius_y, 479 - m.title_height);
+
+    script::reset();
+    EXPECT_EQ(select_text_style(3), 1);
+    EXPECT_FALSE(surf_is_open());
+    EXPECT_EQ(script::transcript(), "\nError setting graphics font: no such text style\r\n");
+}
+
+TEST_F(DisplaysTest, PictureCannotBeShownLeavesTheReasonOnTheTextScreen) {
+    surf_set_presenter(SurfacePresenter::Window);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = driver != nullptr ? driver : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const std::string screen = run("?" + ENTER + ENTER);
+    if (driver != nullptr) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(screen.find("\nError initializing graphics: "), std::string::npos) << screen;
+    EXPECT_NE(screen.find(PAUSED), std::string::npos) << screen;
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(surf_is_open());
+}
+
+TEST_F(DisplaysTest, BreakAtAPictureEndsTheRunWithGraphicsLeft) {
+    script::reset();
+    script::keys("?" + ENTER);
+    script::signal_break(SIGINT);
+    EXPECT_THROW(run_menu("Graphic Displays Menu:", GRAPHIC_MENU), RunInterrupted);
+    EXPECT_FALSE(surf_is_open());
+}
+
+}  // namespace
