@@ -3,6 +3,8 @@
 #include "app/summary.h"
 #include "capture/extract.h"
 #include "config/config.h"
+#include "custom/editor.h"
+#include "custom/report_set.h"
 #include "database/database.h"
 #include "editing/game_info.h"
 #include "editing/merge.h"
@@ -110,16 +112,32 @@ const MenuEntry ROUTE_MENU[] = {
 uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
 
 const MenuEntry CUSTOM_MENU[] = {
-    {'C', command_not_available, "  (C)opy a report"},
-    {'D', command_not_available, "* (D)isplay a report"},
+    {'C', copy_custom_report_command, "  (C)opy a report"},
+    {'D', display_custom_report_command, "* (D)isplay a report"},
     {'E', command_not_available, "* (E)xecute a report"},
-    {'M', command_not_available, "  (M)odify a report"},
-    {'R', command_not_available, "  (R)ead reports from another file"},
+    {'M', modify_custom_report_command, "  (M)odify a report"},
+    {'R', read_custom_reports_command, "  (R)ead reports from another file"},
     {'Q', nullptr, "  (Q)uit custom reports"},
     {0, nullptr, nullptr},
 };
 
-uint16_t custom_menu() { return run_menu("Custom Reports Menu:", CUSTOM_MENU); }
+// While no slot holds a report, only these are offered.
+const MenuEntry CUSTOM_MENU_EMPTY[] = {
+    {'M', modify_custom_report_command, "  (M)odify a report"},
+    {'R', read_custom_reports_command, "  (R)ead reports from another file"},
+    {'Q', nullptr, "  (Q)uit custom reports"},
+    {0, nullptr, nullptr},
+};
+
+// The custom reports menu shows the six slots above its entries; leaving it offers the
+// changed reports for saving.
+uint16_t custom_menu() {
+    while (run_menu_once("Custom Reports Menu:",
+                         custom_reports_defined() ? CUSTOM_MENU : CUSTOM_MENU_EMPTY,
+                         draw_custom_menu_heading)) {
+    }
+    return save_custom_reports() != SAVE_NOT_DONE ? 1 : 0;
+}
 
 const MenuEntry GRAPHIC_MENU[] = {
     {'S', command_not_available, "  Display around a (S)ector"},

@@ -286,13 +286,13 @@ TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
 TEST(MenuTree, ACommandNotBuiltYetPausesAndStarIsIgnoredInModifyDatabase) {
     Session s;
     // A new database: the Modify Database menu comes first. Its avoid list is left at the
-    // sector prompt; modifying a custom report is not built yet.
-    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + "0" + ENTER + "q" + ENTER + "c" + ENTER +
-                         "m" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
+    // sector prompt; the map around a sector is not built yet.
+    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + "0" + ENTER + "q" + ENTER + "g" + ENTER +
+                         "s" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
     EXPECT_NE(t.find("\nYour selection? A\r\n\nCurrent avoids:\r\n"), std::string::npos) << t;
-    EXPECT_NE(t.find("\nYour selection? M\r\n"
+    EXPECT_NE(t.find("\nYour selection? S\r\n"
                      "This command is not available yet in this version of ORBITEER.\r\n"
                      "\r\nPaused.  Press 'Enter' to return to the menu.\r\n"),
               std::string::npos)
@@ -309,10 +309,11 @@ TEST(MenuTree, HotKeysFromTheConfiguration) {
     block = patched(block, 12, f32le(1.1f));
     block[79] = 1;
     write_file_bytes(s.config_file(), block);
-    s.run({"mine"}, ENTER + "c*d" + ENTER + "qx");
+    // The keys take effect as pressed: no Enter after G, S or the answer of the pause.
+    s.run({"mine"}, ENTER + "gs" + ENTER + "qx");
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nYour selection? *D\r\nThis command is not available yet"),
+    EXPECT_NE(t.find("\nYour selection? S\r\nThis command is not available yet"),
               std::string::npos)
         << t;
 }
