@@ -362,13 +362,18 @@ TEST_F(SectorRuns, OrdersAndDistanceBounds) {
 }
 
 TEST_F(SectorRuns, NothingFoundStillMakesAReport) {
-    script::reset();
-    EXPECT_EQ(sector_run(mined(SORT_BY_SECTOR, 6, 254), 1), 1);
-    const std::string t = script::transcript();
-    EXPECT_NE(t.find(" ---- --- ----------------- -------------------------------------------------"
-                     "\r\n\nNone were found.\r\n"),
-              std::string::npos)
-        << t;
+    // Into the report file as well: the report says it found nothing.
+    custom_slot(CustomReports, 1) = mined(SORT_BY_SECTOR, 6, 254);
+    script::keys("*e\r1\r1\r\r\rq\r");
+    run_menu("Custom Reports Menu:", EXECUTE_MENU);
+    EXPECT_EQ(script::pending(), 0);
+    const std::string body =
+        "\n"
+        " SCTR DIS       FLAGS                         PORT INFORMATION                 \n"
+        " ---- --- ----------------- -------------------------------------------------\n"
+        "\nNone were found.\n";
+    EXPECT_EQ(report_file(), file_header("Test report", 1) + body);
+    EXPECT_NE(script::transcript_plain().find(body), std::string::npos);
 }
 
 // Fighters in 1000: a jump there takes 1 turn, to 5 (4 hops by warps) 2 turns; 3 gains nothing
@@ -575,6 +580,9 @@ TEST_F(PairedRuns, CriteriaAndOrders) {
         {"equipment with organics only",
          [](CustomReport& r) { r.pair_types = PAIRS_EQUIPMENT_WITH_ORGANICS; },
          {"50-51"}},
+        // Stored values no report can hold (a file from elsewhere) are compared as they stand.
+        {"pair types 0", [](CustomReport& r) { r.pair_types = 0; }, {"40-41", "50-51", "60-61"}},
+        {"pair types 9", [](CustomReport& r) { r.pair_types = 9; }, {}},
         {"a minimum distance", [](CustomReport& r) { r.min_distance = 2; }, {"40-41", "50-51"}},
         {"a maximum of turns", [](CustomReport& r) { r.max_turns = 2; }, {"40-41", "60-61"}},
         {"a minimum factor no pair has", [](CustomReport& r) { r.min_factor = 5000; }, {}},
