@@ -129,16 +129,6 @@ const MenuEntry CUSTOM_MENU_EMPTY[] = {
     {0, nullptr, nullptr},
 };
 
-// The custom reports menu shows the six slots above its entries; leaving it offers the
-// changed reports for saving.
-uint16_t custom_menu() {
-    while (run_menu_once("Custom Reports Menu:",
-                         custom_reports_defined() ? CUSTOM_MENU : CUSTOM_MENU_EMPTY,
-                         draw_custom_menu_heading)) {
-    }
-    return save_custom_reports() != SAVE_NOT_DONE ? 1 : 0;
-}
-
 const MenuEntry GRAPHIC_MENU[] = {
     {'S', command_not_available, "  Display around a (S)ector"},
     {'R', command_not_available, "  Display along  a (R)oute"},
@@ -158,7 +148,7 @@ const MenuEntry TOP_MENU[] = {
     {'P', port_menu, "  (P)ort Reports"},
     {'S', sector_menu, "  (S)ector Reports"},
     {'R', route_menu, "  (R)oute Reports"},
-    {'C', custom_menu, "  (C)ustom Reports"},
+    {'C', run_custom_menu, "  (C)ustom Reports"},
     {'G', graphic_menu, "  (G)raphic Displays"},
     {' ', nullptr, ""},
     {'$', config_menu, "  ($) Configuration"},
@@ -167,6 +157,14 @@ const MenuEntry TOP_MENU[] = {
 };
 
 }  // namespace
+
+uint16_t run_custom_menu() {
+    while (run_menu_once("Custom Reports Menu:",
+                         custom_reports_defined() ? CUSTOM_MENU : CUSTOM_MENU_EMPTY,
+                         draw_custom_menu_heading)) {
+    }
+    return save_custom_reports() != SAVE_NOT_DONE ? 1 : 0;
+}
 
 void run_top_menu(bool new_database) {
     if (new_database && modify_menu() != 0) pause_to_menu();
