@@ -4,6 +4,7 @@
 #include "capture/extract.h"
 #include "config/config.h"
 #include "custom/editor.h"
+#include "custom/execute.h"
 #include "custom/report_set.h"
 #include "database/database.h"
 #include "editing/game_info.h"
@@ -114,7 +115,7 @@ uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
 const MenuEntry CUSTOM_MENU[] = {
     {'C', copy_custom_report_command, "  (C)opy a report"},
     {'D', display_custom_report_command, "* (D)isplay a report"},
-    {'E', command_not_available, "* (E)xecute a report"},
+    {'E', execute_custom_report, "* (E)xecute a report"},
     {'M', modify_custom_report_command, "  (M)odify a report"},
     {'R', read_custom_reports_command, "  (R)ead reports from another file"},
     {'Q', nullptr, "  (Q)uit custom reports"},

@@ -66,6 +66,31 @@ TEST(CustomMenu, WithoutReportsOnlyModifyReadAndQuitAreOffered) {
         << t;
 }
 
+TEST(CustomMenu, WithAReportEveryEntryIsOfferedAndExecuteRunsIt) {
+    CustomSession s;
+    CustomReportSet set = empty_set();
+    custom_slot(set, 5) = port_report();
+    custom_slot(set, 5).type = CR_SECTOR;
+    s.write_reports(set);
+    // The first defined slot is the default; the run starts from sector 1.
+    EXPECT_EQ(s.run_keys(answers({"c", "e", "", "1", "", "q", "x"})), 0);
+    const std::string t = script::transcript();
+    EXPECT_TRUE(has(t,
+                    "     5:  Fuel sellers\r\n"
+                    "     6:  <UNUSED>\r\n"
+                    "\r\nCustom Reports Menu:\r\n\r\n"
+                    "     (C)opy a report\r\n"
+                    "   * (D)isplay a report\r\n"
+                    "   * (E)xecute a report\r\n"
+                    "     (M)odify a report\r\n"
+                    "     (R)ead reports from another file\r\n"
+                    "     (Q)uit custom reports\r\n"))
+        << t;
+    EXPECT_TRUE(has(t, "Select report number to execute or 0 to abort [0/5] 5\r\n")) << t;
+    EXPECT_TRUE(has(t, " SCTR DIS")) << t;
+    EXPECT_FALSE(has(t, "Save to disk?"));
+}
+
 TEST(CustomModify, AFreshSectorReportStartsFromZeroWithTheShipsTranswarp) {
     CustomSession s(SHIP_TRANSWARP);
     CustomReportSet set = empty_set();
