@@ -313,8 +313,7 @@ TEST(MenuTree, HotKeysFromTheConfiguration) {
     s.run({"mine"}, ENTER + "gs" + ENTER + "qx");
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nYour selection? S\r\nThis command is not available yet"),
-              std::string::npos)
+    EXPECT_NE(t.find("\nYour selection? S\r\nThis command is not available yet"), std::string::npos)
         << t;
 }
 
