@@ -586,7 +586,10 @@ uint16_t read_custom_reports_command() {
     name = upper_file_part(name);
 
     CustomReportSet scratch;
-    if (load_custom_reports(name, scratch) != 0) return 1;
+    size_t warnings = 0;
+    if (load_custom_reports(name, scratch, &warnings) != 0) return 1;
+    // The warnings about the file stay on the screen until the user has read them.
+    if (warnings != 0) pause_to_continue();
     for (;;) {
         con_clear_screen();
         red_heading("Custom reports from file:\r\n\n");

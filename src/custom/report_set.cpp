@@ -171,7 +171,8 @@ std::vector<std::string> repair_custom_set(CustomReportSet& set) {
     return warnings;
 }
 
-int load_custom_reports(const std::string& path, CustomReportSet& destination) {
+int load_custom_reports(const std::string& path, CustomReportSet& destination, size_t* warnings) {
+    if (warnings) *warnings = 0;
     show_message(format_text("Loading custom report file: %s\r\n", path.c_str()));
     const CustomReadResult read = read_custom_file(path, destination);
     // The program's own file, once opened, is backed up at the first save.
@@ -198,7 +199,9 @@ int load_custom_reports(const std::string& path, CustomReportSet& destination) {
                                  unsigned(CUSTOM_SET_SIZE), unsigned(read.bytes_read)));
         return 3;
     }
-    for (const std::string& warning : repair_custom_set(destination)) show_message(warning);
+    const std::vector<std::string> repaired = repair_custom_set(destination);
+    for (const std::string& warning : repaired) show_message(warning);
+    if (warnings) *warnings = repaired.size();
     show_message("Load complete.\r\n\n");
     return 0;
 }

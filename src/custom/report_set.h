@@ -221,8 +221,9 @@ std::vector<std::string> repair_custom_set(CustomReportSet& set);
 // Reads a whole set from the file at path into destination with the messages of loading
 // ("Loading custom report file: ...", a refusal, warnings about values no report can hold,
 // "Load complete."). 0 on success, 3 on failure. For the program's own set an opened file
-// makes the first save back it up.
-int load_custom_reports(const std::string& path, CustomReportSet& destination);
+// makes the first save back it up. warnings, when given, receives the number of warnings shown.
+int load_custom_reports(const std::string& path, CustomReportSet& destination,
+                        size_t* warnings = nullptr);
 // Offers the modified set for saving, makes the first-save backup when due and writes the
 // file: -1 when nothing was done (unchanged, or declined), 0 when saved, 3 on failure.
 int save_custom_reports();

@@ -325,6 +325,23 @@ TEST(CustomCopy, ReplacingADefinedReportAsksFirst) {
     EXPECT_EQ(bytes(custom_slot(saved, 5)), bytes(custom_slot(set, 1)));
 }
 
+TEST(CustomRead, WarningsAboutTheFileWaitForTheUser) {
+    CustomSession s;
+    CustomReportSet other = empty_set();
+    custom_slot(other, 2).type = 12;
+    custom_slot(other, 3).type = CR_SECTOR;
+    s.write_reports(other, "ODD.CUS");
+    EXPECT_EQ(s.run_keys(answers({"c", "r", "odd.cus", "", "0", "q", "x"})), 0);
+    const std::string t = script::transcript();
+    EXPECT_TRUE(has(t,
+                    "WARNING: Report #2 is of an unknown type (12); it is taken as unused.\r\n"
+                    "WARNING: Report #3 has an unknown sort order (0).\r\n"
+                    "Load complete.\r\n\n\r\n"
+                    "Paused.  Press 'Enter' to continue."))
+        << t;
+    EXPECT_TRUE(has(t, "Select report number to view or 0 to quit [0/3] 0\r\n")) << t;
+}
+
 TEST(CustomRead, ReportsFromAnotherFileAreShownAndCopiedWithoutChangingTheCurrentReport) {
     CustomSession s;
     CustomReportSet own = empty_set();
