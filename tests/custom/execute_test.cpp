@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "custom/custom_fixture.h"
 #include "custom/filter.h"
 #include "custom/report_set.h"
 #include "ports/ports_fixture.h"
@@ -667,6 +668,30 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     EXPECT_EQ(CurrentReportNumber, 4);
     EXPECT_EQ(std::memcmp(&before, &CustomReports, sizeof before), 0) << "a run changes no report";
     EXPECT_FALSE(CustomReportsModified);
+}
+
+// A custom reports file from elsewhere with orders and pair types no report can hold: the load
+// warns, and the runs list in sector order, reading no table with the stored numbers.
+TEST(CustomExecuteSession, StoredValuesNoReportCanHoldAreRunSafely) {
+    using namespace custom_fixture;
+    CustomSession s;
+    write_file_bytes(s.work.file("DB.DAT"), database_file_bytes(small_universe()));
+    CustomReportSet set = empty_set();
+    CustomReport sectors = open_report(CR_SECTOR);
+    require(sectors, SF_EXPLORED, true);
+    sectors.sector_sort = 0;
+    custom_slot(set, 1) = sectors;
+    CustomReport pairs = open_report(CR_PAIRED_PORTS);
+    pairs.pair_sort = 200;
+    pairs.pair_types = 200;
+    custom_slot(set, 2) = pairs;
+    s.write_reports(set);
+    s.run_keys(answers({"c", "e", "1", "4", "", "e", "2", "4", "", "q", "x", "n"}));
+    EXPECT_EQ(s.exit_code, 0);
+    const std::string t = script::transcript_plain();
+    EXPECT_TRUE(has(t, "WARNING: Report #1 has an unknown sort order (0).")) << t;
+    EXPECT_TRUE(has(t, "WARNING: Report #2 has an unknown sort order (200).")) << t;
+    EXPECT_EQ(listed(t), (std::vector<std::string>{"1:3", "2:2", "3:1", "4:0", "5:1", "6:2"}));
 }
 
 }  // namespace
