@@ -229,6 +229,7 @@ TEST(CustomReportSave, WithoutAFileNothingIsAskedAndTheFirstSaveMakesNoBackup) {
 TEST(CustomReportSave, FirstSaveOfTheRunBacksTheFileUpOnce) {
     CustomSession s;
     CustomReportSet original = traded_set();
+    original.header.version = 0.4f;  // saved again as 1.1
     s.write_reports(original);
     write_file_text(s.work.file("DB.CUK"), "old backup");
     // Slot 1 made unused at the first leaving of the menu, slot 2 at the second.
