@@ -9,6 +9,7 @@
 #include "custom/custom_fixture.h"
 #include "custom/report_set.h"
 #include "platform/files.h"
+#include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 
@@ -251,6 +252,29 @@ TEST(CustomReportSave, FirstSaveOfTheRunBacksTheFileUpOnce) {
     custom_slot(expected, 1).type = CR_UNUSED;
     custom_slot(expected, 2).type = CR_UNUSED;
     EXPECT_EQ(read_file_bytes(s.work.file("DB.CUS")), bytes_of(expected));
+}
+
+TEST(CustomReportSave, AFailedSaveKeepsTheFileAndAsksAgain) {
+    CustomSession s;
+    const CustomReportSet original = traded_set();
+    s.write_reports(original);
+    {
+        // A full disk: the first save (at the menu's end) and the second (at the end of the run)
+        // fail; the run goes back to the menu, and the third question is declined.
+        FileSizeLimit full(300);
+        EXPECT_EQ(s.run_keys(
+                      answers({"c", "m", "1", "0", "y", "q", "", "", "x", "", "", "x", "n"})),
+                  0);
+    }
+    const std::string t = script::transcript();
+    const std::string failed =
+        "Saving data to disk.\r\n"
+        "** ERROR ** An error occurred writing to the file.\r\n"
+        "CUSTOM REPORTS NOT SAVED.\r\n";
+    EXPECT_TRUE(has(t, "Renaming original file for backup (.CUK)\r\n" + failed)) << t;
+    EXPECT_NE(t.find(failed), t.rfind(failed)) << t;
+    EXPECT_TRUE(has(t, SAVE_QUESTION + "N\r\n")) << t;
+    EXPECT_EQ(read_file_bytes(s.work.file("DB.CUS")), bytes_of(original));
 }
 
 }  // namespace
