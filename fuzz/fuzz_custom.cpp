@@ -17,6 +17,7 @@
 #include "custom/report_set.h"
 #include "database/dbfile.h"
 #include "harness.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MainDatabase = allocate_database();
     if (!MainDatabase) fuzz::fail("no memory for the Database");
     DatabaseModified = false;
+    // A window taller than any report, so that no report stops at "More?".
+    ScreenRows = 4000;
     const int loaded = start_custom_reports();
     FUZZ_EXPECT((loaded == 0) == (result.status == CustomReadStatus::Loaded),
                 "the load returned %d for read status %d", loaded, int(result.status));
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > sizeof(CustomReportSet))
         for (size_t i = sizeof(CustomReportSet); i < size && keys.size() < MENU_KEYS; ++i)
             if (data[i] != '*') keys += char(data[i]);
-    for (int i = 0; i < 48; ++i) keys += "q\r";
+    for (int i = 0; i < 64; ++i) keys += "q\r";
     fuzz::type_keys(keys);
     run_custom_menu();
     expect_safe(CustomReports, "after the menu");
