@@ -4,7 +4,9 @@
 // backward search is redone); the transwarp planner for every target, against the same
 // planning done on the literal engine; the paired ports with their transwarp annotation for a
 // list of the most pairs it holds (two plans a pair), against the same plans on the literal
-// engine; and the dead-end determination. The best of a few runs counts for each figure. Before
+// engine; a custom sector report that considers transwarp for every sector (1000 plans, the
+// sort and the listing), against its plans, criteria and sort on the literal engine; and the
+// dead-end determination. The best of a few runs counts for each figure. Before
 // timing, the engine's results are compared with the reference's for every search timed. Not a
 // test: it asserts nothing, but says when the two engines disagree (and exits with 1).
 //
@@ -18,12 +20,15 @@
 #include <vector>
 
 #include "capgen/universe.h"
+#include "custom/execute.h"
+#include "custom/filter.h"
 #include "database/dbfile.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/transwarp.h"
 #include "ports/pairs.h"
 #include "reference/distance_reference.h"
+#include "ui/pager.h"
 
 namespace {
 
@@ -330,6 +335,38 @@ int main(int argc, char** argv) {
     });
     std::printf("  %-44s %10.3f ms\n", "prepare_pairs again, the same start sector",
                 pairs_again * 1e3);
+
+    // A custom sector report that lets every sector through, with transwarp considered and
+    // ordered by turns: the run from nothing (distances forgotten), listed without pages to the
+    // quiet console. Beside it the literal engine's plans for every sector, the criteria and the
+    // sort of the same rows.
+    CustomReport every_sector{};
+    every_sector.type = CR_SECTOR;
+    every_sector.max_turns = 255;
+    every_sector.sector_sort = SORT_BY_TURNS;
+    every_sector.options = CR_TWARP;
+    ContinuousOutput = true;
+    const double custom_engine = best_of(runs, [&] {
+        invalidate_distances();
+        Checksum += unsigned(run_sector_report(every_sector, origin));
+    });
+    std::vector<CustomResultRow> rows(SECTOR_COUNT);
+    const double custom_reference = best_of(runs, [&] {
+        reference::reference_forward(db, origin, true, Reference);
+        rows.clear();
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+            if (!sector_passes(every_sector, t)) continue;
+            const uint8_t d = Reference[t].hops_from;
+            const TranswarpPlan plan = reference_plan(db, t);
+            rows.push_back({t, plan.lock_sector, d, plan.turns, plan.jump_hops});
+        }
+        std::sort(rows.begin(), rows.end(), [](const CustomResultRow& a, const CustomResultRow& b) {
+            return result_row_before(a, b, SORT_BY_TURNS, true);
+        });
+        Checksum += rows.front().sector;
+    });
+    print_line("custom sector report, transwarp, 1000 sectors", custom_engine, custom_reference,
+               "ms", 1e3);
 
     const double dead_ends = best_of(runs, [&] {
         invalidate_dead_ends();

@@ -3,6 +3,9 @@
 #include "app/summary.h"
 #include "capture/extract.h"
 #include "config/config.h"
+#include "custom/editor.h"
+#include "custom/execute.h"
+#include "custom/report_set.h"
 #include "database/database.h"
 #include "editing/game_info.h"
 #include "editing/merge.h"
@@ -111,16 +114,22 @@ const MenuEntry ROUTE_MENU[] = {
 uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
 
 const MenuEntry CUSTOM_MENU[] = {
-    {'C', command_not_available, "  (C)opy a report"},
-    {'D', command_not_available, "* (D)isplay a report"},
-    {'E', command_not_available, "* (E)xecute a report"},
-    {'M', command_not_available, "  (M)odify a report"},
-    {'R', command_not_available, "  (R)ead reports from another file"},
+    {'C', copy_custom_report_command, "  (C)opy a report"},
+    {'D', display_custom_report_command, "* (D)isplay a report"},
+    {'E', execute_custom_report, "* (E)xecute a report"},
+    {'M', modify_custom_report_command, "  (M)odify a report"},
+    {'R', read_custom_reports_command, "  (R)ead reports from another file"},
     {'Q', nullptr, "  (Q)uit custom reports"},
     {0, nullptr, nullptr},
 };
 
-uint16_t custom_menu() { return run_menu("Custom Reports Menu:", CUSTOM_MENU); }
+// While no slot holds a report, only these are offered.
+const MenuEntry CUSTOM_MENU_EMPTY[] = {
+    {'M', modify_custom_report_command, "  (M)odify a report"},
+    {'R', read_custom_reports_command, "  (R)ead reports from another file"},
+    {'Q', nullptr, "  (Q)uit custom reports"},
+    {0, nullptr, nullptr},
+};
 
 const MenuEntry GRAPHIC_MENU[] = {
     {'S', display_around_sector_command, "  Display around a (S)ector"},
@@ -141,7 +150,7 @@ const MenuEntry TOP_MENU[] = {
     {'P', port_menu, "  (P)ort Reports"},
     {'S', sector_menu, "  (S)ector Reports"},
     {'R', route_menu, "  (R)oute Reports"},
-    {'C', custom_menu, "  (C)ustom Reports"},
+    {'C', run_custom_menu, "  (C)ustom Reports"},
     {'G', graphic_menu, "  (G)raphic Displays"},
     {' ', nullptr, ""},
     {'$', config_menu, "  ($) Configuration"},
@@ -150,6 +159,14 @@ const MenuEntry TOP_MENU[] = {
 };
 
 }  // namespace
+
+uint16_t run_custom_menu() {
+    while (run_menu_once("Custom Reports Menu:",
+                         custom_reports_defined() ? CUSTOM_MENU : CUSTOM_MENU_EMPTY,
+                         draw_custom_menu_heading)) {
+    }
+    return save_custom_reports() != SAVE_NOT_DONE ? 1 : 0;
+}
 
 void run_top_menu(bool new_database) {
     if (new_database && modify_menu() != 0) pause_to_menu();

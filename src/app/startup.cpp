@@ -6,6 +6,7 @@
 #include "capture/reader.h"
 #include "capture/source.h"
 #include "config/config.h"
+#include "custom/report_set.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
 #include "editing/sector_edit.h"
@@ -79,6 +80,7 @@ std::string database_path_from(int argc, char** argv) {
 bool save_at_exit() {
     if (save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_FAILED) return false;
     if (save_config() == SAVE_FAILED) return false;
+    if (save_custom_reports() == SAVE_FAILED) return false;
     return true;
 }
 
@@ -103,6 +105,7 @@ void reset_run_state() {
     reset_sector_edit_state();
     reset_graphics_state();
     invalidate_paired_ports();
+    reset_custom_reports_state();
 }
 
 namespace {
@@ -195,9 +198,7 @@ ExitCode run_session(int argc, char** argv) {
         return result;
     }
 
-    CustomReportsPath = with_extension(DatabasePath, ".CUS");
-    if (!file_exists(CustomReportsPath))
-        con_printf("NOTE: Did not find custom reports file: %s\r\n\n", CustomReportsPath.c_str());
+    if (start_custom_reports() != 0) return EXIT_FILE_ERROR;
     LogPath = with_extension(DatabasePath, ".LOG");
     if (!new_database) show_busted_cycle();
     pause_to_continue();

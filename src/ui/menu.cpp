@@ -10,8 +10,8 @@ namespace {
 const char ENTER = char(KEY_CODE_ENTER);
 const char BACKSPACE = char(KEY_CODE_BACKSPACE);
 
-void draw_menu(const char* title, const MenuEntry* table) {
-    draw_menu_heading(title);
+void draw_menu(const char* title, const MenuEntry* table, MenuHeading heading) {
+    heading(title);
     for (const MenuEntry* e = table; e->key; ++e) {
         print_key_label(e->key == ' ' ? "" : e->text);
         con_write("\r\n");
@@ -22,6 +22,7 @@ void draw_menu(const char* title, const MenuEntry* table) {
 // size: its title, its table and what has been typed at its prompt.
 const char* ShownTitle = nullptr;
 const MenuEntry* ShownTable = nullptr;
+MenuHeading ShownHeading = draw_menu_heading;
 std::string Typed;
 
 void echo(char key) {
@@ -38,7 +39,7 @@ void take_back() {
 void redraw_menu() {
     if (!ShownTable) return;
     const int color = con_get_text_color();
-    draw_menu(ShownTitle, ShownTable);
+    draw_menu(ShownTitle, ShownTable, ShownHeading);
     con_write("\nYour selection? ");
     con_text_color(YELLOW);
     con_write(Typed.c_str());
@@ -47,9 +48,10 @@ void redraw_menu() {
 
 // While a menu waits for its selection, a change of the window's size draws it again.
 struct ShownMenu {
-    ShownMenu(const char* title, const MenuEntry* table) {
+    ShownMenu(const char* title, const MenuEntry* table, MenuHeading heading) {
         ShownTitle = title;
         ShownTable = table;
+        ShownHeading = heading;
         Typed.clear();
         RedrawScreen = redraw_menu;
     }
@@ -60,7 +62,7 @@ struct ShownMenu {
 };
 
 // One selection at the menu's prompt: the chosen entry's key.
-char select_entry(const char* title, const MenuEntry* table) {
+char select_entry(const char* title, const MenuEntry* table, MenuHeading heading) {
     std::string menu_keys, star_keys;
     for (const MenuEntry* e = table; e->key; ++e) {
         if (e->key == ' ') continue;
@@ -73,7 +75,7 @@ char select_entry(const char* title, const MenuEntry* table) {
     con_write("\nYour selection? ");
     ReportToFile = false;
     con_text_color(YELLOW);
-    ShownMenu shown(title, table);
+    ShownMenu shown(title, table, heading);
     bool star = false;
     char key;
     for (;;) {
@@ -107,11 +109,16 @@ char select_entry(const char* title, const MenuEntry* table) {
 
 }  // namespace
 
-void draw_menu_heading(const char* title) {
+void draw_menu_title_line() {
     con_text_background(BLACK);
     con_clear_screen();
     con_text_color(LIGHTGREEN);
     con_printf("%19s Orbiteer v%.2f\r\n", "", double(PROGRAM_VERSION));
+    con_text_color(LIGHTGRAY);
+}
+
+void draw_menu_heading(const char* title) {
+    draw_menu_title_line();
     con_write("\r\n");
     con_text_color(LIGHTRED);
     con_printf("%s\r\n\r\n", title);
@@ -133,22 +140,22 @@ void print_key_label(const std::string& text) {
     con_write(text.substr(open + 2).c_str());
 }
 
-uint16_t run_menu(const char* title, const MenuEntry* table) {
-    for (;;) {
-        draw_menu(title, table);
-        char key = select_entry(title, table);
-        const MenuEntry* chosen = table;
-        while (chosen->key && chosen->key != key) ++chosen;
-        if (!chosen->key || !chosen->handler) return 0;
-        con_clear_screen();
-        ContinuousOutput = false;
-        uint16_t status = chosen->handler();
-        end_report(true);
-        if (status != 0) pause_to_menu();
-    }
+bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading heading) {
+    draw_menu(title, table, heading);
+    char key = select_entry(title, table, heading);
+    const MenuEntry* chosen = table;
+    while (chosen->key && chosen->key != key) ++chosen;
+    if (!chosen->key || !chosen->handler) return false;
+    con_clear_screen();
+    ContinuousOutput = false;
+    uint16_t status = chosen->handler();
+    end_report(true);
+    if (status != 0) pause_to_menu();
+    return true;
 }
 
-uint16_t command_not_available() {
-    con_write("This command is not available yet in this version of ORBITEER.\r\n");
-    return 1;
+uint16_t run_menu(const char* title, const MenuEntry* table) {
+    while (run_menu_once(title, table, draw_menu_heading)) {
+    }
+    return 0;
 }

@@ -17,13 +17,20 @@ struct MenuEntry {
     const char* text;     // "* " for report entries, two blanks otherwise
 };
 
+// Draws what stands above a menu's entries (draw_menu_heading, or a screen with more on it).
+using MenuHeading = void (*)(const char* title);
+
 // Shows the menu and runs commands until an entry without a command is chosen; returns 0.
 uint16_t run_menu(const char* title, const MenuEntry* table);
+// One pass of a menu whose entries may change between passes: draws the heading and the
+// entries, takes one selection and runs its command as run_menu does. False when the chosen
+// entry leaves the menu.
+bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading heading);
 // Clears the screen and draws the heading of a menu screen: the program's name and version in
 // light green, a blank line, the title in light red and a blank line; light grey after it.
 void draw_menu_heading(const char* title);
+// The first line of every menu screen: black background, cleared screen, the program's name
+// and version in light green; light grey after it.
+void draw_menu_title_line();
 // Three blanks, then the text with the character after its first "(" in light cyan.
 void print_key_label(const std::string& text);
-
-// The command of an entry that a later version of the program provides.
-uint16_t command_not_available();

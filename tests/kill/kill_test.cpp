@@ -3,12 +3,14 @@
 // directory: it loads NAME.DAT as the main Database and ORBITEER.CFG as the configuration, then
 // saves the database through save_database (answering its question; the first save of the run
 // makes the backup NAME.BAK, the later ones are plain) and the configuration through its menu and
-// save_config (the first save making ORBITEER.CFK), each save carrying the next generation number
-// all through its file. The parent kills the child after a random time and checks the directory:
-//   - NAME.DAT and ORBITEER.CFG exist and load, and ORBITEER.CFG is 256 bytes;
+// save_config (the first save making ORBITEER.CFK), and NAME.CUS, loaded as the custom reports,
+// through save_custom_reports (the first save making NAME.CUK), each save carrying the next
+// generation number all through its file. The parent kills the child after a random time and checks the directory:
+//   - NAME.DAT, ORBITEER.CFG and NAME.CUS exist and load, ORBITEER.CFG is 256 bytes and NAME.CUS
+//     604;
 //   - each holds one generation throughout, so a file made of two saves is found, and that
 //     generation is the last one the child reported saved or the one it had begun;
-//   - NAME.BAK and ORBITEER.CFK, when present, load and hold the generation the child loaded
+//   - NAME.BAK, ORBITEER.CFK and NAME.CUK, when present, load and hold the generation the child loaded
 //     (its first save's backup) or the older backup they replace;
 //   - nothing else is there but the temporary files of saves a kill cut short, at most one per
 //     kill; they are counted and removed.
@@ -47,6 +49,7 @@
 
 #include "app/startup.h"
 #include "config/config.h"
+#include "custom/report_set.h"
 #include "database/config_file.h"
 #include "database/database.h"
 #include "database/dbfile.h"
@@ -77,6 +80,8 @@ const char* const DATABASE_NAME = "NAME.DAT";
 const char* const BACKUP_NAME = "NAME.BAK";
 const char* const CONFIG_NAME = "ORBITEER.CFG";
 const char* const CONFIG_BACKUP_NAME = "ORBITEER.CFK";
+const char* const CUSTOM_NAME = "NAME.CUS";
+const char* const CUSTOM_BACKUP_NAME = "NAME.CUK";
 
 // ---- Generations written into the files --------------------------------------------------------
 // A database of generation g: planets and citadels hold its low bytes, every sector's fighters
@@ -131,6 +136,29 @@ uint32_t config_generation(const ConfigBlock& block) {
     return c;
 }
 
+// A custom report set of generation k: every slot a sector report titled with the number, its
+// low 16 bits in the minimum fighters and its high ones in the minimum factor.
+void put_custom_generation(CustomReportSet& set, uint32_t k) {
+    for (int slot = 1; slot <= CUSTOM_SLOTS; ++slot) {
+        CustomReport& r = custom_slot(set, slot);
+        std::memset(r.title, 0, sizeof r.title);
+        std::snprintf(r.title, sizeof r.title, "generation %u of slot %d", unsigned(k), slot);
+        r.type = CR_SECTOR;
+        r.min_fighters = uint16_t(k);
+        r.min_factor = uint16_t(k >> 16);
+    }
+}
+
+std::optional<uint32_t> custom_generation(const CustomReportSet& set) {
+    unsigned long k = 0;
+    int slot = 0;
+    if (std::sscanf(report_title(custom_slot(set, 1)).c_str(), "generation %lu of slot %d", &k,
+                    &slot) != 2 ||
+        slot != 1)
+        return std::nullopt;
+    return uint32_t(k);
+}
+
 // ---- The child: the program saving ------------------------------------------------------------
 
 enum EventKind : uint32_t {
@@ -140,6 +168,9 @@ enum EventKind : uint32_t {
     DATABASE_SAVE_DONE,   // value: that generation; save_database returned SAVE_DONE
     CONFIG_SAVE_BEGUN,    // value: the configuration generation save_config is about to write
     CONFIG_SAVE_DONE,
+    CUSTOM_LOADED,      // value: generation of the custom reports loaded
+    CUSTOM_SAVE_BEGUN,  // value: the custom reports generation save_custom_reports writes
+    CUSTOM_SAVE_DONE,
     CHILD_FAILED,  // the child stopped on its own; its reason is on stderr
 };
 struct Event {
@@ -198,8 +229,15 @@ void report(EventKind kind, uint32_t value) {
     std::optional<uint32_t> loaded = note_generation(MainNotes, 1);
     if (!loaded) child_fail("NAME.DAT holds no generation");
     uint32_t g = *loaded;
+    if (start_custom_reports() != 0) child_fail("NAME.CUS did not load");
+    if (CustomReportsBackup != BACKUP_DUE)
+        child_fail("the load did not make the first custom reports save's backup due");
+    std::optional<uint32_t> custom_loaded = custom_generation(CustomReports);
+    if (!custom_loaded) child_fail("NAME.CUS holds no generation");
+    uint32_t k = *custom_loaded;
     report(LOADED, g);
     report(CONFIG_LOADED, c);
+    report(CUSTOM_LOADED, k);
 
     for (bool first = true;; first = false) {
         if (std::chrono::steady_clock::now() - started > CHILD_LIFETIME) ::_exit(0);
@@ -229,6 +267,19 @@ void report(EventKind kind, uint32_t value) {
             child_fail("save_config did not save generation " + std::to_string(c));
         if (quiet_console::pending() != 0) child_fail("save_config did not ask its question");
         report(CONFIG_SAVE_DONE, c);
+
+        // The custom reports as the editor leaves them changed.
+        put_custom_generation(CustomReports, ++k);
+        CustomReportsModified = true;
+        quiet_console::keys("y" + ENTER);  // "The custom reports have been modified.  Save ..."
+        report(CUSTOM_SAVE_BEGUN, k);
+        if (save_custom_reports() != SAVE_DONE)
+            child_fail("save_custom_reports did not save generation " + std::to_string(k));
+        if (quiet_console::pending() != 0)
+            child_fail("save_custom_reports did not ask its question");
+        if (first && CustomReportsBackup != BACKUP_DONE)
+            child_fail("the first custom reports save made no backup NAME.CUK");
+        report(CUSTOM_SAVE_DONE, k);
     }
 }
 
@@ -351,6 +402,40 @@ Found examine_config(const std::string& path, const ConfigBlock& base) {
     return found;
 }
 
+// Reads a custom reports file as the program does and checks that it is generation k of base.
+Found examine_custom(const std::string& path, const CustomReportSet& base) {
+    Found found;
+    std::error_code ec;
+    found.present = fs::exists(fs::symlink_status(path, ec));
+    if (!found.present) return found;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != sizeof(CustomReportSet)) {
+        found.problem = "it is " + std::to_string(size) + " bytes, not 604";
+        return found;
+    }
+    CustomReportSet set;
+    const CustomReadResult r = read_custom_file(path, set);
+    if (r.status != CustomReadStatus::Loaded) {
+        found.problem =
+            "read_custom_file refused it (status " + std::to_string(int(r.status)) + ")";
+        return found;
+    }
+    const std::optional<uint32_t> k = custom_generation(set);
+    if (!k) {
+        found.problem = "its first title names no generation";
+        return found;
+    }
+    CustomReportSet expected = base;
+    put_custom_generation(expected, *k);
+    if (std::memcmp(&set, &expected, sizeof expected) != 0) {
+        found.problem = "it says generation " + std::to_string(*k) +
+                        " but does not hold that generation's reports throughout";
+        return found;
+    }
+    found.generation = k;
+    return found;
+}
+
 std::string describe(const char* name, const Found& f) {
     if (!f.present) return std::string(name) + " missing";
     if (!f.problem.empty()) return std::string(name) + " damaged";
@@ -359,7 +444,7 @@ std::string describe(const char* name, const Found& f) {
 
 // The temporary files of saves: a dot, the name saved (or backed up), and six characters.
 const std::regex TEMP_FILE(
-    R"(\.(NAME\.DAT|NAME\.BAK|ORBITEER\.CFG|ORBITEER\.CFK)\.[A-Za-z0-9]{6})");
+    R"(\.(NAME\.DAT|NAME\.BAK|ORBITEER\.CFG|ORBITEER\.CFK|NAME\.CUS|NAME\.CUK)\.[A-Za-z0-9]{6})");
 
 // Where a round's child was when it was killed, from the last thing it reported.
 enum Moment : int {
@@ -368,6 +453,8 @@ enum Moment : int {
     IN_LATER_SAVE,
     IN_FIRST_CONFIG_SAVE,
     IN_LATER_CONFIG_SAVE,
+    IN_FIRST_CUSTOM_SAVE,
+    IN_LATER_CUSTOM_SAVE,
     BETWEEN_SAVES,
     MOMENT_COUNT,
 };
@@ -377,6 +464,8 @@ const char* const MOMENT_NAMES[MOMENT_COUNT] = {
     "in a later database save",
     "in the first configuration save (with its backup)",
     "in a later configuration save",
+    "in the first custom reports save (with its backup)",
+    "in a later custom reports save",
     "between saves",
 };
 
@@ -386,6 +475,8 @@ struct History {
     uint32_t config = 0;
     std::optional<uint32_t> backup;  // NAME.BAK
     std::optional<uint32_t> config_backup;
+    uint32_t custom = 0;  // NAME.CUS
+    std::optional<uint32_t> custom_backup;
 };
 
 struct ChildStory {
@@ -393,8 +484,9 @@ struct ChildStory {
     std::optional<uint32_t> loaded, config_loaded;
     std::optional<uint32_t> saved, begun;  // last database generation done, last begun
     std::optional<uint32_t> config_saved, config_begun;
-    unsigned saves = 0, config_saves = 0;  // completed
-    bool first_save_done = false, first_config_save_done = false;
+    std::optional<uint32_t> custom_loaded, custom_saved, custom_begun;
+    unsigned saves = 0, config_saves = 0, custom_saves = 0;  // completed
+    bool first_save_done = false, first_config_save_done = false, first_custom_save_done = false;
     bool failed = false;
     Moment moment = IN_START_UP;
     // Times in nanoseconds: the fork to the load's end, the kill after the fork and after the
@@ -409,12 +501,15 @@ ChildStory read_story(const std::vector<Event>& events, int64_t forked, int64_t 
     story.events = events;
     story.killed_after_fork = killed - forked;
     story.killed_after_report = killed - (events.empty() ? forked : events.back().at);
-    unsigned begun = 0, config_begun = 0;
+    unsigned begun = 0, config_begun = 0, custom_begun = 0;
     int64_t save_started = 0;
     for (const Event& e : events) {
-        if (e.kind == DATABASE_SAVE_DONE || e.kind == CONFIG_SAVE_DONE)
+        if (e.kind == DATABASE_SAVE_DONE || e.kind == CONFIG_SAVE_DONE ||
+            e.kind == CUSTOM_SAVE_DONE)
             story.durations[story.moment].push_back(e.at - save_started);
-        if (e.kind == DATABASE_SAVE_BEGUN || e.kind == CONFIG_SAVE_BEGUN) save_started = e.at;
+        if (e.kind == DATABASE_SAVE_BEGUN || e.kind == CONFIG_SAVE_BEGUN ||
+            e.kind == CUSTOM_SAVE_BEGUN)
+            save_started = e.at;
         switch (e.kind) {
         case LOADED:
             story.start_up = e.at - forked;
@@ -442,6 +537,17 @@ ChildStory read_story(const std::vector<Event>& events, int64_t forked, int64_t 
             ++story.config_saves;
             story.moment = BETWEEN_SAVES;
             break;
+        case CUSTOM_LOADED: story.custom_loaded = e.value; break;
+        case CUSTOM_SAVE_BEGUN:
+            story.custom_begun = e.value;
+            story.moment = custom_begun++ == 0 ? IN_FIRST_CUSTOM_SAVE : IN_LATER_CUSTOM_SAVE;
+            break;
+        case CUSTOM_SAVE_DONE:
+            story.custom_saved = e.value;
+            story.first_custom_save_done = true;
+            ++story.custom_saves;
+            story.moment = BETWEEN_SAVES;
+            break;
         case CHILD_FAILED: story.failed = true; break;
         }
     }
@@ -457,6 +563,8 @@ std::string story_text(const ChildStory& s) {
         (s.saved ? " (last generation " + std::to_string(*s.saved) + ")" : ""));
     add(std::to_string(s.config_saves) + " configuration saves done" +
         (s.config_saved ? " (last generation " + std::to_string(*s.config_saved) + ")" : ""));
+    add(std::to_string(s.custom_saves) + " custom reports saves done" +
+        (s.custom_saved ? " (last generation " + std::to_string(*s.custom_saved) + ")" : ""));
     add(std::string("killed ") + MOMENT_NAMES[s.moment] +
         format_text(", %.0f us after the fork and %.0f us after its last report",
                     double(s.killed_after_fork) / 1000, double(s.killed_after_report) / 1000));
@@ -464,6 +572,8 @@ std::string story_text(const ChildStory& s) {
         add("saving generation " + std::to_string(*s.begun));
     if (s.moment == IN_FIRST_CONFIG_SAVE || s.moment == IN_LATER_CONFIG_SAVE)
         add("saving configuration generation " + std::to_string(*s.config_begun));
+    if (s.moment == IN_FIRST_CUSTOM_SAVE || s.moment == IN_LATER_CUSTOM_SAVE)
+        add("saving custom reports generation " + std::to_string(*s.custom_begun));
     return text;
 }
 
@@ -490,7 +600,7 @@ std::set<uint32_t> allowed_backup(const std::optional<uint32_t>& older, bool sav
 struct Totals {
     unsigned rounds = 0;
     unsigned moments[MOMENT_COUNT] = {};
-    unsigned saves = 0, config_saves = 0;
+    unsigned saves = 0, config_saves = 0, custom_saves = 0;
     unsigned killed_in_save_old = 0, killed_in_save_new = 0;  // NAME.DAT after a database save
     unsigned leftovers = 0, max_leftovers_in_round = 0;
     std::map<std::string, unsigned> leftover_kinds;
@@ -628,6 +738,8 @@ int main(int argc, char** argv) {
     const std::string backup_path = dir + "/" + BACKUP_NAME;
     const std::string config_path = dir + "/" + CONFIG_NAME;
     const std::string config_backup_path = dir + "/" + CONFIG_BACKUP_NAME;
+    const std::string custom_path = dir + "/" + CUSTOM_NAME;
+    const std::string custom_backup_path = dir + "/" + CUSTOM_BACKUP_NAME;
 
     // The first files: a new database with its dead-end facts valid (so a load offers nothing
     // for saving by itself), generation 0 throughout, and the default configuration.
@@ -658,6 +770,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         base_config = Config;
+    }
+    CustomReportSet base_custom;
+    {
+        init_custom_reports();
+        put_custom_generation(CustomReports, 0);
+        base_custom = CustomReports;
+        if (write_custom_file(custom_path, base_custom).status != WriteStatus::Written) {
+            std::fprintf(stderr, "orbiteer_kill_test: cannot write %s\n", custom_path.c_str());
+            return 1;
+        }
     }
 
     std::printf(
@@ -729,6 +851,10 @@ int main(int argc, char** argv) {
             problems.push_back("the child loaded ORBITEER.CFG generation " +
                                std::to_string(*story.config_loaded) + ", the last round left " +
                                std::to_string(history.config));
+        if (story.custom_loaded && *story.custom_loaded != history.custom)
+            problems.push_back("the child loaded NAME.CUS generation " +
+                               std::to_string(*story.custom_loaded) + ", the last round left " +
+                               std::to_string(history.custom));
 
         auto check = [&](const char* name, const Found& f, bool required,
                          const std::set<uint32_t>& ok) {
@@ -751,6 +877,9 @@ int main(int argc, char** argv) {
         const Found backup = examine_database(backup_path, *base);
         const Found config = examine_config(config_path, base_config);
         const Found config_backup = examine_config(config_backup_path, base_config);
+        const Found custom = examine_custom(custom_path, base_custom);
+        const Found custom_backup = examine_custom(custom_backup_path, base_custom);
+        const uint32_t custom_loaded = story.custom_loaded.value_or(history.custom);
         const uint32_t loaded = story.loaded.value_or(history.database);
         const uint32_t config_loaded = story.config_loaded.value_or(history.config);
         check(DATABASE_NAME, database, true, allowed(history.database, story.saved, story.begun));
@@ -762,6 +891,11 @@ int main(int argc, char** argv) {
         check(CONFIG_BACKUP_NAME, config_backup, story.first_config_save_done,
               allowed_backup(history.config_backup, story.config_begun.has_value(), config_loaded,
                              story.first_config_save_done));
+        check(CUSTOM_NAME, custom, true,
+              allowed(history.custom, story.custom_saved, story.custom_begun));
+        check(CUSTOM_BACKUP_NAME, custom_backup, story.first_custom_save_done,
+              allowed_backup(history.custom_backup, story.custom_begun.has_value(), custom_loaded,
+                             story.first_custom_save_done));
 
         // Anything else in the directory must be a save's temporary file, one per kill at most.
         // They are removed after a passing round; a failing one keeps them to be looked at.
@@ -771,7 +905,7 @@ int main(int argc, char** argv) {
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             const std::string name = entry.path().filename().string();
             if (name == DATABASE_NAME || name == BACKUP_NAME || name == CONFIG_NAME ||
-                name == CONFIG_BACKUP_NAME)
+                name == CONFIG_BACKUP_NAME || name == CUSTOM_NAME || name == CUSTOM_BACKUP_NAME)
                 continue;
             if (std::regex_match(name, TEMP_FILE)) leftover_paths.push_back(entry.path());
             else problems.push_back("an unexpected file " + name);
@@ -788,18 +922,22 @@ int main(int argc, char** argv) {
                          round, options.rounds, static_cast<unsigned long long>(options.seed),
                          double(delay.count()) / 1000.0, from_fork ? "fork" : "first save began");
             std::fprintf(stderr,
-                         "  before the round: NAME.DAT %u, ORBITEER.CFG %u, NAME.BAK %s, "
-                         "ORBITEER.CFK %s\n",
-                         history.database, history.config,
+                         "  before the round: NAME.DAT %u, ORBITEER.CFG %u, NAME.CUS %u, NAME.BAK "
+                         "%s, ORBITEER.CFK %s, NAME.CUK %s\n",
+                         history.database, history.config, history.custom,
                          history.backup ? std::to_string(*history.backup).c_str() : "none",
                          history.config_backup ? std::to_string(*history.config_backup).c_str()
+                                               : "none",
+                         history.custom_backup ? std::to_string(*history.custom_backup).c_str()
                                                : "none");
             std::fprintf(stderr, "  the child: %s\n", story_text(story).c_str());
-            std::fprintf(stderr, "  found: %s, %s, %s, %s\n",
+            std::fprintf(stderr, "  found: %s, %s, %s, %s, %s, %s\n",
                          describe(DATABASE_NAME, database).c_str(),
                          describe(BACKUP_NAME, backup).c_str(),
                          describe(CONFIG_NAME, config).c_str(),
-                         describe(CONFIG_BACKUP_NAME, config_backup).c_str());
+                         describe(CONFIG_BACKUP_NAME, config_backup).c_str(),
+                         describe(CUSTOM_NAME, custom).c_str(),
+                         describe(CUSTOM_BACKUP_NAME, custom_backup).c_str());
             for (const std::string& p : problems) std::fprintf(stderr, "  FAULT: %s\n", p.c_str());
             std::fprintf(stderr, "  the directory %s after the kill:\n%s", dir.c_str(),
                          listing.c_str());
@@ -819,6 +957,7 @@ int main(int argc, char** argv) {
             totals.durations[m].insert(totals.durations[m].end(), story.durations[m].begin(),
                                        story.durations[m].end());
         totals.config_saves += story.config_saves;
+        totals.custom_saves += story.custom_saves;
         if (story.moment == IN_FIRST_SAVE || story.moment == IN_LATER_SAVE) {
             if (*database.generation == *story.begun) ++totals.killed_in_save_new;
             else ++totals.killed_in_save_old;
@@ -829,12 +968,14 @@ int main(int argc, char** argv) {
         history.config = *config.generation;
         history.backup = backup.generation;
         history.config_backup = config_backup.generation;
+        history.custom = *custom.generation;
+        history.custom_backup = custom_backup.generation;
     }
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started).count();
     std::printf(
-        "%u rounds passed in %.1f s: every kill left NAME.DAT and ORBITEER.CFG whole, "
+        "%u rounds passed in %.1f s: every kill left NAME.DAT, ORBITEER.CFG and NAME.CUS whole, "
         "one generation each, none older than the last save completed.\n",
         totals.rounds, seconds);
     std::printf("Kills:\n");
@@ -845,9 +986,10 @@ int main(int argc, char** argv) {
         "one %u times.\n",
         totals.killed_in_save_old, totals.killed_in_save_new);
     std::printf(
-        "Saves completed: %u of the database, %u of the configuration; last generations "
-        "NAME.DAT %u, ORBITEER.CFG %u.\n",
-        totals.saves, totals.config_saves, history.database, history.config);
+        "Saves completed: %u of the database, %u of the configuration, %u of the custom reports; "
+        "last generations NAME.DAT %u, ORBITEER.CFG %u, NAME.CUS %u.\n",
+        totals.saves, totals.config_saves, totals.custom_saves, history.database, history.config,
+        history.custom);
     std::printf(
         "Median times: fork to loaded %.0f us; database save %.0f us first, %.0f us later; "
         "configuration save %.0f us first, %.0f us later.\n",

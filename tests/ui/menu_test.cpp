@@ -283,18 +283,18 @@ TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
     }
 }
 
-TEST(MenuTree, ACommandNotBuiltYetPausesAndStarIsIgnoredInModifyDatabase) {
+TEST(MenuTree, StarIsIgnoredInModifyDatabaseAndAReportPausesBeforeTheMenu) {
     Session s;
     // A new database: the Modify Database menu comes first. Its avoid list is left at the
-    // sector prompt; modifying a custom report is not built yet.
-    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + "0" + ENTER + "q" + ENTER + "c" + ENTER +
-                         "m" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
+    // sector prompt; then the database summary, which pauses before the menu comes back.
+    s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + "0" + ENTER + "q" + ENTER + "d" + ENTER +
+                         ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
     EXPECT_NE(t.find("\nYour selection? A\r\n\nCurrent avoids:\r\n"), std::string::npos) << t;
-    EXPECT_NE(t.find("\nYour selection? M\r\n"
-                     "This command is not available yet in this version of ORBITEER.\r\n"
-                     "\r\nPaused.  Press 'Enter' to return to the menu.\r\n"),
+    size_t summary = t.find("\nYour selection? D\r\n");
+    ASSERT_NE(summary, std::string::npos) << t;
+    EXPECT_NE(t.find("\r\nPaused.  Press 'Enter' to return to the menu.\r\n", summary),
               std::string::npos)
         << t;
     EXPECT_LT(t.find("Modify Database Menu:"), t.find("Top Level Menu:"));
@@ -309,12 +309,14 @@ TEST(MenuTree, HotKeysFromTheConfiguration) {
     block = patched(block, 12, f32le(1.1f));
     block[79] = 1;
     write_file_bytes(s.config_file(), block);
-    s.run({"mine"}, ENTER + "c*d" + ENTER + "qx");
+    // The keys take effect as pressed: no Enter after D or X; Enter answers the pause.
+    s.run({"mine"}, ENTER + "d" + ENTER + "x");
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    EXPECT_NE(t.find("\nYour selection? *D\r\nThis command is not available yet"),
-              std::string::npos)
-        << t;
+    size_t summary = t.find("\nYour selection? D\r\n");
+    ASSERT_NE(summary, std::string::npos) << t;
+    EXPECT_NE(t.find("===========================  ", summary), std::string::npos) << t;
+    EXPECT_NE(t.find("\nYour selection? X\r\n", summary), std::string::npos) << t;
 }
 
 }  // namespace
