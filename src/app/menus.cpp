@@ -4,6 +4,7 @@
 #include "capture/extract.h"
 #include "config/config.h"
 #include "database/database.h"
+#include "editing/exchange.h"
 #include "editing/game_info.h"
 #include "editing/merge.h"
 #include "editing/notes.h"
@@ -43,6 +44,8 @@ const MenuEntry MODIFY_MENU[] = {
     {' ', nullptr, ""},
     {'T', merge_command, "  Merge another (T)rader's database"},
     {'O', strip_command, "  Strip database for (O)ther trader"},
+    {'I', exchange_import_command, "  (I)mport a TWX export or warpspec file"},
+    {'X', exchange_export_command, "  e(X)port a TWX export or warpspec file"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

@@ -62,10 +62,9 @@ void print_exchange_result(const ExchangeResult& result, const ExchangeSink& out
 // Prints a result on the screen and into the open log file, with "\r\n" line ends.
 void show_exchange_result(const ExchangeResult& result);
 
-// The menu commands of the Modify Database menu: ask for the file name (an empty name does
-// nothing), run the operation with its log and show the result. 0 when no name was given,
-// otherwise 1 (the menu pauses).
-uint16_t import_twx_command();
-uint16_t export_twx_command();
-uint16_t import_warpspec_command();
-uint16_t export_warpspec_command();
+// The menu commands of the Modify Database menu. Import asks for the file name (an empty name
+// does nothing), tells the two formats apart by the file's first bytes, merges it with its log
+// and shows the result. Export asks for the format and the file name, and whether to replace
+// an existing file. 0 when the user gave no name or declined, otherwise 1 (the menu pauses).
+uint16_t exchange_import_command();
+uint16_t exchange_export_command();
