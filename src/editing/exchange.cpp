@@ -54,8 +54,8 @@ const char* const NOT_CHANGED = "Your database was not changed.";
 const char* const NOT_WRITTEN = "Nothing was written.";
 
 // Reads the whole file, at most limit bytes; false with the failure in result.
-bool read_whole(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
-                ExchangeResult& result) {
+bool read_whole(const std::string& path, size_t limit, const std::string& too_long,
+                std::vector<uint8_t>& bytes, ExchangeResult& result) {
     char buffer[FILE_BUFFER_SIZE];
     errno = 0;
     FilePtr f(open_buffered(resolve_existing(path), "rb", buffer, sizeof buffer));
@@ -70,10 +70,7 @@ bool read_whole(const std::string& path, size_t limit, std::vector<uint8_t>& byt
         const size_t got = std::fread(chunk, 1, sizeof chunk, f.get());
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (bytes.size() > limit) {
-            result = failed(ExchangeStatus::Refused,
-                            format_text("The file is longer than the %zu bytes that format holds.",
-                                        limit),
-                            0, NOT_CHANGED);
+            result = failed(ExchangeStatus::Refused, path + ": " + too_long, 0, NOT_CHANGED);
             return false;
         }
         if (got < sizeof chunk) break;
@@ -100,13 +97,14 @@ std::string read_warpspec(const std::vector<uint8_t>& bytes, Database& theirs) {
 
 // Reads the file whole and checks it, then takes from it what the merge rules allow; a file
 // refused anywhere leaves the main Database as it was.
-ExchangeResult import_file(const std::string& path, size_t limit, Reader reader) {
+ExchangeResult import_file(const std::string& path, size_t limit, const std::string& too_long,
+                           Reader reader) {
     ExchangeResult result;
     if (!MainDatabase)
         return failed(ExchangeStatus::Refused, "No database is open to import into.", 0,
                       NOT_CHANGED);
     std::vector<uint8_t> bytes;
-    if (!read_whole(path, limit, bytes, result)) return result;
+    if (!read_whole(path, limit, too_long, bytes, result)) return result;
     std::unique_ptr<Database> theirs(new (std::nothrow) Database{});
     if (!theirs) return failed(ExchangeStatus::Refused, "Unable to get memory.", 0, NOT_CHANGED);
     if (std::string why = reader(bytes, *theirs); !why.empty())
@@ -182,12 +180,18 @@ ExchangeResult no_database() {
 }  // namespace
 
 ExchangeResult import_twx(const std::string& path) {
-    // A TWX export is of one size only; a longer file is refused after that size plus one.
-    return import_file(path, TWX_FILE_SIZE + 1, read_twx);
+    return import_file(path, TWX_FILE_SIZE,
+                       format_text("The file is longer than a TWX export file (%zu bytes).",
+                                   TWX_FILE_SIZE),
+                       read_twx);
 }
 
 ExchangeResult import_warpspec(const std::string& path) {
-    return import_file(path, WARPSPEC_LIMIT, read_warpspec);
+    return import_file(
+        path, WARPSPEC_LIMIT,
+        format_text("The file is longer than the %zu bytes a warpspec list may have.",
+                    WARPSPEC_LIMIT),
+        read_warpspec);
 }
 
 ExchangeResult export_twx(const std::string& path) {
