@@ -273,7 +273,10 @@ uint16_t exchange_export_command() {
     if (name.empty()) return 0;
     name = upper_file_part(name);
     con_write("\r\n");
-    if (file_exists(name) && !ask_no("File already exists, overwrite?")) return 0;
+    // The user's own database file is refused by the export itself, without the question.
+    if (!names_own_database(name) && file_exists(name) &&
+        !ask_no("File already exists, overwrite?"))
+        return 0;
     show_exchange_result(format == 'T' ? export_twx(name) : export_warpspec(name));
     return 1;
 }
