@@ -69,7 +69,9 @@ void end_line() {
 // Finishes a line begun (without starting a new row) and writes the blank lines held, for a
 // change of stream or the end of the output.
 void finish_pending() {
-    if (!Cells.empty() && !LineIsDialogue) {
+    if (LineIsDialogue) {
+        HeldBlanks = 0;
+    } else if (!Cells.empty()) {
         write_held_blanks();
         write_line(line_text());
     }
