@@ -184,9 +184,11 @@ std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const SectorRecord& r = db.sectors[s];
         const size_t at = twx_record_offset(s);
+        // One Stardock, the header's: a file that names two is refused by every reader, and a
+        // database loaded from another trader's file may hold a second one.
         int info = UNKNOWN;
-        if (r.flags & SF_STARDOCK) info = 9;
-        else if (r.flags & SF_PORT) info = r.port_class;
+        if (s == stardock) info = 9;
+        else if ((r.flags & SF_PORT) && r.port_class != 9) info = r.port_class;
         put8(b, at + TWX_INFO, info);
         put8(b, at + TWX_NAVHAZ, UNKNOWN);
         put32(b, at + TWX_SECTOR_UPDATE, (r.flags & SF_EXPLORED) && r.warp_count > 0 ? created : 0);

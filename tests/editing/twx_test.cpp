@@ -118,6 +118,21 @@ TEST(TwxFile, WrittenByteByByte) {
     }
 }
 
+TEST(TwxFile, ASecondStardockOfTheDatabaseIsNotWritten) {
+    // A database loaded from another trader's file may hold two; the file names one only.
+    Database db = traded_universe();
+    set_port(db, 8, 9, 0, false);
+    db.sectors[8].flags |= SF_STARDOCK;
+    set_port(db, 9, 8, 0, false);
+    db.sectors[9].flags |= SF_STARDOCK;
+    const Bytes b = twx_file_bytes(db, CREATED);
+    EXPECT_EQ(slice(b, TWX_STARDOCK, 4), be32(5));
+    EXPECT_EQ(b[twx_record_offset(8)], 0xFF);
+    EXPECT_EQ(b[twx_record_offset(9)], 8);
+    Database theirs{};
+    EXPECT_EQ(read_twx_bytes(b, theirs), "");
+}
+
 TEST(TwxFile, WithoutScansFightersAndMinesAreUnknown) {
     Database db = small_universe();
     const Bytes b = twx_file_bytes(db, CREATED);
