@@ -82,6 +82,12 @@ run report_deadends 0 --report deadends GAME
 run report_tunnels 0 --report tunnels 3 GAME
 run report_clusters 0 --report clusters 1 GAME
 cmp -s GAME.DAT before.dat || fail "a report changed the database"
+# A report that cannot be written is no success.
+case_name=report_to_full_disk
+"$binary" --report summary GAME </dev/null >/dev/full 2>"$work/err"
+code=$?
+((code == 3)) || fail "exit code $code, expected 3"
+grep -q "could not be written to standard output" "$work/err" || fail "no message on standard error"
 [[ ! -e GAME.RPT ]] || fail "a report file was written"
 
 # ---- Mistakes --------------------------------------------------------------------------------
