@@ -74,7 +74,7 @@ run report_route_without_way 0 --report route 12 1 GAME
 run report_route_to_itself 0 --report route 5 5 GAME
 run report_transwarp 0 --report transwarp 1 12 GAME
 run report_nearest_ports 0 --report nearest ports 1 GAME
-run report_nearest_unexplored 0 --report nearest unexplored 8 GAME
+run report_nearest_none_found 0 --report nearest unknown-ports 1 GAME
 run report_pairs_all_trades 0 --report pairs 1 --trades 1 GAME
 run report_pairs 0 GAME --report pairs 1
 run report_after_options_end 0 --report summary -- GAME
