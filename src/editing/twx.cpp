@@ -229,7 +229,7 @@ std::string read_twx_bytes(std::span<const uint8_t> b, Database& theirs) {
                            long(version), long(TWX_VERSION));
     const int32_t sectors = get32(b, TWX_SECTORS);
     if (sectors != SECTOR_COUNT)
-        return format_text("The file is for a universe of %ld sectors, this database's has %u.",
+        return format_text("The file is for a universe of %ld sectors; this one has %u.",
                            long(sectors), unsigned(SECTOR_COUNT));
     if (b.size() < TWX_FILE_SIZE) {
         const size_t whole = (b.size() - TWX_HEADER_SIZE) / TWX_RECORD_SIZE;
@@ -239,7 +239,7 @@ std::string read_twx_bytes(std::span<const uint8_t> b, Database& theirs) {
         return format_text("The file has %zu bytes after the record of the last sector.",
                            b.size() - TWX_FILE_SIZE);
     if (twx_check_word(b) != word(b, TWX_CHECK_WORD))
-        return "The check word does not match the file's contents: the file is damaged.";
+        return "The check word does not match the contents: the file is damaged.";
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
         if (std::string why = record_fault(b, s, theirs); !why.empty()) return why;
     return landmark_fault(b, theirs);

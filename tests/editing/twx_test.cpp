@@ -228,7 +228,7 @@ TEST(TwxFile, DamagedFilesAreRefused) {
         {"version 2", 8, be32(2), true, 0,
          "The file is of TWX export version 2; version 1 is read."},
         {"5000 sectors", 12, be32(5000), true, 0,
-         "The file is for a universe of 5000 sectors, this database's has 1000."},
+         "The file is for a universe of 5000 sectors; this one has 1000."},
         {"no records", SIZE_MAX, {}, false, 256, "The file ends inside the record of sector 1."},
         {"cut in sector 11",
          SIZE_MAX,
@@ -247,7 +247,7 @@ TEST(TwxFile, DamagedFilesAreRefused) {
          {10},
          false,
          0,
-         "The check word does not match the file's contents: the file is damaged."},
+         "The check word does not match the contents: the file is damaged."},
         {"info 10", rec8 + TWX_INFO, {10}, true, 0, "Sector 8 has a sector info byte of 10."},
         {"NavHaz", rec8 + TWX_NAVHAZ, {101}, true, 0, "Sector 8 has a NavHaz of 101%."},
         {"fighters", rec8 + TWX_FIGHTERS, be32(-2), true, 0,
@@ -408,27 +408,47 @@ TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
         std::string path;
         ExchangeStatus status;
         int error;
-        std::string first;
+        std::vector<std::string> lines;
     };
+    const std::string refused = " is not a sound TWX export file.";
+    const std::string unchanged = "            Your database was not changed.";
     const Case cases[] = {
-        {"damaged", dir.file("BAD.TWX"), ExchangeStatus::Refused, 0,
-         "** ERROR ** " + dir.file("BAD.TWX") + ": Sector 500 has a warp count of 9."},
-        {"too long", dir.file("LONG.TWX"), ExchangeStatus::Refused, 0,
-         "** ERROR ** " + dir.file("LONG.TWX") +
-             ": The file is longer than a TWX export file (96256 bytes)."},
-        {"missing", dir.file("NONE.TWX"), ExchangeStatus::FileError, ENOENT,
-         "** ERROR ** Unable to open " + dir.file("NONE.TWX") + "."},
-        {"directory", dir.path(), ExchangeStatus::FileError, EISDIR,
-         "** ERROR ** Unable to open " + dir.path() + "."},
+        {"damaged",
+         dir.file("BAD.TWX"),
+         ExchangeStatus::Refused,
+         0,
+         {"** ERROR ** " + dir.file("BAD.TWX") + refused,
+          "            Sector 500 has a warp count of 9.", unchanged}},
+        {"too long",
+         dir.file("LONG.TWX"),
+         ExchangeStatus::Refused,
+         0,
+         {"** ERROR ** " + dir.file("LONG.TWX") + refused,
+          "            The file is longer than a TWX export file (96256 bytes).", unchanged}},
+        {"missing",
+         dir.file("NONE.TWX"),
+         ExchangeStatus::FileError,
+         ENOENT,
+         {"** ERROR ** Unable to open " + dir.file("NONE.TWX") + ".",
+          "          : No such file or directory", unchanged}},
+        {"directory",
+         dir.path(),
+         ExchangeStatus::FileError,
+         EISDIR,
+         {"** ERROR ** Unable to open " + dir.path() + ".", "          : Is a directory",
+          unchanged}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ExchangeResult r = import_twx(c.path);
         EXPECT_EQ(int(r.status), int(c.status));
         EXPECT_EQ(r.error_number, c.error);
-        ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.front().text, c.first);
-        EXPECT_EQ(r.messages.back().text, "            Your database was not changed.");
+        std::vector<std::string> lines;
+        for (const ExchangeMessage& m : r.messages) {
+            EXPECT_EQ(m.kind, ExchangeMessage::Error);
+            lines.push_back(m.text);
+        }
+        EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(std::memcmp(MainDatabase, &before, sizeof before), 0);
         EXPECT_FALSE(DatabaseModified);
     }
