@@ -52,22 +52,16 @@ ExchangeResult failed(ExchangeStatus status, std::string reason, int error_numbe
 
 const char* const NOT_CHANGED = "Your database was not changed.";
 
-// A file whose contents break its format (kind: "TWX export file", "warpspec list"): the file,
-// then why, then that nothing changed, each on a line of its own to fit the screen.
-ExchangeResult refused_file(const std::string& path, const char* kind, const std::string& why) {
-    ExchangeResult r;
-    r.status = ExchangeStatus::Refused;
-    r.reason = path + ": " + why;
-    add(r, ExchangeMessage::Error, "** ERROR ** " + path + " is not a sound " + kind + ".");
-    add(r, ExchangeMessage::Error, CONTINUATION + why);
-    add(r, ExchangeMessage::Error, std::string(CONTINUATION) + NOT_CHANGED);
-    return r;
+// A file whose contents break its format: the file and why on one line, as the batch mode
+// prints it too, then that nothing changed.
+ExchangeResult refused_file(const std::string& path, const std::string& why) {
+    return failed(ExchangeStatus::Refused, path + ": " + why, 0, NOT_CHANGED);
 }
 const char* const NOT_WRITTEN = "Nothing was written.";
 
 // Reads the whole file, at most limit bytes; false with the failure in result.
-bool read_whole(const std::string& path, size_t limit, const char* kind,
-                const std::string& too_long, std::vector<uint8_t>& bytes, ExchangeResult& result) {
+bool read_whole(const std::string& path, size_t limit, const std::string& too_long,
+                std::vector<uint8_t>& bytes, ExchangeResult& result) {
     char buffer[FILE_BUFFER_SIZE];
     errno = 0;
     FilePtr f(open_buffered(resolve_existing(path), "rb", buffer, sizeof buffer));
@@ -82,7 +76,7 @@ bool read_whole(const std::string& path, size_t limit, const char* kind,
         const size_t got = std::fread(chunk, 1, sizeof chunk, f.get());
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (bytes.size() > limit) {
-            result = refused_file(path, kind, too_long);
+            result = refused_file(path, too_long);
             return false;
         }
         if (got < sizeof chunk) break;
@@ -109,18 +103,17 @@ std::string read_warpspec(const std::vector<uint8_t>& bytes, Database& theirs) {
 
 // Reads the file whole and checks it, then takes from it what the merge rules allow; a file
 // refused anywhere leaves the main Database as it was.
-ExchangeResult import_file(const std::string& path, const char* kind, size_t limit,
-                           const std::string& too_long, Reader reader) {
+ExchangeResult import_file(const std::string& path, size_t limit, const std::string& too_long,
+                           Reader reader) {
     ExchangeResult result;
     if (!MainDatabase)
         return failed(ExchangeStatus::Refused, "No database is open to import into.", 0,
                       NOT_CHANGED);
     std::vector<uint8_t> bytes;
-    if (!read_whole(path, limit, kind, too_long, bytes, result)) return result;
+    if (!read_whole(path, limit, too_long, bytes, result)) return result;
     std::unique_ptr<Database> theirs(new (std::nothrow) Database{});
     if (!theirs) return failed(ExchangeStatus::Refused, "Unable to get memory.", 0, NOT_CHANGED);
-    if (std::string why = reader(bytes, *theirs); !why.empty())
-        return refused_file(path, kind, why);
+    if (std::string why = reader(bytes, *theirs); !why.empty()) return refused_file(path, why);
 
     Database& mine = *MainDatabase;
     const MergeWarning warn = [&result](const std::string& first, const std::string& second) {
@@ -192,7 +185,7 @@ ExchangeResult no_database() {
 }  // namespace
 
 ExchangeResult import_twx(const std::string& path) {
-    return import_file(path, "TWX export file", TWX_FILE_SIZE,
+    return import_file(path, TWX_FILE_SIZE,
                        format_text("The file is longer than a TWX export file (%zu bytes).",
                                    TWX_FILE_SIZE),
                        read_twx);
@@ -200,7 +193,7 @@ ExchangeResult import_twx(const std::string& path) {
 
 ExchangeResult import_warpspec(const std::string& path) {
     return import_file(
-        path, "warpspec list", WARPSPEC_LIMIT,
+        path, WARPSPEC_LIMIT,
         format_text("The file is longer than the %zu bytes a warpspec list may have.",
                     WARPSPEC_LIMIT),
         read_warpspec);

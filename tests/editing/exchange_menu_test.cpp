@@ -122,12 +122,10 @@ TEST(ExchangeMenu, MistakesLeaveTheDatabaseAsItWas) {
          "** ERROR ** Unable to open sub/.\n          : Is a directory\n"
          "            Your database was not changed.\n"},
         {"damaged list", "bad.txt", ":\n1 2\n2 x\n:\n",
-         "** ERROR ** BAD.TXT is not a sound warpspec list.\n"
-         "            Line 3: \"x\" is not a sector number.\n"
+         "** ERROR ** BAD.TXT: Line 3: \"x\" is not a sector number.\n"
          "            Your database was not changed.\n"},
         {"damaged TWX file", "bad.twx", "TWEX and then nothing",
-         "** ERROR ** BAD.TWX is not a sound TWX export file.\n"
-         "            The file ends inside its header, after 21 of 256 bytes.\n"
+         "** ERROR ** BAD.TWX: The file ends inside its header, after 21 of 256 bytes.\n"
          "            Your database was not changed.\n"},
     };
     for (const Case& c : cases) {

@@ -410,21 +410,20 @@ TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
         int error;
         std::vector<std::string> lines;
     };
-    const std::string refused = " is not a sound TWX export file.";
     const std::string unchanged = "            Your database was not changed.";
     const Case cases[] = {
         {"damaged",
          dir.file("BAD.TWX"),
          ExchangeStatus::Refused,
          0,
-         {"** ERROR ** " + dir.file("BAD.TWX") + refused,
-          "            Sector 500 has a warp count of 9.", unchanged}},
+         {"** ERROR ** " + dir.file("BAD.TWX") + ": Sector 500 has a warp count of 9.", unchanged}},
         {"too long",
          dir.file("LONG.TWX"),
          ExchangeStatus::Refused,
          0,
-         {"** ERROR ** " + dir.file("LONG.TWX") + refused,
-          "            The file is longer than a TWX export file (96256 bytes).", unchanged}},
+         {"** ERROR ** " + dir.file("LONG.TWX") +
+              ": The file is longer than a TWX export file (96256 bytes).",
+          unchanged}},
         {"missing",
          dir.file("NONE.TWX"),
          ExchangeStatus::FileError,
