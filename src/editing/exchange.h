@@ -20,7 +20,8 @@
 // How an exchange operation ended.
 enum class ExchangeStatus : uint8_t {
     Done,       // the file was written, or read and merged (possibly taking nothing)
-    Refused,    // the file's contents break its format: reason says where; nothing changed
+    Refused,    // the file breaks its format, or is the user's own database to be written
+                // over: reason says why; nothing changed
     FileError,  // the file could not be opened, read or written: reason and error_number
 };
 
@@ -32,14 +33,14 @@ struct ExchangeMessage {
 
 struct ExchangeResult {
     ExchangeStatus status = ExchangeStatus::Done;
-    std::string reason;    // for Refused and FileError: one line, e.g. "Line 4: sector 1001 ..."
+    std::string reason;    // Refused, FileError: one line, e.g. "W.TXT: Line 4: 0 is not ..."
     int error_number = 0;  // errno for a FileError, else 0
     // Import: what was taken into the main Database. Export: what was written.
     int sectors = 0;   // sectors whose warps were taken / written
     int warps = 0;     // warps in those sectors
     int ports = 0;     // ports taken / written
-    int warnings = 0;  // differences kept as the user's (import only)
-    // The warnings of an import in their order, then the closing lines.
+    int warnings = 0;  // differences between the file and the database (import only)
+    // The warnings of an import in their order, then the closing lines; or the error lines.
     std::vector<ExchangeMessage> messages;
 };
 
