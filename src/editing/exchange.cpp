@@ -1,5 +1,6 @@
 #include "editing/exchange.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -230,11 +231,17 @@ void print_exchange_result(const ExchangeResult& result, const ExchangeSink& out
 }
 
 void show_exchange_result(const ExchangeResult& result) {
-    const ExchangeSink screen = [](std::string_view line) {
-        reserve_lines(1);
-        report_write(std::string(line) + "\r\n");
-    };
-    print_exchange_result(result, screen, screen);
+    // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
+    // before such a group when it would not fit.
+    const std::vector<ExchangeMessage>& lines = result.messages;
+    for (size_t i = 0; i < lines.size();) {
+        size_t end = i + 1;
+        if (lines[i].kind == ExchangeMessage::Warning) end = std::min(i + 2, lines.size());
+        else
+            while (end < lines.size() && lines[end].kind == lines[i].kind) ++end;
+        reserve_lines(int(end - i));
+        for (; i < end; ++i) report_write(lines[i].text + "\r\n");
+    }
 }
 
 uint16_t exchange_import_command() {
@@ -255,11 +262,12 @@ uint16_t exchange_import_command() {
               std::memcmp(id, "TWEX", sizeof id) == 0;
     }
     const ExchangeResult result = twx ? import_twx(name) : import_warpspec(name);
-    restart_page(0);
+    restart_page(2);  // the question and its answer
     if (result.status == ExchangeStatus::Done) {
         begin_log(twx ? "Import a TWX export file" : "Import a warpspec list", name,
                   "file being imported");
         report_write("\n");
+        count_lines(1);
     }
     show_exchange_result(result);
     end_report(false);
@@ -282,6 +290,7 @@ uint16_t exchange_export_command() {
     if (!names_own_database(name) && file_exists(name) &&
         !ask_no("File already exists, overwrite?"))
         return 0;
+    restart_page(4);  // the questions and their answers
     show_exchange_result(format == 'T' ? export_twx(name) : export_warpspec(name));
     return 1;
 }

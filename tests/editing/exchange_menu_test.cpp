@@ -165,6 +165,28 @@ TEST(ExchangeMenu, ExportAsksBeforeReplacingAFileAndRefusesTheOwnDatabase) {
     EXPECT_EQ(load(s.work.file("MINE.DAT")).sector(3).port_class, 2);
 }
 
+TEST(ExchangeMenu, WarningsPauseAtTheFullPageAndStayWhole) {
+    Session s;
+    Database mine = fresh_image();
+    std::string list = ":\n";
+    for (uint16_t i = 1; i <= 11; ++i) {
+        set_warps(mine, uint16_t(10 * i), {1}, false);
+        list += std::to_string(10 * i) + " 2\n";
+    }
+    write_database_file(s, "MINE.DAT", mine);
+    write_file_text(s.work.file("W.TXT"), list + ":\n");
+    s.run({"mine"},
+          into_modify_menu() + "i" + ENTER + "w.txt" + ENTER + ENTER + ENTER + save_and_exit());
+    ASSERT_EQ(s.exit_code, 0) << script::transcript();
+    const std::string t = script::transcript_plain();
+    EXPECT_EQ(occurrences(t, CONTINUE_PAUSE), 2);  // the start-up pause and this one
+    EXPECT_NE(t.find("Keeping yours.\n\n" + CONTINUE_PAUSE +
+                     "\nWARNING: Sector 110 warp information differs."),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("Import complete with 11 warnings."), std::string::npos);
+}
+
 TEST(ExchangeMenu, NoNameReturnsAtOnce) {
     Session s;
     write_database_file(s, "MINE.DAT", fresh_image());
