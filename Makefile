@@ -1,5 +1,5 @@
 # The two set-up commands of the README, `make run` and `make test`, and the developer's
-# `make fuzz`. All install what is missing first.
+# `make fuzz` and `make deb`. All install what is missing first.
 
 # The maps draw with Cairo and FreeType and open their window with SDL2; their fonts are in
 # assets/fonts/ (from fonts-dejavu-core).
@@ -8,12 +8,15 @@ PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmoc
 # The fuzz targets need clang with libFuzzer: Debian's clang 16 (clang 14 cannot compile the
 # C++20 ranges of g++ 12's library).
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
+# The Debian package reads its dependencies from the libraries the program links:
+# dpkg-shlibdeps (dpkg-dev), with file to find the programs in the package.
+DEB_PACKAGES := dpkg-dev file
 JOBS ?= $(shell nproc)
 # How long `make fuzz` runs each fuzz target, and `make test` after the tests.
 FUZZ_SECONDS ?= 300
 FUZZ_TEST_SECONDS ?= 5
 
-.PHONY: run test fuzz deps fuzz-deps build-release build-debug build-fuzz clean
+.PHONY: run test fuzz deb deps fuzz-deps deb-deps build-release build-debug build-fuzz clean
 
 # Installs those of the packages $(1) that are missing.
 define install_missing
@@ -32,6 +35,9 @@ deps:
 
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
+
+deb-deps: deps
+	$(call install_missing,$(DEB_PACKAGES))
 
 build-release: deps
 	cmake --preset release >/dev/null
@@ -71,6 +77,11 @@ KILL_ROUNDS ?= 2000
 fuzz: build-fuzz build-debug
 	fuzz/run_fuzzers.sh --regressions build/fuzz $(FUZZ_SECONDS)
 	build/debug/tests/kill/orbiteer_kill_test --rounds $(KILL_ROUNDS)
+
+# The Debian package of the release build: build/release/package/orbiteer_VERSION_ARCH.deb with
+# the program, its manual page and the README (cmake --install puts the same files in place).
+deb: build-release deb-deps
+	cd build/release && cpack
 
 clean:
 	rm -rf build

@@ -25,11 +25,12 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_capture fuzz_database fuzz_config fuzz_merge fuzz_warp_line fuzz_custom)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_capture fuzz_database fuzz_config fuzz_merge fuzz_warp_line
+    fuzz_custom fuzz_twx fuzz_warpspec)
 
 # The longest input of each target: captures of a few screens, a database file with the room
 # for some notes, a configuration block or a custom reports set with the keys typed at its menu
-# after it.
+# after it, a TWX export file and a little more, a warpspec list of a whole universe.
 max_len() {
     case $1 in
     fuzz_capture) echo 16384 ;;
@@ -37,6 +38,8 @@ max_len() {
     fuzz_config) echo 320 ;;
     fuzz_custom) echo 668 ;;
     fuzz_warp_line) echo 128 ;;
+    fuzz_twx) echo 96512 ;;
+    fuzz_warpspec) echo 32768 ;;
     *) echo 4096 ;;
     esac
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/batch.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "platform/console.h"
+#include "platform/console_select.h"
 
 namespace {
 
@@ -44,6 +46,17 @@ int main(int argc, char** argv) {
     case OptionAction::Invalid:
         std::fprintf(stderr, "orbiteer: %s\n%s\n", options.error.c_str(), usage_line().c_str());
         return EXIT_USAGE;
+    case OptionAction::Batch: {
+        // Plain text on standard output and standard error: no terminal is needed or touched.
+        con_start_batch();
+        int code = run_batch(options);
+        con_end();
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "orbiteer: the report could not be written to standard output.\n");
+            code = EXIT_FILE_ERROR;
+        }
+        return code;
+    }
     case OptionAction::Run: break;
     }
     ConsoleStart started = con_start();

@@ -7,6 +7,7 @@
 #include "custom/execute.h"
 #include "custom/report_set.h"
 #include "database/database.h"
+#include "editing/exchange.h"
 #include "editing/game_info.h"
 #include "editing/merge.h"
 #include "editing/notes.h"
@@ -47,6 +48,8 @@ const MenuEntry MODIFY_MENU[] = {
     {' ', nullptr, ""},
     {'T', merge_command, "  Merge another (T)rader's database"},
     {'O', strip_command, "  Strip database for (O)ther trader"},
+    {'I', exchange_import_command, "  (I)mport a TWX export or warpspec file"},
+    {'X', exchange_export_command, "  e(X)port a TWX export or warpspec file"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

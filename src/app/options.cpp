@@ -2,15 +2,224 @@
 
 #include <string_view>
 
+#include "database/database.h"
 #include "platform/text.h"
 #include "ui/menu.h"
 
-Options parse_options(int argc, char** argv) {
+namespace {
+
+// The batch commands that take one file name.
+struct FileCommand {
+    std::string_view option;
+    BatchCommand command;
+};
+const FileCommand FILE_COMMANDS[] = {
+    {"--extract", BatchCommand::Extract},
+    {"--import-twx", BatchCommand::ImportTwx},
+    {"--export-twx", BatchCommand::ExportTwx},
+    {"--import-warpspec", BatchCommand::ImportWarpspec},
+    {"--export-warpspec", BatchCommand::ExportWarpspec},
+};
+
+// The reports and the values each one takes after its name.
+enum class Value : unsigned char { Sector, Depth, Nearest };
+struct ReportName {
+    std::string_view name;
+    ReportKind kind;
+    int count;  // values after the name
+    Value first, second;
+    const char* values;  // as the usage names them
+};
+const ReportName REPORTS[] = {
+    {"summary", ReportKind::Summary, 0, Value::Sector, Value::Sector, ""},
+    {"route", ReportKind::Route, 2, Value::Sector, Value::Sector, "FROM TO"},
+    {"transwarp", ReportKind::Transwarp, 2, Value::Sector, Value::Sector, "FROM TO"},
+    {"nearest", ReportKind::Nearest, 2, Value::Nearest, Value::Sector, "WHAT FROM"},
+    {"pairs", ReportKind::Pairs, 1, Value::Sector, Value::Sector, "FROM"},
+    {"deadends", ReportKind::DeadEnds, 0, Value::Sector, Value::Sector, ""},
+    {"tunnels", ReportKind::Tunnels, 1, Value::Depth, Value::Sector, "DEPTH"},
+    {"clusters", ReportKind::Clusters, 1, Value::Sector, Value::Sector, "FROM"},
+};
+
+struct NearestName {
+    std::string_view name;
+    NearestKind kind;
+};
+const NearestName NEAREST[] = {
+    {"sectors", NearestKind::Sectors},  {"unexplored", NearestKind::Unexplored},
+    {"ports", NearestKind::Ports},      {"unknown-ports", NearestKind::UnknownPorts},
+    {"no-warps", NearestKind::NoWarps},
+};
+
+// A whole number of at most `limit`, digits only; 0 when it is not one (or is 0).
+unsigned whole_number(std::string_view text, unsigned limit) {
+    if (text.empty() || text.size() > 5) return 0;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + unsigned(c - '0');
+    }
+    return value <= limit ? value : 0;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string option_name(BatchCommand command) {
+    if (command == BatchCommand::Report) return "--report";
+    for (const FileCommand& c : FILE_COMMANDS)
+        if (c.command == command) return std::string(c.option);
+    return std::string();
+}
+
+std::string report_names() {
+    std::string names;
+    for (const ReportName& r : REPORTS) names += (names.empty() ? "" : ", ") + std::string(r.name);
+    return names;
+}
+
+std::string nearest_names() {
+    std::string names;
+    for (const NearestName& n : NEAREST) names += (names.empty() ? "" : ", ") + std::string(n.name);
+    return names;
+}
+
+bool imports(BatchCommand command) {
+    return command == BatchCommand::Extract || command == BatchCommand::ImportTwx ||
+           command == BatchCommand::ImportWarpspec;
+}
+
+// The reading of the arguments: the words in order, and the first fault found.
+struct Reader {
+    int argc;
+    char** argv;
+    int next = 1;
     Options options;
+
+    bool more() const { return next < argc; }
+    std::string_view take() { return argv[next++]; }
+    bool fail(const std::string& error) {
+        options.action = OptionAction::Invalid;
+        options.error = error;
+        return false;
+    }
+
+    // One value of a report: a sector, a depth or what the nearest report lists.
+    bool report_value(const ReportName& report, Value kind, uint16_t& number) {
+        if (!more())
+            return fail("--report " + std::string(report.name) + " needs " + report.values);
+        const std::string_view text = take();
+        switch (kind) {
+        case Value::Sector:
+            number = uint16_t(whole_number(text, SECTOR_COUNT));
+            if (number == 0)
+                return fail(quoted(text) + " is no sector: give a number from 1 to " +
+                            std::to_string(SECTOR_COUNT));
+            return true;
+        case Value::Depth:
+            number = uint16_t(whole_number(text, 255));
+            if (number == 0)
+                return fail(quoted(text) + " is no depth: give a number from 1 to 255");
+            return true;
+        case Value::Nearest:
+            for (const NearestName& n : NEAREST)
+                if (text == n.name) {
+                    options.nearest = n.kind;
+                    return true;
+                }
+            return fail("--report nearest lists one of " + nearest_names() + ", not " +
+                        quoted(text));
+        }
+        return false;
+    }
+
+    bool report() {
+        if (!more()) return fail("--report needs the report: " + report_names());
+        const std::string_view name = take();
+        for (const ReportName& r : REPORTS) {
+            if (name != r.name) continue;
+            options.report = r.kind;
+            uint16_t depth_or_from = 0;
+            if (r.count >= 1 && !report_value(r, r.first, depth_or_from)) return false;
+            if (r.first == Value::Depth) options.depth = depth_or_from;
+            else options.from = depth_or_from;
+            if (r.count >= 2) {
+                uint16_t second = 0;
+                if (!report_value(r, r.second, second)) return false;
+                // nearest WHAT FROM: the sector is the second value.
+                if (r.first == Value::Nearest) options.from = second;
+                else options.to = second;
+            }
+            return true;
+        }
+        return fail("unknown report " + quoted(name) + ": give one of " + report_names());
+    }
+
+    bool command(BatchCommand command) {
+        if (options.command != BatchCommand::None)
+            return fail("one batch command at a time, not " + option_name(options.command) +
+                        " and " + option_name(command));
+        options.command = command;
+        return true;
+    }
+
+    // Reads an option that is not --help, --version or --; false when it is no option of ours.
+    bool option(std::string_view arg, bool& known) {
+        known = true;
+        if (arg == "--report") return command(BatchCommand::Report) && report();
+        for (const FileCommand& c : FILE_COMMANDS) {
+            if (arg != c.option) continue;
+            if (!command(c.command)) return false;
+            if (!more()) return fail(std::string(c.option) + " needs the name of a file");
+            options.file = std::string(take());
+            return true;
+        }
+        if (arg == "--create") {
+            options.create = true;
+            return true;
+        }
+        if (arg == "--trades") {
+            const std::string_view text = more() ? take() : std::string_view();
+            if (text != "1" && text != "2" && text != "3")
+                return fail(
+                    "--trades takes 1 (all trades), 2 (equipment with organics or fuel) "
+                    "or 3 (equipment with organics)");
+            options.trades = text[0];
+            return true;
+        }
+        known = false;
+        return false;
+    }
+
+    // The batch command's rules once every word is read.
+    bool complete(bool trades_given) {
+        if (options.command == BatchCommand::None) {
+            if (options.create) return fail("--create goes with a batch command that imports");
+            if (trades_given) return fail("--trades goes with --report pairs");
+            return true;
+        }
+        options.action = OptionAction::Batch;
+        const std::string name = option_name(options.command);
+        if (options.create && !imports(options.command))
+            return fail("--create goes with --extract, --import-twx or --import-warpspec, not " +
+                        name);
+        if (trades_given &&
+            !(options.command == BatchCommand::Report && options.report == ReportKind::Pairs))
+            return fail("--trades goes with --report pairs");
+        if (options.database.empty()) return fail(name + " needs the name of the database");
+        return true;
+    }
+};
+
+}  // namespace
+
+Options parse_options(int argc, char** argv) {
+    Reader reader{argc, argv, 1, Options{}};
+    Options& options = reader.options;
     bool options_ended = false;
     bool named = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+    bool trades_given = false;
+    while (reader.more()) {
+        std::string_view arg = reader.take();
         if (!options_ended && arg == "--") {
             options_ended = true;
         } else if (!options_ended && (arg == "--help" || arg == "-h")) {
@@ -20,22 +229,27 @@ Options parse_options(int argc, char** argv) {
             options.action = OptionAction::Version;
             return options;
         } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
-            options.action = OptionAction::Invalid;
-            options.error = "unknown option '" + std::string(arg) + "'";
-            return options;
+            bool known = false;
+            if (arg == "--trades") trades_given = true;
+            if (!reader.option(arg, known)) {
+                if (!known) reader.fail("unknown option " + quoted(arg));
+                return options;
+            }
         } else if (named) {
-            options.action = OptionAction::Invalid;
-            options.error = "one database name at most, not also '" + std::string(arg) + "'";
+            reader.fail("one database name at most, not also " + quoted(arg));
             return options;
         } else {
             options.database = std::string(arg);
             named = true;
         }
     }
+    reader.complete(trades_given);
     return options;
 }
 
-std::string usage_line() { return "usage: orbiteer [--help] [--version] [--] [database]"; }
+std::string usage_line() {
+    return "usage: orbiteer [--help] [--version] [batch command] [--] [database]";
+}
 
 std::string version_text() { return format_text("ORBITEER %.2f", double(PROGRAM_VERSION)); }
 
@@ -52,6 +266,29 @@ std::string usage_text() {
            "              and Enter alone means ORBITEER. A missing file is created on request.\n"
            "  --help, -h  this text        --version   the name and version\n"
            "\n"
+           "Batch commands, for scripts: one per run, on the database named, without the menus\n"
+           "and without a terminal. Reports and the extraction's status listing go to standard\n"
+           "output as plain text, every other message to standard error; nothing is asked.\n"
+           "  --extract CAPTURE        extract a capture file into the database, log it in\n"
+           "                           NAME.LOG, bring dead ends and space lanes up to date, save\n"
+           "  --import-twx FILE        merge a TWX export v1 file into the database and save\n"
+           "  --import-warpspec FILE   merge a warpspec list of warps into the database and save\n"
+           "  --export-twx FILE        write the database as a TWX export v1 file\n"
+           "  --export-warpspec FILE   write the warps of the database as a warpspec list\n"
+           "  --create                 with --extract or an import: start the database when it\n"
+           "                           does not exist (without it a missing database is an error)\n"
+           "  --report summary         the database summary\n"
+           "  --report route FROM TO   the normal route from sector FROM to TO, and the way back\n"
+           "  --report transwarp FROM TO   the route with a transwarp jump to your fighters\n"
+           "  --report nearest WHAT FROM   sectors nearest to FROM; WHAT is sectors, unexplored,\n"
+           "                           ports, unknown-ports (of unknown status) or no-warps\n"
+           "  --report pairs FROM [--trades 1|2|3]   paired ports nearest to FROM; trades 1 all,\n"
+           "                           2 equipment with organics or fuel, 3 (the default)\n"
+           "                           equipment with organics\n"
+           "  --report deadends        the dead end sectors by depth\n"
+           "  --report tunnels DEPTH   the same, then every dead-end tunnel of that depth\n"
+           "  --report clusters FROM   the cluster dead end analysis from sector FROM\n"
+           "\n"
            "Files, beside the database NAME.DAT:\n"
            "  NAME.BAK    the database as it was before the first save of a run\n"
            "  NAME.SAV    an unsaved database, written when the terminal hangs up or the program is\n"
@@ -62,6 +299,7 @@ std::string usage_text() {
            "with its backup ORBITEER.CFK.\n"
            "\n"
            "Exit codes: 0 a normal end, 1 a missing database not created, 2 a bad command line,\n"
-           "3 a file that could not be read or a terminal that cannot be used, 130 ended by Ctrl-C,\n"
+           "3 a file that could not be read or written (in batch: also a missing database, a file\n"
+           "refused, a save that failed) or a terminal that cannot be used, 130 ended by Ctrl-C,\n"
            "129 or 143 ended by a hang-up or a request to end (SIGHUP, SIGTERM).\n";
 }

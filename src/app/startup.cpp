@@ -46,8 +46,7 @@ void print_banner() {
     con_write("\r\n");
 }
 
-// The database path from the command line or the name prompt: the final part upper-cased,
-// always with the extension ".DAT". Empty after the message when the name is a directory.
+// The database path from the command line or the name prompt.
 std::string database_path_from(int argc, char** argv) {
     std::string name;
     if (argc > 1) {
@@ -57,6 +56,12 @@ std::string database_path_from(int argc, char** argv) {
         edit_line(name, PATH_EDIT_LIMIT);
         if (name.empty()) name = "ORBITEER";
     }
+    return database_path_for(name);
+}
+
+}  // namespace
+
+std::string database_path_for(const std::string& name) {
     PathParts parts = split_path(upper_file_part(name));
     // A directory is no data file, whatever extension it would get.
     if (parts.name.empty() || is_directory(name)) {
@@ -74,6 +79,8 @@ std::string database_path_from(int argc, char** argv) {
     }
     return path;
 }
+
+namespace {
 
 // The saves at the end of the run; false when one failed and the user should get back to
 // the menu rather than lose the work.

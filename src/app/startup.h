@@ -9,10 +9,11 @@
 
 // The exit codes of the program.
 enum ExitCode : int {
-    EXIT_DONE = 0,           // a normal end
-    EXIT_DECLINED = 1,       // the user declined to create a missing database
-    EXIT_USAGE = 2,          // a bad command line
-    EXIT_FILE_ERROR = 3,     // a file could not be read at start-up, or the terminal cannot be used
+    EXIT_DONE = 0,        // a normal end
+    EXIT_DECLINED = 1,    // the user declined to create a missing database
+    EXIT_USAGE = 2,       // a bad command line
+    EXIT_FILE_ERROR = 3,  // a file could not be read at start-up, or the terminal cannot be used;
+                          // in batch: a file could not be read or written
     EXIT_INTERRUPTED = 130,  // ended by Ctrl-C (a hang-up or SIGTERM: 128 + the signal)
 };
 
@@ -26,5 +27,9 @@ void reset_run_state();
 // determined again (which offers the database for saving). EXIT_DONE, or EXIT_FILE_ERROR when
 // the file was refused (image and notes are then as they were).
 ExitCode load_database(const std::string& path, Database& image, NoteTable& notes);
+// The path of the database file for a name typed or given on the command line: the final part
+// upper-cased, always with the extension ".DAT" (with the warning when another one was given).
+// Empty after the message when the name is a directory.
+std::string database_path_for(const std::string& name);
 // The start-up check of the game's clearing of busted names, with its messages.
 void show_busted_cycle();

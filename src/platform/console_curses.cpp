@@ -2,7 +2,10 @@
 // interpreted here (ncurses would clear the rest of the row on "\n"), and the terminal's keys are
 // turned into the single codes of console.h. The terminal is given back at every way out:
 // con_end, exit() through the atexit hook, and the fatal and terminating signals.
+// The operations are those of console.h in terminal_console; the program's console switch
+// (console_select.h) calls them through TerminalConsole unless the run is a batch run.
 #include "platform/console.h"
+#include "platform/console_select.h"
 #include "platform/text.h"
 
 #include <unistd.h>
@@ -179,6 +182,8 @@ int translate_key(int status, wint_t ch) {
 
 }  // namespace
 
+namespace terminal_console {
+
 ConsoleStart con_start() {
     if (Started) return ConsoleStart::Started;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return ConsoleStart::NotATerminal;
@@ -301,14 +306,6 @@ void con_write(const char* text) {
         run = p + 1;
     }
     refresh();
-}
-
-void con_printf(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string text = vformat_text(fmt, args);
-    va_end(args);
-    con_write(text.c_str());
 }
 
 int con_get_text_color() { return Foreground; }
@@ -464,3 +461,31 @@ void con_take_back_terminal() {
     clearok(curscr, TRUE);
     refresh();
 }
+
+}  // namespace terminal_console
+
+const ConsoleOperations TerminalConsole = {
+    terminal_console::con_start,
+    terminal_console::con_end,
+    terminal_console::con_break_signal,
+    terminal_console::con_resize_count,
+    terminal_console::con_write,
+    terminal_console::con_text_color,
+    terminal_console::con_get_text_color,
+    terminal_console::con_text_background,
+    terminal_console::con_clear_screen,
+    terminal_console::con_clear_eol,
+    terminal_console::con_where_x,
+    terminal_console::con_where_y,
+    terminal_console::con_goto,
+    terminal_console::con_cursor_hidden,
+    terminal_console::con_cursor_normal,
+    terminal_console::con_bottom_row,
+    terminal_console::con_width,
+    terminal_console::con_key_waiting,
+    terminal_console::con_peek_key,
+    terminal_console::con_read_key,
+    terminal_console::con_set_direct_writes,
+    terminal_console::con_lend_terminal,
+    terminal_console::con_take_back_terminal,
+};

@@ -1,0 +1,106 @@
+// What the fuzz targets of the players' exchange files expect of an import into a new main
+// Database: a refused file changes nothing; an imported one leaves every record within what a
+// record can hold, with one Stardock and three class 0 ports at most, every sector with its own
+// warps or the file's and its own port or the file's (with the trading status unknown), and
+// nothing that is the user's own changed (the header, the summary record, whether a sector is
+// explored, avoids, fighters, mines, busts, amounts); DatabaseModified and the change counts
+// tell whether anything was taken. Importing the same file again takes nothing.
+#pragma once
+#include <cstring>
+#include <string>
+
+#include "database/database.h"
+#include "database/dbfile.h"
+#include "editing/exchange.h"
+#include "harness.h"
+
+namespace fuzz {
+
+inline constexpr uint16_t PORT_BITS =
+    SF_PORT | SF_STARDOCK | SF_PORT_KNOWN | SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
+
+inline bool same_warps(const SectorRecord& a, const SectorRecord& b) {
+    return a.warp_count == b.warp_count && std::memcmp(a.warps, b.warps, sizeof a.warps) == 0;
+}
+
+inline bool same_port(const SectorRecord& a, const SectorRecord& b) {
+    return (a.flags & PORT_BITS) == (b.flags & PORT_BITS) && a.port_class == b.port_class;
+}
+
+using Importer = ExchangeResult (*)(const std::string& path);
+
+// Imports the file into a new main Database, which theirs (the file as its reader took it, or
+// nullptr for a refused file) must explain, then imports it once more. Releases the Database.
+inline void expect_import(Importer import, const std::string& path, const Database* theirs) {
+    MainDatabase = allocate_database();
+    if (!MainDatabase) fail("no memory for the database");
+    summary_record(*MainDatabase).flags |= SF_DEAD_END;
+    static Database before;
+    std::memcpy(&before, MainDatabase, IMAGE_SIZE);
+    DatabaseModified = false;
+    const ChangeCounts counts = Changes;
+    const ExchangeResult r = import(path);
+    const Database& now = *MainDatabase;
+    if (!theirs) {
+        FUZZ_EXPECT(r.status != ExchangeStatus::Done, "a refused file was imported");
+        FUZZ_EXPECT(std::memcmp(&now, &before, IMAGE_SIZE) == 0, "a refused file changed things");
+        FUZZ_EXPECT(!DatabaseModified, "a refused file marked the database modified");
+        release_database();
+        return;
+    }
+    FUZZ_EXPECT(r.status == ExchangeStatus::Done, "a sound file was refused: %s", r.reason.c_str());
+    uint16_t sector = 0;
+    const char* fault = record_fault(now, sector);
+    FUZZ_EXPECT(fault == nullptr, "the imported image has %s in sector %u", fault,
+                unsigned(sector));
+    // The summary record but its dead-end mark, which new warps clear.
+    const SectorRecord& s0 = now.sectors[0];
+    const SectorRecord& b0 = before.sectors[0];
+    FUZZ_EXPECT(std::memcmp(&now.header, &before.header, sizeof now.header) == 0 &&
+                    std::memcmp(reinterpret_cast<const char*>(&s0) + 2,
+                                reinterpret_cast<const char*>(&b0) + 2, sizeof s0 - 2) == 0 &&
+                    (s0.flags | SF_DEAD_END) == (b0.flags | SF_DEAD_END),
+                "the import changed the header or the summary record");
+    int stardocks = 0, class0 = 0, sectors = 0, ports = 0;
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        const SectorRecord& n = now.sectors[i];
+        const SectorRecord& b = before.sectors[i];
+        const SectorRecord& t = theirs->sectors[i];
+        FUZZ_EXPECT(same_warps(n, b) || same_warps(n, t), "sector %u has warps of nobody",
+                    unsigned(i));
+        const bool their_port = n.port_class == t.port_class && (t.flags & SF_PORT) &&
+                                (n.flags & PORT_BITS) == (t.flags & PORT_BITS & ~SF_PORT_KNOWN);
+        FUZZ_EXPECT(same_port(n, b) || their_port, "sector %u has a port of nobody", unsigned(i));
+        FUZZ_EXPECT((n.flags & ~PORT_BITS) == (b.flags & ~PORT_BITS),
+                    "sector %u flags %04x were %04x beyond the port", unsigned(i),
+                    unsigned(n.flags), unsigned(b.flags));
+        FUZZ_EXPECT(std::memcmp(reinterpret_cast<const char*>(&n) + 17,
+                                reinterpret_cast<const char*>(&b) + 17, sizeof n - 17) == 0 &&
+                        n.dead_end_depth == b.dead_end_depth,
+                    "sector %u changed beyond its warps and port", unsigned(i));
+        stardocks += (n.flags & SF_STARDOCK) != 0;
+        class0 += (n.flags & SF_PORT) && n.port_class == 0;
+        sectors += !same_warps(n, b);
+        ports += !same_port(n, b);
+    }
+    FUZZ_EXPECT(stardocks <= 1 && class0 <= 3, "%d Stardocks and %d class 0 ports", stardocks,
+                class0);
+    FUZZ_EXPECT(r.sectors == sectors && r.ports == ports,
+                "the result counts %d sectors and %d ports, %d and %d changed", r.sectors, r.ports,
+                sectors, ports);
+    FUZZ_EXPECT(DatabaseModified == (sectors + ports > 0), "DatabaseModified %d for %d changes",
+                int(DatabaseModified), sectors + ports);
+    FUZZ_EXPECT((Changes.warps != counts.warps) == (sectors > 0) &&
+                    (Changes.ports != counts.ports) == (ports > 0),
+                "the change counts do not tell what changed");
+
+    static Database first;
+    std::memcpy(&first, MainDatabase, IMAGE_SIZE);
+    const ExchangeResult again = import(path);
+    FUZZ_EXPECT(again.status == ExchangeStatus::Done && again.sectors == 0 && again.ports == 0 &&
+                    std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
+                "a second import of the same file took something");
+    release_database();
+}
+
+}  // namespace fuzz

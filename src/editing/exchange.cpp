@@ -1,0 +1,296 @@
+#include "editing/exchange.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+
+#include "database/database.h"
+#include "editing/merge_sector.h"
+#include "editing/strip.h"
+#include "editing/twx.h"
+#include "editing/warpspec.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "ui/messages.h"
+#include "ui/pager.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+
+namespace {
+
+// The longest warpspec list read: a full universe takes some 40,000 characters.
+constexpr size_t WARPSPEC_LIMIT = 1u << 20;
+const char* const CONTINUATION = "            ";  // under the text of "** ERROR ** "
+
+void add(ExchangeResult& r, ExchangeMessage::Kind kind, std::string text) {
+    r.messages.push_back(ExchangeMessage{kind, std::move(text)});
+}
+
+// A line of a message with its screen line end taken off.
+std::string without_line_end(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    return text;
+}
+
+ExchangeResult failed(ExchangeStatus status, std::string reason, int error_number,
+                      const char* consequence) {
+    ExchangeResult r;
+    r.status = status;
+    r.reason = std::move(reason);
+    r.error_number = error_number;
+    add(r, ExchangeMessage::Error, "** ERROR ** " + r.reason);
+    if (error_number != 0)
+        add(r, ExchangeMessage::Error, system_error_text(LABEL_TEN, error_number));
+    add(r, ExchangeMessage::Error, std::string(CONTINUATION) + consequence);
+    return r;
+}
+
+const char* const NOT_CHANGED = "Your database was not changed.";
+
+// A file whose contents break its format: the file and why on one line, as the batch mode
+// prints it too, then that nothing changed.
+ExchangeResult refused_file(const std::string& path, const std::string& why) {
+    return failed(ExchangeStatus::Refused, path + ": " + why, 0, NOT_CHANGED);
+}
+const char* const NOT_WRITTEN = "Nothing was written.";
+
+// Reads the whole file, at most limit bytes; false with the failure in result.
+bool read_whole(const std::string& path, size_t limit, const std::string& too_long,
+                std::vector<uint8_t>& bytes, ExchangeResult& result) {
+    char buffer[FILE_BUFFER_SIZE];
+    errno = 0;
+    FilePtr f(open_buffered(resolve_existing(path), "rb", buffer, sizeof buffer));
+    if (!f) {
+        const int error = errno;
+        result =
+            failed(ExchangeStatus::FileError, "Unable to open " + path + ".", error, NOT_CHANGED);
+        return false;
+    }
+    uint8_t chunk[4096];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, f.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > limit) {
+            result = refused_file(path, too_long);
+            return false;
+        }
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(f.get())) {
+        const int error = errno;
+        result =
+            failed(ExchangeStatus::FileError, "Unable to read " + path + ".", error, NOT_CHANGED);
+        return false;
+    }
+    return true;
+}
+
+using Reader = std::string (*)(const std::vector<uint8_t>& bytes, Database& theirs);
+
+std::string read_twx(const std::vector<uint8_t>& bytes, Database& theirs) {
+    return read_twx_bytes(bytes, theirs);
+}
+std::string read_warpspec(const std::vector<uint8_t>& bytes, Database& theirs) {
+    return read_warpspec_text(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size()),
+                              theirs);
+}
+
+// Reads the file whole and checks it, then takes from it what the merge rules allow; a file
+// refused anywhere leaves the main Database as it was.
+ExchangeResult import_file(const std::string& path, size_t limit, const std::string& too_long,
+                           Reader reader) {
+    ExchangeResult result;
+    if (!MainDatabase)
+        return failed(ExchangeStatus::Refused, "No database is open to import into.", 0,
+                      NOT_CHANGED);
+    std::vector<uint8_t> bytes;
+    if (!read_whole(path, limit, too_long, bytes, result)) return result;
+    std::unique_ptr<Database> theirs(new (std::nothrow) Database{});
+    if (!theirs) return failed(ExchangeStatus::Refused, "Unable to get memory.", 0, NOT_CHANGED);
+    if (std::string why = reader(bytes, *theirs); !why.empty()) return refused_file(path, why);
+
+    Database& mine = *MainDatabase;
+    const MergeWarning warn = [&result](const std::string& first, const std::string& second) {
+        ++result.warnings;
+        add(result, ExchangeMessage::Warning, without_line_end(first));
+        add(result, ExchangeMessage::Warning, without_line_end(second));
+    };
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        const SectorTaken taken = merge_sector(mine, *theirs, i, warn);
+        if (taken.warps) {
+            ++result.sectors;
+            result.warps += mine.sectors[i].warp_count;
+        }
+        result.ports += taken.port;
+    }
+    add(result, ExchangeMessage::Info,
+        format_text("Import complete with %d warnings.", result.warnings));
+    add(result, ExchangeMessage::Info,
+        format_text("Copied warps for %d sectors (%d warps) and %d ports.", result.sectors,
+                    result.warps, result.ports));
+    return result;
+}
+
+// The seconds since 1970 UTC of the program's clock.
+int64_t now_seconds() {
+    std::tm local = clock_local_time();
+    local.tm_isdst = -1;
+    const std::time_t t = std::mktime(&local);
+    return t == std::time_t(-1) ? 0 : int64_t(t);
+}
+
+// Writes the bytes as the new file at path, which replaces an old one only once it is whole.
+ExchangeResult export_file(const std::string& path, const void* data, size_t size) {
+    ExchangeResult result;
+    // The export in place of the user's own file would lose everything but what it holds.
+    if (names_own_database(path))
+        return failed(ExchangeStatus::Refused,
+                      "That is the file of your own database; the export needs a name of its own.",
+                      0, NOT_WRITTEN);
+    char buffer[FILE_BUFFER_SIZE];
+    AtomicFile file;
+    if (!atomic_open(file, path, buffer, sizeof buffer))
+        return failed(ExchangeStatus::FileError, "Unable to create " + path + ".", errno,
+                      NOT_WRITTEN);
+    if (!atomic_write(file, data, size) || !atomic_commit(file)) {
+        const int error = file.error ? file.error : errno;
+        atomic_discard(file);
+        return failed(ExchangeStatus::FileError, "Unable to write " + path + ".", error,
+                      NOT_WRITTEN);
+    }
+    return result;
+}
+
+void count_exported(const Database& db, ExchangeResult& result, bool ports) {
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        const SectorRecord& r = db.sectors[s];
+        if (r.warp_count > 0) {
+            ++result.sectors;
+            result.warps += r.warp_count;
+        }
+        if (ports && (r.flags & (SF_PORT | SF_STARDOCK))) ++result.ports;
+    }
+}
+
+ExchangeResult no_database() {
+    return failed(ExchangeStatus::Refused, "No database is open to export.", 0, NOT_WRITTEN);
+}
+
+}  // namespace
+
+ExchangeResult import_twx(const std::string& path) {
+    return import_file(path, TWX_FILE_SIZE,
+                       format_text("The file is longer than a TWX export file (%zu bytes).",
+                                   TWX_FILE_SIZE),
+                       read_twx);
+}
+
+ExchangeResult import_warpspec(const std::string& path) {
+    return import_file(
+        path, WARPSPEC_LIMIT,
+        format_text("The file is longer than the %zu bytes a warpspec list may have.",
+                    WARPSPEC_LIMIT),
+        read_warpspec);
+}
+
+ExchangeResult export_twx(const std::string& path) {
+    if (!MainDatabase) return no_database();
+    const std::vector<uint8_t> bytes = twx_file_bytes(*MainDatabase, now_seconds());
+    ExchangeResult result = export_file(path, bytes.data(), bytes.size());
+    if (result.status != ExchangeStatus::Done) return result;
+    count_exported(*MainDatabase, result, true);
+    add(result, ExchangeMessage::Info,
+        format_text("Wrote %d sectors with warps (%d warps) and %d ports to %s.", result.sectors,
+                    result.warps, result.ports, path.c_str()));
+    return result;
+}
+
+ExchangeResult export_warpspec(const std::string& path) {
+    if (!MainDatabase) return no_database();
+    const std::string text = warpspec_text(*MainDatabase);
+    ExchangeResult result = export_file(path, text.data(), text.size());
+    if (result.status != ExchangeStatus::Done) return result;
+    count_exported(*MainDatabase, result, false);
+    add(result, ExchangeMessage::Info,
+        format_text("Wrote %d sectors with warps (%d warps) to %s.", result.sectors, result.warps,
+                    path.c_str()));
+    return result;
+}
+
+void print_exchange_result(const ExchangeResult& result, const ExchangeSink& out,
+                           const ExchangeSink& err) {
+    for (const ExchangeMessage& m : result.messages)
+        (m.kind == ExchangeMessage::Info ? out : err)(m.text);
+}
+
+void show_exchange_result(const ExchangeResult& result) {
+    // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
+    // before such a group when it would not fit.
+    const std::vector<ExchangeMessage>& lines = result.messages;
+    for (size_t i = 0; i < lines.size();) {
+        size_t end = i + 1;
+        if (lines[i].kind == ExchangeMessage::Warning) end = std::min(i + 2, lines.size());
+        else
+            while (end < lines.size() && lines[end].kind == lines[i].kind) ++end;
+        reserve_lines(int(end - i));
+        for (; i < end; ++i) report_write(lines[i].text + "\r\n");
+    }
+}
+
+uint16_t exchange_import_command() {
+    con_write("\nEnter the name of the TWX export or warpspec file to import: ");
+    std::string name;
+    edit_line(name, PATH_EDIT_LIMIT);
+    if (name.empty()) return 0;
+    name = upper_file_part(name);
+    con_write("\r\n");
+    // A TWX export begins with its file ID; anything else is read as a warpspec list, whose
+    // reader says what is wrong with a file that is neither.
+    bool twx = false;
+    {
+        char buffer[FILE_BUFFER_SIZE];
+        FilePtr f(open_buffered(resolve_existing(name), "rb", buffer, sizeof buffer));
+        char id[4] = {};
+        twx = f && std::fread(id, 1, sizeof id, f.get()) == sizeof id &&
+              std::memcmp(id, "TWEX", sizeof id) == 0;
+    }
+    const ExchangeResult result = twx ? import_twx(name) : import_warpspec(name);
+    restart_page(2);  // the question and its answer
+    if (result.status == ExchangeStatus::Done) {
+        begin_log(twx ? "Import a TWX export file" : "Import a warpspec list", name,
+                  "file being imported");
+        report_write("\n");
+        count_lines(1);
+    }
+    show_exchange_result(result);
+    end_report(false);
+    return 1;
+}
+
+uint16_t exchange_export_command() {
+    const char format =
+        ask_choice("\nExport as a (T)WX export v1 file or a (W)arpspec list, or (Q)uit?", "TWQ",
+                   'T');
+    if (format == 'Q') return 0;
+    con_write(format == 'T' ? "\nEnter the name of the TWX export file to write: "
+                            : "\nEnter the name of the warpspec file to write: ");
+    std::string name;
+    edit_line(name, PATH_EDIT_LIMIT);
+    if (name.empty()) return 0;
+    name = upper_file_part(name);
+    con_write("\r\n");
+    // The user's own database file is refused by the export itself, without the question.
+    if (!names_own_database(name) && file_exists(name) &&
+        !ask_no("File already exists, overwrite?"))
+        return 0;
+    restart_page(4);  // the questions and their answers
+    show_exchange_result(format == 'T' ? export_twx(name) : export_warpspec(name));
+    return 1;
+}

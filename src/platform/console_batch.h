@@ -1,0 +1,79 @@
+// The batch console: the program's screen as plain text for runs from scripts, without a
+// terminal and without anyone at the keyboard. Text goes to standard output (the report) or to
+// standard error (everything else), line by line, without colours, cursor movements or
+// carriage returns: "\r" and a cursor placed on the current row write over the line as the
+// screen would, and only the finished line is written, ended by "\n".
+//
+// Nobody can type here. A key wanted while the cursor is hidden is a pause ("Press 'Enter'"),
+// which is passed at once. A key wanted with the cursor shown is a question: it is answered
+// from the answers the batch run gave for the command, in order; when they are spent, the run
+// is ended (the key read reports KEY_CODE_BREAK with one of the BATCH_ signals below, so the
+// dialogue ends the run through its usual way out). The line of a question or a pause, with the
+// blank lines just before it, is dialogue and is not written.
+//
+// The operations of console.h for this console are in batch_console; con_start_batch() (the
+// program's console switch) selects them for the run.
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+
+// The signals of KEY_CODE_BREAK in the batch console (never those of a real signal).
+inline constexpr int BATCH_ANSWERS_DONE = -1;  // the answers were spent and the command ends there
+inline constexpr int BATCH_UNANSWERED = -2;    // a question came that no answer was given for
+
+// What comes once the answers are spent.
+enum class AfterAnswers : unsigned char {
+    Unanswered,  // a further question ends the run as unanswered; pauses are passed
+    End,         // the next key wanted, pause or question, ends the command (BATCH_ANSWERS_DONE)
+};
+
+// Where the text goes.
+enum class BatchStream : unsigned char { Messages, Report };
+
+// The answers for the questions of the command about to run: the keys a user would type, e.g.
+// "12\r500\rY". Replaces any answers left over.
+void batch_answers(const std::string& keys, AfterAnswers after = AfterAnswers::Unanswered);
+// Sends the text from now on to the stream (a line begun is finished on the old one first).
+void batch_stream(BatchStream stream);
+// Sends the text to the report stream from the next cleared screen on: a report begins on a
+// clean screen, and what the command shows before it (its questions, its messages) is not
+// part of it.
+void batch_report_from_next_clear();
+// The line of the last question that found no answer, as it stood (prompt and what was typed).
+const std::string& batch_unanswered_question();
+// Writes out the line begun and the blank lines held back, and flushes both streams.
+void batch_flush();
+// The files the streams go to; standard output and standard error unless a test sets others.
+void batch_files(std::FILE* report, std::FILE* messages);
+// Back to the start: no text held, no answers, the messages stream, the standard files.
+void batch_reset();
+
+// The operations of console.h, for the batch console.
+namespace batch_console {
+ConsoleStart start();
+void end();
+int break_signal();
+unsigned resize_count();
+void write(const char* text);
+void text_color(int color);
+int get_text_color();
+void text_background(int color);
+void clear_screen();
+void clear_eol();
+int where_x();
+int where_y();
+void go_to(int x, int y);
+void cursor_hidden();
+void cursor_normal();
+int bottom_row();
+int width();
+bool key_waiting();
+int peek_key();
+int read_key();
+void set_direct_writes(bool on);
+// Scripts get no pictures on their output: there is no terminal to lend.
+bool lend_terminal(int& in_fd, int& out_fd);
+void take_back_terminal();
+}  // namespace batch_console

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The batch commands as a script meets them: the built program run as a process in a scratch
+# directory, with standard input from /dev/null and no terminal, on a small universe extracted
+# from CAPTURE.TXT beside this script (twelve sectors: a one-way warp 7 -> 9 that makes 9 a back
+# door and leaves no way back from 12, two dead ends, six ports, fighters in sector 11). Every
+# case compares standard output, standard error and the exit code with the texts approved in
+# expected/ (the scratch directory is written WORK in them); some cases also check files.
+#   run.sh /path/to/orbiteer            runs the cases
+#   run.sh /path/to/orbiteer --update   writes the texts of expected/ anew, for review in git diff
+set -uo pipefail
+
+if [[ $# -lt 1 || $# -gt 2 || ! -x $1 || ($# -eq 2 && $2 != --update) ]]; then
+    echo "usage: run.sh /path/to/orbiteer [--update]" >&2
+    exit 2
+fi
+binary=$(realpath "$1")
+update=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+expected=$here/expected
+work=$(mktemp -d "${TMPDIR:-/tmp}/orbiteer-batch-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$here/CAPTURE.TXT" "$work/CAPTURE.TXT"
+# A configuration directory of the test's own: the user's settings play no part.
+export XDG_CONFIG_HOME=$work/config
+cd "$work" || exit 1
+
+failures=0
+fail() {
+    echo "FAIL $case_name: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run NAME CODE ARGS...: runs the program and compares its streams and exit code.
+run() {
+    case_name=$1
+    local want_code=$2
+    shift 2
+    "$binary" "$@" </dev/null >"$work/out" 2>"$work/err"
+    local code=$?
+    sed -i "s|$work|WORK|g" "$work/err" "$work/out"
+    if [[ -n $update ]]; then
+        cp "$work/out" "$expected/$case_name.out"
+        cp "$work/err" "$expected/$case_name.err"
+    fi
+    ((code == want_code)) || fail "exit code $code, expected $want_code"
+    diff -u "$expected/$case_name.out" "$work/out" >&2 || fail "standard output differs"
+    diff -u "$expected/$case_name.err" "$work/err" >&2 || fail "standard error differs"
+    # Plain text: no carriage return and no escape sequence on either stream.
+    if grep -q $'[\r\033]' "$work/out" "$work/err"; then fail "a carriage return or ESC was written"; fi
+}
+
+mkdir -p "$expected"
+
+# ---- Extraction ------------------------------------------------------------------------------
+run extract_without_database 3 --extract CAPTURE.TXT GAME
+[[ ! -e GAME.DAT ]] || fail "a database was made without --create"
+
+run extract_new_database 0 --extract CAPTURE.TXT --create GAME
+[[ -f GAME.DAT && ! -e GAME.BAK ]] || fail "GAME.DAT without GAME.BAK expected"
+grep -q "FUNCTION:  Extract data from a capture file" GAME.LOG || fail "no log header in GAME.LOG"
+grep -q "END OF FILE" GAME.LOG || fail "the listing is not in GAME.LOG"
+
+# The capture found whatever the case of its name; the first save of the run keeps a backup.
+run extract_again 0 --extract capture.txt GAME
+[[ -f GAME.BAK ]] || fail "no GAME.BAK after the second extraction"
+
+run extract_missing_capture 3 --extract NOPE.TXT GAME
+
+# ---- Reports ---------------------------------------------------------------------------------
+cp GAME.DAT before.dat
+run report_summary 0 --report summary GAME
+run report_route 0 --report route 1 12 GAME
+run report_route_without_way 0 --report route 12 1 GAME
+run report_route_to_itself 0 --report route 5 5 GAME
+run report_transwarp 0 --report transwarp 1 12 GAME
+run report_nearest_ports 0 --report nearest ports 1 GAME
+run report_nearest_none_found 0 --report nearest unknown-ports 1 GAME
+run report_pairs_all_trades 0 --report pairs 1 --trades 1 GAME
+run report_pairs 0 GAME --report pairs 1
+run report_after_options_end 0 --report summary -- GAME
+run report_deadends 0 --report deadends GAME
+run report_tunnels 0 --report tunnels 3 GAME
+run report_clusters 0 --report clusters 1 GAME
+cmp -s GAME.DAT before.dat || fail "a report changed the database"
+# A report that cannot be written is no success.
+case_name=report_to_full_disk
+"$binary" --report summary GAME </dev/null >/dev/full 2>"$work/err"
+code=$?
+((code == 3)) || fail "exit code $code, expected 3"
+grep -q "could not be written to standard output" "$work/err" || fail "no message on standard error"
+[[ ! -e GAME.RPT ]] || fail "a report file was written"
+
+# ---- Mistakes --------------------------------------------------------------------------------
+run sector_out_of_range 2 --report route 1 1001 GAME
+run unknown_report 2 --report bogus GAME
+run no_database_named 2 --report summary
+run two_commands 2 --report summary --extract CAPTURE.TXT GAME
+run create_with_report 2 --report summary --create GAME
+run missing_database 3 --report summary MISSING
+[[ ! -e MISSING.DAT ]] || fail "a report made a database"
+run tunnels_too_deep 2 --report tunnels 9 GAME
+printf 'not a database at all' >BROKEN.DAT
+run refused_database 3 --report summary BROKEN
+
+# ---- Exchange ---------------------------------------------------------------------------------
+run export_warpspec 0 --export-warpspec game.ws GAME
+run export_twx 0 --export-twx game.twx GAME
+run import_twx_new 0 --import-twx GAME.TWX --create COPY
+run export_copy 0 --export-warpspec copy.ws COPY
+cmp -s GAME.WS COPY.WS || fail "the warps did not come through the TWX export and import whole"
+run import_warpspec 0 --import-warpspec GAME.WS COPY
+cp COPY.DAT before.dat
+run import_refused 3 --import-twx CAPTURE.TXT COPY
+cmp -s COPY.DAT before.dat || fail "a refused import changed the database"
+
+((failures == 0)) || { echo "$failures batch case(s) failed" >&2; exit 1; }
+echo "all batch cases passed"

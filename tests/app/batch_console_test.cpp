@@ -1,0 +1,137 @@
+// The batch console: the screen as plain text lines on two streams, questions answered from the
+// answers given, dialogue lines left out, and a question without an answer ending the run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console_batch.h"
+
+namespace {
+
+// The two streams as temporary files, read back after a flush.
+struct Streams {
+    std::FILE* report = std::tmpfile();
+    std::FILE* messages = std::tmpfile();
+    Streams() {
+        batch_reset();
+        batch_files(report, messages);
+    }
+    ~Streams() {
+        batch_reset();
+        std::fclose(report);
+        std::fclose(messages);
+    }
+    static std::string read(std::FILE* f) {
+        batch_flush();
+        std::rewind(f);
+        std::string text;
+        for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+        return text;
+    }
+    std::string out() const { return read(report); }
+    std::string err() const { return read(messages); }
+};
+
+void write(const char* text) { batch_console::write(text); }
+
+// A question as the prompts ask it: the prompt, the keys read and echoed, the line ended.
+std::string ask(const char* prompt, int keys) {
+    write(prompt);
+    std::string read;
+    for (int i = 0; i < keys; ++i) {
+        const int key = batch_console::read_key();
+        if (key == KEY_CODE_BREAK) break;
+        read += char(key);
+        write(std::string(1, char(key)).c_str());
+    }
+    write("\r\n");
+    return read;
+}
+
+TEST(BatchConsole, WritesTheScreenAsPlainLines) {
+    Streams s;
+    batch_stream(BatchStream::Report);
+    batch_console::text_color(LIGHTRED);
+    write("\nTitle\r\n");
+    // A carriage return writes over the line; a position on it moves along it (a progress bar).
+    write("Working   0%");
+    batch_console::go_to(9, batch_console::where_y());
+    write("100%\r\n");
+    write("abcdef\rXY\r\n");
+    write("cut here");
+    batch_console::go_to(4, 1);
+    batch_console::clear_eol();
+    write("\r\n");
+    // A line feed alone keeps the column, as on the screen.
+    write("ab\ncd\r\n");
+    // Control characters from a capture are shown, never obeyed; UTF-8 stays whole.
+    write("esc\x1b[31m \x7f \xC2\xBB\a\r\n");
+    write("back\b\bXX\r\n");
+    EXPECT_EQ(s.out(),
+              "\nTitle\nWorking 100%\nXYcdef\ncut\nab\n  cd\nesc^[[31m ^? \xC2\xBB\nbaXX\n");
+    EXPECT_EQ(s.err(), "");
+}
+
+TEST(BatchConsole, AnswersQuestionsAndLeavesTheDialogueOut) {
+    Streams s;
+    batch_stream(BatchStream::Report);
+    batch_answers("12\rY");
+    write("before\r\n\r\n");
+    EXPECT_EQ(ask("Enter sector number [0]: ", 3), "12\r");
+    write("report line\r\n\r\n");
+    EXPECT_EQ(ask("Do you want the return path? [Y/n] ", 1), "Y");
+    // A pause is passed without an answer and leaves no trace either.
+    write("\r\n");
+    batch_console::cursor_hidden();
+    write("Paused.  Press 'Enter' to continue.");
+    EXPECT_EQ(batch_console::read_key(), KEY_CODE_ENTER);
+    batch_console::cursor_normal();
+    write("\r\nlast\r\n");
+    EXPECT_EQ(s.out(), "before\nreport line\nlast\n");
+}
+
+TEST(BatchConsole, AQuestionBeyondTheAnswersEndsTheRun) {
+    {
+        Streams s;
+        batch_answers("1\r");
+        EXPECT_EQ(ask("First [0]: ", 2), "1\r");
+        write("Create new database? [Y/n] ");
+        EXPECT_EQ(batch_console::read_key(), KEY_CODE_BREAK);
+        EXPECT_EQ(batch_console::break_signal(), BATCH_UNANSWERED);
+        EXPECT_EQ(batch_unanswered_question(), "Create new database? [Y/n] ");
+        EXPECT_EQ(s.err(), "");  // the question is dialogue
+    }
+    {
+        // Answers that end the command: pauses before the end pass, the first key wanted after
+        // the answers ends it, pause or question.
+        Streams s;
+        batch_answers("2\r", AfterAnswers::End);
+        EXPECT_EQ(ask("Depth [0]: ", 2), "2\r");
+        write("tunnels\r\n\r\n");
+        batch_console::cursor_hidden();
+        write("Paused.  Press 'Enter' to continue.");
+        EXPECT_EQ(batch_console::read_key(), KEY_CODE_BREAK);
+        EXPECT_EQ(batch_console::break_signal(), BATCH_ANSWERS_DONE);
+        EXPECT_EQ(s.err(), "tunnels\n");
+    }
+}
+
+TEST(BatchConsole, TheReportBeginsAtTheNextClearedScreen) {
+    Streams s;
+    batch_answers("5\r");
+    batch_report_from_next_clear();
+    write("You have no fighters.\r\n");
+    ask("Enter sector [0]: ", 2);
+    write("partial");  // a line begun before the clear is finished where it was written
+    batch_console::clear_screen();
+    write("Route\r\n");
+    batch_console::clear_screen();  // later clears change nothing
+    write("more\r\n");
+    batch_stream(BatchStream::Messages);
+    write("Saved.\r\n");
+    EXPECT_EQ(s.out(), "Route\nmore\n");
+    EXPECT_EQ(s.err(), "You have no fighters.\npartial\nSaved.\n");
+}
+
+}  // namespace

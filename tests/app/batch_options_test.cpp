@@ -1,0 +1,211 @@
+// The batch commands of the command line: what each reads, and every mistake refused with its
+// message before anything runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+Options parse(const std::vector<const char*>& args) {
+    std::vector<char*> argv{const_cast<char*>("orbiteer")};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    return parse_options(int(argv.size()) - 1, argv.data());
+}
+
+std::string joined(const std::vector<const char*>& args) {
+    std::string text;
+    for (const char* a : args) text += std::string(text.empty() ? "" : " ") + a;
+    return text;
+}
+
+TEST(BatchOptions, ReadTheCommandAndItsValues) {
+    struct Case {
+        std::vector<const char*> args;
+        BatchCommand command;
+        ReportKind report;
+        uint16_t from, to, depth;
+        char trades;
+        const char* file;
+        bool create;
+    };
+    using B = BatchCommand;
+    using R = ReportKind;
+    const Case cases[] = {
+        {{"--extract", "cap.txt", "game"}, B::Extract, R::Summary, 0, 0, 0, '3', "cap.txt", false},
+        {{"--create", "game", "--extract", "-odd"},
+         B::Extract,
+         R::Summary,
+         0,
+         0,
+         0,
+         '3',
+         "-odd",
+         true},
+        {{"--import-twx", "a.twx", "--create", "game"},
+         B::ImportTwx,
+         R::Summary,
+         0,
+         0,
+         0,
+         '3',
+         "a.twx",
+         true},
+        {{"--export-twx", "a.twx", "game"}, B::ExportTwx, R::Summary, 0, 0, 0, '3', "a.twx", false},
+        {{"--import-warpspec", "w", "game"},
+         B::ImportWarpspec,
+         R::Summary,
+         0,
+         0,
+         0,
+         '3',
+         "w",
+         false},
+        {{"--export-warpspec", "w", "game"},
+         B::ExportWarpspec,
+         R::Summary,
+         0,
+         0,
+         0,
+         '3',
+         "w",
+         false},
+        {{"--report", "summary", "game"}, B::Report, R::Summary, 0, 0, 0, '3', "", false},
+        {{"game", "--report", "route", "1", "1000"},
+         B::Report,
+         R::Route,
+         1,
+         1000,
+         0,
+         '3',
+         "",
+         false},
+        {{"--report", "transwarp", "007", "12", "game"},
+         B::Report,
+         R::Transwarp,
+         7,
+         12,
+         0,
+         '3',
+         "",
+         false},
+        {{"--report", "nearest", "ports", "5", "game"},
+         B::Report,
+         R::Nearest,
+         5,
+         0,
+         0,
+         '3',
+         "",
+         false},
+        {{"--trades", "1", "--report", "pairs", "9", "game"},
+         B::Report,
+         R::Pairs,
+         9,
+         0,
+         0,
+         '1',
+         "",
+         false},
+        {{"--report", "deadends", "--", "--game"}, B::Report, R::DeadEnds, 0, 0, 0, '3', "", false},
+        {{"--report", "tunnels", "255", "game"}, B::Report, R::Tunnels, 0, 0, 255, '3', "", false},
+        {{"--report", "clusters", "3", "game"}, B::Report, R::Clusters, 3, 0, 0, '3', "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Options o = parse(c.args);
+        EXPECT_EQ(o.action, OptionAction::Batch) << o.error;
+        EXPECT_EQ(o.command, c.command);
+        EXPECT_EQ(o.report, c.report);
+        EXPECT_EQ(o.from, c.from);
+        EXPECT_EQ(o.to, c.to);
+        EXPECT_EQ(o.depth, c.depth);
+        EXPECT_EQ(o.trades, c.trades);
+        EXPECT_EQ(o.file, c.file);
+        EXPECT_EQ(o.create, c.create);
+        EXPECT_FALSE(o.database.empty());
+    }
+    // What the nearest report lists.
+    const std::pair<const char*, NearestKind> kinds[] = {
+        {"sectors", NearestKind::Sectors},  {"unexplored", NearestKind::Unexplored},
+        {"ports", NearestKind::Ports},      {"unknown-ports", NearestKind::UnknownPorts},
+        {"no-warps", NearestKind::NoWarps},
+    };
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(parse({"--report", "nearest", name, "1", "g"}).nearest, kind);
+    }
+}
+
+TEST(BatchOptions, MistakesAreRefusedWithTheirMessage) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--extract"}, "--extract needs the name of a file"},
+        {{"--extract", "c.txt"}, "--extract needs the name of the database"},
+        {{"--report"},
+         "--report needs the report: summary, route, transwarp, nearest, pairs, deadends, tunnels, "
+         "clusters"},
+        {{"--report", "routes", "1", "2", "g"},
+         "unknown report 'routes': give one of summary, route, transwarp, nearest, pairs, "
+         "deadends, tunnels, clusters"},
+        {{"--report", "route", "1"}, "--report route needs FROM TO"},
+        {{"--report", "route", "0", "5", "g"}, "'0' is no sector: give a number from 1 to 1000"},
+        {{"--report", "route", "1", "1001", "g"},
+         "'1001' is no sector: give a number from 1 to 1000"},
+        {{"--report", "route", "1", "65537", "g"},
+         "'65537' is no sector: give a number from 1 to 1000"},
+        {{"--report", "route", "1", "-5", "g"}, "'-5' is no sector: give a number from 1 to 1000"},
+        {{"--report", "route", "1", "5x", "g"}, "'5x' is no sector: give a number from 1 to 1000"},
+        {{"--report", "route", "1", "99999999999999999999", "g"},
+         "'99999999999999999999' is no sector: give a number from 1 to 1000"},
+        {{"--report", "tunnels", "256", "g"}, "'256' is no depth: give a number from 1 to 255"},
+        {{"--report", "nearest", "port", "1", "g"},
+         "--report nearest lists one of sectors, unexplored, ports, unknown-ports, no-warps, not "
+         "'port'"},
+        {{"--report", "summary", "--extract", "c", "g"},
+         "one batch command at a time, not --report and --extract"},
+        {{"--export-twx", "a", "--import-twx", "b", "g"},
+         "one batch command at a time, not --export-twx and --import-twx"},
+        {{"--create", "g"}, "--create goes with a batch command that imports"},
+        {{"--report", "summary", "--create", "g"},
+         "--create goes with --extract, --import-twx or --import-warpspec, not --report"},
+        {{"--export-warpspec", "w", "--create", "g"},
+         "--create goes with --extract, --import-twx or --import-warpspec, not --export-warpspec"},
+        {{"--report", "route", "1", "2", "--trades", "1", "g"},
+         "--trades goes with --report pairs"},
+        {{"--trades", "1", "g"}, "--trades goes with --report pairs"},
+        {{"--report", "pairs", "1", "--trades", "4", "g"},
+         "--trades takes 1 (all trades), 2 (equipment with organics or fuel) or 3 (equipment with "
+         "organics)"},
+        {{"--report", "summary", "g", "h"}, "one database name at most, not also 'h'"},
+        {{"--report", "summary", "--", "--extract", "g"},
+         "one database name at most, not also 'g'"},
+        {{"--extract=c.txt", "g"}, "unknown option '--extract=c.txt'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Options o = parse(c.args);
+        EXPECT_EQ(o.action, OptionAction::Invalid);
+        EXPECT_EQ(o.error, c.error);
+    }
+    // --help wins over a batch command, as over a name.
+    EXPECT_EQ(parse({"--report", "summary", "g", "--help"}).action, OptionAction::Help);
+}
+
+TEST(BatchOptions, UsageNamesEveryBatchCommand) {
+    const std::string usage = usage_text();
+    for (const char* part :
+         {"--extract CAPTURE", "--import-twx FILE", "--export-twx FILE", "--import-warpspec FILE",
+          "--export-warpspec FILE", "--create", "--report summary", "--report route FROM TO",
+          "--report transwarp FROM TO", "--report nearest WHAT FROM", "--trades 1|2|3",
+          "--report deadends", "--report tunnels DEPTH", "--report clusters FROM"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+}  // namespace
