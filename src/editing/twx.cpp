@@ -66,9 +66,10 @@ void set_port(Database& theirs, uint16_t s, uint8_t port_class) {
 
 std::string record_fault(std::span<const uint8_t> b, uint16_t s, Database& theirs) {
     const size_t at = twx_record_offset(s);
+    // 0..9 a port of that class; 10 no port, 11 not explored, 12 a destroyed port, above 12 a
+    // port under construction: none of these is a port to trade at. -1 is read as unknown.
     const int info = get8(b, at + TWX_INFO);
-    if (info < -1 || info > 9)
-        return format_text("Sector %u has a sector info byte of %d.", unsigned(s), info);
+    if (info < -1) return format_text("Sector %u has a sector info byte of %d.", unsigned(s), info);
     const int navhaz = get8(b, at + TWX_NAVHAZ);
     if (navhaz < -1 || navhaz > 100)
         return format_text("Sector %u has a NavHaz of %d%%.", unsigned(s), navhaz);
@@ -81,23 +82,25 @@ std::string record_fault(std::span<const uint8_t> b, uint16_t s, Database& their
     const int anomaly = get8(b, at + TWX_ANOMALY);
     if (anomaly < -1 || anomaly > 1)
         return format_text("Sector %u has an anomaly mark of %d.", unsigned(s), anomaly);
-    const int count = get8(b, at + TWX_WARP_COUNT);
-    if (count < 0 || count > 6)
+    // A count of -1 says the warps are unknown. Writers fill the slots from the sector's warp
+    // list, so a 0 inside the count ends the list and the slots after the count are not read.
+    int count = get8(b, at + TWX_WARP_COUNT);
+    if (count < -1 || count > 6)
         return format_text("Sector %u has a warp count of %d.", unsigned(s), count);
+    if (count < 0) count = 0;
     SectorRecord& r = theirs.sectors[s];
-    for (int k = 0; k < 6; ++k) {
+    int taken = 0;
+    for (int k = 0; k < count; ++k) {
         const int32_t w = get32(b, at + TWX_WARPS + 4 * size_t(k));
-        if (k < count && (w < 1 || w > SECTOR_COUNT))
+        if (w == 0) break;
+        if (w < 1 || w > SECTOR_COUNT)
             return format_text("Sector %u has a warp to sector %ld.", unsigned(s), long(w));
-        if (k >= count && w != 0)
-            return format_text("Sector %u has a warp beyond its warp count of %d.", unsigned(s),
-                               count);
-        r.warps[k] = uint16_t(w);
+        r.warps[taken++] = uint16_t(w);
     }
-    r.warp_count = uint8_t(count);
+    r.warp_count = uint8_t(taken);
     // Warps with the time they were seen come from the game's own display of the sector.
-    if (count > 0 && get32(b, at + TWX_SECTOR_UPDATE) != 0) r.flags |= SF_EXPLORED;
-    if (info >= 0) set_port(theirs, s, uint8_t(info));
+    if (taken > 0 && get32(b, at + TWX_SECTOR_UPDATE) != 0) r.flags |= SF_EXPLORED;
+    if (info >= 0 && info <= 9) set_port(theirs, s, uint8_t(info));
     return std::string();
 }
 
@@ -186,7 +189,8 @@ std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created) {
         const size_t at = twx_record_offset(s);
         // One Stardock, the header's: a file that names two is refused by every reader, and a
         // database loaded from another trader's file may hold a second one.
-        int info = UNKNOWN;
+        // Without a port: 10 for a sector whose warps were seen, 11 for one not explored.
+        int info = (r.flags & SF_EXPLORED) ? TWX_NO_PORT : TWX_UNEXPLORED;
         if (s == stardock) info = 9;
         else if ((r.flags & SF_PORT) && r.port_class != 9) info = r.port_class;
         put8(b, at + TWX_INFO, info);

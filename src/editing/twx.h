@@ -20,7 +20,8 @@
 //
 // Sector record (record n describes sector n + 1):
 //   offset  size  field
-//   0       1     sector info: the port's class 0..9 (9 = the Stardock), -1 no port known
+//   0       1     sector info: the port's class 0..9 (9 = the Stardock), 10 no port, 11 not
+//                 explored, 12 the port destroyed, above 12 a port under construction
 //   1       1     NavHaz percentage 0..100 (-1 unknown)
 //   2       2     reserved, 0
 //   4       4     time of the last update of the sector, as above (0 never updated)
@@ -34,7 +35,7 @@
 //   22      2     limpet mines' owner (-1)
 //   24      3x4   port amounts: fuel ore, organics, equipment (-1 unknown)
 //   36      3x1   port percentages, same order (-1 unknown)
-//   39      1     warp count 0..6
+//   39      1     warp count 0..6 (-1 unknown)
 //   40      6x4   warps in the game's order, 0 in the slots after the count
 //   64      4     time of the last update of the port, as above (0 never)
 //   68      4     density (-1 unknown)
@@ -52,6 +53,9 @@ inline constexpr size_t TWX_HEADER_SIZE = 256;
 inline constexpr size_t TWX_RECORD_SIZE = 96;
 inline constexpr size_t TWX_FILE_SIZE = TWX_HEADER_SIZE + TWX_RECORD_SIZE * SECTOR_COUNT;
 inline constexpr int32_t TWX_VERSION = 1;
+// Sector info bytes of sectors without a port to trade at.
+inline constexpr int TWX_NO_PORT = 10;
+inline constexpr int TWX_UNEXPLORED = 11;
 
 // Header offsets.
 inline constexpr size_t TWX_TIME_CREATED = 4;

@@ -105,12 +105,12 @@ TEST(TwxFile, WrittenByteByByte) {
         {"sector 1: class 0", 1, TWX_INFO, {0}},
         {"toll fighters", 6, TWX_FIGHTERS, cat({be32(250), UNKNOWN2, {1}})},
         {"mines", 6, TWX_ARMIDS, {0, 4}},
-        {"no port", 7, TWX_INFO, {0xFF}},
+        {"no port, not explored", 7, TWX_INFO, {11}},
         {"never seen", 7, TWX_SECTOR_UPDATE, be32(0)},
         {"no warps", 7, TWX_WARP_COUNT, {0}},
         {"six unexplored warps", 700, TWX_WARP_COUNT,
          cat({{6}, be32(701), be32(702), be32(703), be32(704), be32(705), be32(706), be32(0)})},
-        {"last sector", 1000, TWX_INFO, {0xFF, 0xFF}},
+        {"last sector", 1000, TWX_INFO, {11, 0xFF}},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.what);
@@ -127,7 +127,7 @@ TEST(TwxFile, ASecondStardockOfTheDatabaseIsNotWritten) {
     db.sectors[9].flags |= SF_STARDOCK;
     const Bytes b = twx_file_bytes(db, CREATED);
     EXPECT_EQ(slice(b, TWX_STARDOCK, 4), be32(5));
-    EXPECT_EQ(b[twx_record_offset(8)], 0xFF);
+    EXPECT_NE(b[twx_record_offset(8)], 9);
     EXPECT_EQ(b[twx_record_offset(9)], 8);
     Database theirs{};
     EXPECT_EQ(read_twx_bytes(b, theirs), "");
@@ -180,6 +180,57 @@ TEST(TwxFile, HandBuiltFileRead) {
     EXPECT_EQ(theirs.sectors[9].flags, SF_PORT | SF_STARDOCK);
     EXPECT_EQ(theirs.sectors[9].port_class, 9);
     EXPECT_EQ(theirs.sectors[1].flags, 0);
+}
+
+// What other tools write: the sector info bytes of sectors without a port, a warp count of -1
+// for unknown warps, a 0 ending the warps inside the count, slots after the count left filled.
+TEST(TwxFile, ReadingsOfOtherWritersFiles) {
+    struct Case {
+        const char* what;
+        size_t at;
+        Bytes bytes;
+        uint16_t flags7;
+        uint8_t warps7;
+    };
+    const size_t rec7 = twx_record_offset(7);
+    const uint16_t explored = SF_EXPLORED;
+    const Case cases[] = {
+        {"10: no port", rec7 + TWX_INFO, {10}, explored, 2},
+        {"11: not explored", rec7 + TWX_INFO, {11}, explored, 2},
+        {"12: port destroyed", rec7 + TWX_INFO, {12}, explored, 2},
+        {"13: port under construction", rec7 + TWX_INFO, {13}, explored, 2},
+        {"-1: unknown", rec7 + TWX_INFO, {0xFF}, explored, 2},
+        {"warp count -1",
+         rec7 + TWX_WARP_COUNT,
+         {0xFF},
+         SF_PORT | SF_SELLS_FUEL | SF_SELLS_ORGANICS,
+         0},
+        {"0 inside the count", rec7 + TWX_WARPS + 4, be32(0),
+         explored | SF_PORT | SF_SELLS_FUEL | SF_SELLS_ORGANICS, 1},
+        {"a slot after the count", rec7 + TWX_WARPS + 8, be32(3),
+         explored | SF_PORT | SF_SELLS_FUEL | SF_SELLS_ORGANICS, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = hand_built();
+        std::copy(c.bytes.begin(), c.bytes.end(), b.begin() + long(c.at));
+        seal(b);
+        Database theirs{};
+        ASSERT_EQ(read_twx_bytes(b, theirs), "");
+        EXPECT_EQ(theirs.sectors[7].flags, c.flags7);
+        EXPECT_EQ(theirs.sectors[7].warp_count, c.warps7);
+        if (c.warps7 > 0) {
+            EXPECT_EQ(theirs.sectors[7].warps[0], 8);
+        }
+    }
+}
+
+TEST(TwxFile, SectorsWithoutAPortAreWrittenAsSeenOrNotExplored) {
+    Database db = small_universe();  // every sector of the row explored, 7 and on not
+    const Bytes b = twx_file_bytes(db, CREATED);
+    EXPECT_EQ(b[twx_record_offset(2)], TWX_NO_PORT);
+    EXPECT_EQ(b[twx_record_offset(7)], TWX_UNEXPLORED);
+    EXPECT_EQ(b[twx_record_offset(3)], 2);
 }
 
 TEST(TwxFile, ClassProductsFollowTheTypeTexts) {
@@ -248,7 +299,7 @@ TEST(TwxFile, DamagedFilesAreRefused) {
          false,
          0,
          "The check word does not match the contents: the file is damaged."},
-        {"info 10", rec8 + TWX_INFO, {10}, true, 0, "Sector 8 has a sector info byte of 10."},
+        {"info -2", rec8 + TWX_INFO, {0xFE}, true, 0, "Sector 8 has a sector info byte of -2."},
         {"NavHaz", rec8 + TWX_NAVHAZ, {101}, true, 0, "Sector 8 has a NavHaz of 101%."},
         {"fighters", rec8 + TWX_FIGHTERS, be32(-2), true, 0,
          "Sector 8 has a negative count of fighters or mines."},
@@ -257,16 +308,13 @@ TEST(TwxFile, DamagedFilesAreRefused) {
         {"seven warps", rec8 + TWX_WARP_COUNT, {7}, true, 0, "Sector 8 has a warp count of 7."},
         {"negative count",
          rec8 + TWX_WARP_COUNT,
-         {0xFF},
+         {0xFE},
          true,
          0,
-         "Sector 8 has a warp count of -1."},
+         "Sector 8 has a warp count of -2."},
         {"warp 1001", rec7 + TWX_WARPS + 4, be32(1001), true, 0,
          "Sector 7 has a warp to sector 1001."},
-        {"warp 0 in the count", rec7 + TWX_WARPS, be32(0), true, 0,
-         "Sector 7 has a warp to sector 0."},
-        {"warp beyond the count", rec8 + TWX_WARPS + 4, be32(3), true, 0,
-         "Sector 8 has a warp beyond its warp count of 1."},
+        {"warp -3", rec7 + TWX_WARPS, be32(-3), true, 0, "Sector 7 has a warp to sector -3."},
         {"Stardock 1001", TWX_STARDOCK, be32(1001), true, 0,
          "The header names sector 1001 as the Stardock."},
         {"second Stardock",
