@@ -37,7 +37,7 @@ inline void count_lines(int n) { LinesOnPage += n; }
 inline void restart_page(int n) { LinesOnPage = n; }
 // The smallest window the menus fit in.
 inline constexpr int MIN_COLUMNS = 80;
-inline constexpr int MIN_ROWS = 21;
+inline constexpr int MIN_ROWS = 23;
 // Draws the current screen again after a change of the window's size (a menu sets it while it
 // waits for its selection); nullptr where the screen is left as the terminal keeps it.
 extern void (*RedrawScreen)();

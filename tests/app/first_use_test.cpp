@@ -159,17 +159,17 @@ TEST(WindowSize, AResizeRedrawsTheMenuAndSetsThePageHeight) {
 }
 
 TEST(WindowSize, ATooSmallWindowGetsOneLineAndTheProgramGoesOn) {
-    EXPECT_EQ(window_size_warning(80, 21), "");
+    EXPECT_EQ(window_size_warning(80, 23), "");
     EXPECT_EQ(window_size_warning(100, 40), "");
-    EXPECT_EQ(window_size_warning(60, 15), "Window 60x15: ORBITEER needs at least 80x21.");
-    EXPECT_EQ(window_size_warning(79, 25), "Window 79x25: ORBITEER needs at least 80x21.");
+    EXPECT_EQ(window_size_warning(60, 15), "Window 60x15: ORBITEER needs at least 80x23.");
+    EXPECT_EQ(window_size_warning(79, 25), "Window 79x25: ORBITEER needs at least 80x23.");
     Session s;
     script::reset();
     script::keys("y" + ENTER + ENTER + "q" + ENTER);
     script::resize(60, 15);
     script::keys("x" + ENTER);
     EXPECT_EQ(s.run_queued({"new"}), 0);
-    EXPECT_TRUE(has(script::transcript(), "Window 60x15: ORBITEER needs at least 80x21."))
+    EXPECT_TRUE(has(script::transcript(), "Window 60x15: ORBITEER needs at least 80x23."))
         << script::transcript();
 }
 

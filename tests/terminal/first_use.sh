@@ -142,7 +142,7 @@ too_small_at() {
     local width=$1 height=$2 size
     size=$(tmux_ display -p -t "$session" '#{pane_width}x#{pane_height}')
     [[ $size == "${width}x$height" ]] || return 1
-    [[ $(screen | sed -n "${height}p") == "Window ${width}x$height: ORBITEER needs at least 80x21."* ]]
+    [[ $(screen | sed -n "${height}p") == "Window ${width}x$height: ORBITEER needs at least 80x23."* ]]
 }
 resize() { tmux_ resize-window -t "$session" -x "$1" -y "$2"; }
 
