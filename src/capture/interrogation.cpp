@@ -1,5 +1,10 @@
 // The computer's interrogation mode: its prompt lines, the sector listing (warps) and the port
 // listing (trading data), each a block of one record per sector in ascending order.
+//
+// Today's game servers list only the sectors and ports the player knows: in today's layout a
+// listing may start anywhere and skip sectors without a message, and it ends at the blank
+// line or the mode's prompt after it (with the count of records read) instead of at the last
+// sector. The old layout keeps its messages for every sector skipped.
 #include <cstring>
 
 #include "capture/reader.h"
@@ -10,9 +15,19 @@ namespace {
 
 const char* const END_COMMAND = ": ENDINTERROG\n";
 
+bool is_mode_line(const std::string& line) {
+    return line_is(line, "\n") || line_is(line, ": \n") || line_is(line, ":\n") ||
+           line_is(line, ": Invalid interrogation mode\n");
+}
+
 bool skipped_in_mode(const std::string& line) {
-    return line == "\n" || line == ": \n" || line == ":\n" ||
-           line == ": Invalid interrogation mode\n" || line.find(" > ") != std::string::npos;
+    return is_mode_line(line) || line.find(" > ") != std::string::npos;
+}
+
+// In today's layout, the lines that end a listing of the known sectors: the blank line and
+// the prompt after it, or the end command right after the last record.
+bool ends_partial_listing(const std::string& line) {
+    return is_mode_line(line) || line_is(line, END_COMMAND);
 }
 
 // Reads the sector number of a record and checks it against the expected one. Returns false
@@ -21,7 +36,11 @@ bool skipped_in_mode(const std::string& line) {
 bool take_sector(const std::string& line, size_t& pos, uint32_t& expected, bool port) {
     uint32_t found = scan_unsigned(line, pos);
     if (found == expected) return true;
-    reserve_lines(2);
+    if (todays_layout() && found > expected && found <= SECTOR_COUNT) {
+        expected = found;  // a sector the player does not know yet is not listed
+        return true;
+    }
+    reserve_status(2);
     status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
                 : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
            capture_line_number(), expected, found);
@@ -34,7 +53,7 @@ bool take_sector(const std::string& line, size_t& pos, uint32_t& expected, bool 
 // Reads the next record line of a block; false after the block's read-failure message.
 bool next_record(uint32_t sector) {
     if (read_next_line() == 0) return true;
-    reserve_lines(2);
+    reserve_status(2);
     status("** ERROR **  Unexpected file error while processing data.\r\n");
     status("             Last sector processed was %u.\r\n", sector);
     return false;
@@ -50,7 +69,7 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK)) {
         for (int k = 0; k < 6; ++k) {
             if (s.warps[k] != packed[k]) {
-                reserve_lines(1);
+                reserve_status(1);
                 status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
                        capture_line_number(), sector,
                        (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
@@ -69,7 +88,7 @@ void sector_record(const std::string& line, size_t pos, uint32_t n) {
     for (int slot = 0; slot < 6;) {
         uint32_t value = scan_unsigned(line, pos);
         if (value > SECTOR_COUNT) {
-            reserve_lines(1);
+            reserve_status(1);
             status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
                    capture_line_number(), n, value);
             continue;  // the slot takes the next number
@@ -80,11 +99,19 @@ void sector_record(const std::string& line, size_t pos, uint32_t n) {
     if (warps[0] != 0) {
         store_warps(n, warps);
     } else if (s.flags & SF_EXPLORED) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
                capture_line_number(), n);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
+}
+
+// A number of the port listing: blanks skipped, an optional minus, digits; the line end is
+// never passed, so pos stays where the number was expected.
+int32_t port_number(const std::string& line, size_t& pos) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos < line.size() && line[pos] == '\n') return 0;
+    return scan_signed(line, pos);
 }
 
 // Clamps a number of the port listing to what its field can hold.
@@ -110,7 +137,7 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
     uint16_t flags = s.flags;
     if (no_port_data(line, pos)) {
         if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
                    capture_line_number(), n);
             s.flags &= uint16_t(~SF_PORT_KNOWN);
@@ -125,14 +152,14 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             char mark = pos < line.size() ? line[pos] : '\0';
             ++pos;
             if (mark == ' ') sells |= uint16_t(1 << product);
-            quantity[product] = as_quantity(scan_signed(line, pos));
-            percent[product] = as_percent(scan_signed(line, pos));
+            quantity[product] = as_quantity(port_number(line, pos));
+            percent[product] = as_percent(port_number(line, pos));
             if (pos < line.size() && line[pos] == '%') {
                 ++pos;
                 continue;
             }
             complete = false;
-            reserve_lines(2);
+            reserve_status(2);
             if (pos < line.size() && line[pos] != '\n')
                 status(
                     "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
@@ -147,7 +174,7 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             uint8_t port_class = CLASS_OF_MASK[sells];
             if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
             if ((flags & SF_PORT) && s.port_class != port_class) {
-                reserve_lines(1);
+                reserve_status(1);
                 status(
                     "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
                     capture_line_number(), n, int(port_class), int(s.port_class));
@@ -174,6 +201,7 @@ struct BlockKind {
     void (*notify)();
     void (*record)(const std::string& line, size_t pos, uint32_t sector);
     const char* complete;
+    const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
 };
 
@@ -185,6 +213,7 @@ const BlockKind SECTOR_BLOCK{
     notify_warps_changed,
     sector_record,
     "(%4u)      Sector processing complete.\r\n",
+    "(%4u)      Sector processing complete.  %u sectors listed.\r\n",
     "            Terminating processing of sector data due to error.\r\n",
 };
 
@@ -196,23 +225,30 @@ const BlockKind PORT_BLOCK{
     notify_ports_changed,
     port_record,
     "(%4u)      Port processing complete.\r\n",
+    "(%4u)      Port processing complete.  %u ports listed.\r\n",
     "            Terminating processing of port data due to errors.\r\n",
 };
 
 // A block of one record per sector in ascending order, from its first record (the current
 // line) to sector SECTOR_COUNT or the first record it rejects.
 int run_block(const BlockKind& kind) {
-    reserve_lines(1);
+    reserve_status(1);
     status(kind.processing, capture_line_number());
     DatabaseModified = true;
     kind.notify();
     uint32_t n = 1;
+    uint32_t listed = 0;
     bool stopped = false;
+    bool partial = todays_layout();
     for (; n <= SECTOR_COUNT; ++n) {
         const std::string& line = capture_line();
         size_t pos = 0;
+        if (partial && ends_partial_listing(line)) {
+            reader_keep_line();  // the mode reads it: a prompt, or the end command
+            break;
+        }
         if (!only_chars(line, kind.allowed)) {
-            reserve_lines(1);
+            reserve_status(1);
             status(kind.invalid, capture_line_number());
             stopped = true;
             break;
@@ -222,28 +258,46 @@ int run_block(const BlockKind& kind) {
             break;
         }
         kind.record(line, pos, n);
+        ++listed;
         if (n < SECTOR_COUNT && !next_record(n)) return -1;
     }
-    if (!stopped) {
-        reserve_lines(1);
+    if (!stopped && partial) {
+        reserve_status(1);
+        status(kind.listed, capture_line_number(), listed);
+    } else if (!stopped) {
+        reserve_status(1);
         status(kind.complete, capture_line_number());
     } else {
-        reserve_lines(2);
+        reserve_status(2);
         status("%s", kind.terminating);
         status("              Last sector processed was %u.\r\n", n - 1);
     }
     return 0;
 }
 
+// True when the record reads as a port that buys fuel ore: after the sector, blanks, a "-"
+// and a blank, then the quantity and the percentage with its "%".
+bool buys_fuel_ore(const std::string& line) {
+    size_t pos = 0;
+    scan_unsigned(line, pos);
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos + 1 >= line.size() || line[pos] != '-' || line[pos + 1] != ' ') return false;
+    pos += 1;
+    port_number(line, pos);
+    size_t before = pos;
+    port_number(line, pos);
+    return pos > before && pos < line.size() && line[pos] == '%';
+}
+
 }  // namespace
 
 int interrogation_section() {
-    if (capture_line().ends_with(END_COMMAND)) return 0;
-    reserve_lines(1);
+    if (line_ends_with(capture_line(), END_COMMAND)) return 0;
+    reserve_status(1);
     status("(%4u)  Found computer interrogation mode.\r\n", capture_line_number());
     for (;;) {
         if (read_next_line() != 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
             return -1;
         }
@@ -253,11 +307,11 @@ int interrogation_section() {
         uint32_t a = scan_unsigned(line, pos);
         int32_t b = scan_signed(line, pos);
         if (a == 0 || a > SECTOR_COUNT) {
-            if (line == END_COMMAND) {
-                reserve_lines(1);
+            if (line_is(line, END_COMMAND)) {
+                reserve_status(1);
                 status("(%4u)    End of computer interrogation mode.\r\n", capture_line_number());
             } else {
-                reserve_lines(2);
+                reserve_status(2);
                 status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
                        capture_line_number());
                 status("                      Terminating interrogation mode processing.\r\n");
@@ -267,8 +321,11 @@ int interrogation_section() {
         bool port;
         if (a == 1) {
             port = b == 0;
+        } else if (b == 0) {
+            // A port that buys fuel ore: "   2 - 2520 100% ...", whose "-" reads as no number.
+            if (!buys_fuel_ore(line)) continue;
+            port = true;
         } else {
-            if (b == 0) continue;
             scan_signed(line, pos);
             port = pos < line.size() && line[pos] == '%';
         }
