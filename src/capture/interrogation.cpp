@@ -293,29 +293,48 @@ bool buys_fuel_ore(const std::string& line) {
 
 int interrogation_section() {
     if (line_ends_with(capture_line(), END_COMMAND)) return 0;
-    reserve_status(1);
-    status("(%4u)  Found computer interrogation mode.\r\n", capture_line_number());
+    // Today's computer prompt shows for every use of the computer: in today's layout the mode
+    // is reported only once a line of it follows, and a line that is not of the mode is left
+    // for the extraction (it may be the title of the next screen).
+    const bool todays = todays_layout();
+    const uint32_t marker_line = capture_line_number();
+    bool announced = false;
+    auto announce = [&] {
+        if (announced) return;
+        announced = true;
+        reserve_status(1);
+        status("(%4u)  Found computer interrogation mode.\r\n", marker_line);
+    };
+    if (!todays) announce();
     for (;;) {
         if (read_next_line() != 0) {
+            if (!announced) return -1;
             reserve_status(1);
             status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
             return -1;
         }
         const std::string& line = capture_line();
-        if (skipped_in_mode(line)) continue;
+        if (skipped_in_mode(line)) {
+            if (!line_is(line, "\n")) announce();
+            continue;
+        }
         size_t pos = 0;
         uint32_t a = scan_unsigned(line, pos);
         int32_t b = scan_signed(line, pos);
         if (a == 0 || a > SECTOR_COUNT) {
             if (line_is(line, END_COMMAND)) {
+                announce();
                 reserve_status(1);
                 status("(%4u)    End of computer interrogation mode.\r\n", capture_line_number());
-            } else {
+                return 0;
+            }
+            if (announced) {
                 reserve_status(2);
                 status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
                        capture_line_number());
                 status("                      Terminating interrogation mode processing.\r\n");
             }
+            if (todays) reader_keep_line();
             return 0;
         }
         bool port;
@@ -329,6 +348,7 @@ int interrogation_section() {
             scan_signed(line, pos);
             port = pos < line.size() && line[pos] == '%';
         }
+        announce();
         if (run_block(port ? PORT_BLOCK : SECTOR_BLOCK) < 0) return -1;
     }
 }
