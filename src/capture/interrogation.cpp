@@ -9,6 +9,7 @@
 
 #include "capture/reader.h"
 #include "capture/sections.h"
+#include "capture/source.h"
 #include "database/database.h"
 
 namespace {
@@ -27,14 +28,16 @@ bool skipped_in_mode(const std::string& line) {
 // In today's layout, the lines that end a listing of the known sectors: the blank line and
 // the prompt after it, or the end command right after the last record.
 bool ends_partial_listing(const std::string& line) {
+    // A record starts with its number: most lines are told apart by a glance.
+    size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || is_digit(line[first])) return false;
     return is_mode_line(line) || line_is(line, END_COMMAND);
 }
 
-// Reads the sector number of a record and checks it against the expected one. Returns false
-// when the block must stop; expected becomes the record's sector when the listing skipped
-// ahead. The port listing's message has no full stop.
-bool take_sector(const std::string& line, size_t& pos, uint32_t& expected, bool port) {
-    uint32_t found = scan_unsigned(line, pos);
+// Checks the sector number of a record against the expected one. Returns false when the
+// block must stop; expected becomes the record's sector when the listing skipped ahead. The
+// port listing's message has no full stop.
+bool take_sector(uint32_t found, uint32_t& expected, bool port) {
     if (found == expected) return true;
     if (todays_layout() && found > expected && found <= SECTOR_COUNT) {
         expected = found;  // a sector the player does not know yet is not listed
@@ -82,11 +85,47 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     s.flags |= SF_EXPLORED;
 }
 
-// One record of the sector listing, its sector number read.
-void sector_record(const std::string& line, size_t pos, uint32_t n) {
+// What became of a record.
+enum class Record : uint8_t { Taken, Invalid, Stopped };
+
+// The numbers of a sector record in one pass over it, which also tests its characters: false
+// at any character other than a digit, a blank or the line end. A number too large for 32
+// bits reads as the largest 32-bit value.
+bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int room) {
+    const char* p = line.c_str();  // the NUL after the text stops every loop below
+    const char* end = p + line.size();
+    count = 0;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (is_digit(*p)) {
+            const char* first = p;
+            uint32_t value = unsigned(*p++ - '0');
+            while (is_digit(*p)) value = value * 10 + unsigned(*p++ - '0');
+            if (p - first > 9) {  // may have wrapped: read again, saturating
+                const char* again = first;
+                uint64_t wide = read_digits(again);
+                value = wide > UINT32_MAX ? UINT32_MAX : uint32_t(wide);
+            }
+            if (count < room) numbers[count++] = value;
+        } else if (*p == '\n') {
+            ++p;
+        } else {
+            return p == end;  // the end, or a character a record may not hold
+        }
+    }
+}
+
+// One record of the sector listing (expected is the sector it should be).
+Record sector_record(const std::string& line, uint32_t& expected) {
+    uint32_t numbers[CAPTURE_PIECE / 2 + 1];
+    int count = 0;
+    if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
+    if (!take_sector(count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
+    const uint32_t n = expected;
     uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
+    int next = 1;
     for (int slot = 0; slot < 6;) {
-        uint32_t value = scan_unsigned(line, pos);
+        uint32_t value = next < count ? numbers[next++] : 0;  // a missing number reads as 0
         if (value > SECTOR_COUNT) {
             reserve_status(1);
             status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
@@ -104,14 +143,26 @@ void sector_record(const std::string& line, size_t pos, uint32_t n) {
                capture_line_number(), n);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
+    return Record::Taken;
 }
 
 // A number of the port listing: blanks skipped, an optional minus, digits; the line end is
 // never passed, so pos stays where the number was expected.
 int32_t port_number(const std::string& line, size_t& pos) {
-    while (pos < line.size() && line[pos] == ' ') ++pos;
-    if (pos < line.size() && line[pos] == '\n') return 0;
-    return scan_signed(line, pos);
+    const char* text = line.c_str();  // ends with its NUL, which no test below takes
+    size_t p = pos;
+    while (text[p] == ' ') ++p;
+    bool negative = text[p] == '-' && is_digit(text[p + 1]);
+    size_t digits = p + (negative ? 1 : 0);
+    if (!is_digit(text[digits])) {
+        pos = p;  // no number: where it was expected
+        return 0;
+    }
+    const char* q = text + digits;
+    uint64_t value = read_digits(q);
+    pos = size_t(q - text);
+    if (value > uint64_t(INT32_MAX) + (negative ? 1 : 0)) return negative ? INT32_MIN : INT32_MAX;
+    return negative ? int32_t(-int64_t(value)) : int32_t(value);
 }
 
 // Clamps a number of the port listing to what its field can hold.
@@ -131,8 +182,13 @@ bool no_port_data(const std::string& line, size_t pos) {
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
-// One record of the port listing, its sector number read.
-void port_record(const std::string& line, size_t pos, uint32_t n) {
+// One record of the port listing (expected is the sector it should be).
+Record port_record(const std::string& line, uint32_t& expected) {
+    static const CharSet ALLOWED("-0123456789% \n");
+    if (!only_chars(line, ALLOWED)) return Record::Invalid;
+    size_t pos = 0;
+    if (!take_sector(scan_unsigned(line, pos), expected, true)) return Record::Stopped;
+    const uint32_t n = expected;
     SectorRecord& s = MainDatabase->sectors[n];
     uint16_t flags = s.flags;
     if (no_port_data(line, pos)) {
@@ -190,16 +246,15 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
         }
     }
+    return Record::Taken;
 }
 
 // What tells the two listings apart; the framing of a block is the same for both.
 struct BlockKind {
     const char* processing;  // the block's first status line
-    CharSet allowed;         // the characters a record may hold
-    const char* invalid;     // the message for any other character
-    bool port;
+    const char* invalid;     // the message for a record with a character it may not hold
     void (*notify)();
-    void (*record)(const std::string& line, size_t pos, uint32_t sector);
+    Record (*record)(const std::string& line, uint32_t& expected);
     const char* complete;
     const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
@@ -207,9 +262,7 @@ struct BlockKind {
 
 const BlockKind SECTOR_BLOCK{
     "(%4u)    Processing sector data.\r\n",
-    CharSet("0123456789 \n"),
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
-    false,
     notify_warps_changed,
     sector_record,
     "(%4u)      Sector processing complete.\r\n",
@@ -219,9 +272,7 @@ const BlockKind SECTOR_BLOCK{
 
 const BlockKind PORT_BLOCK{
     "(%4u)    Processing port data.\r\n",
-    CharSet("-0123456789% \n"),
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
-    true,
     notify_ports_changed,
     port_record,
     "(%4u)      Port processing complete.\r\n",
@@ -242,22 +293,19 @@ int run_block(const BlockKind& kind) {
     bool partial = todays_layout();
     for (; n <= SECTOR_COUNT; ++n) {
         const std::string& line = capture_line();
-        size_t pos = 0;
         if (partial && ends_partial_listing(line)) {
             reader_keep_line();  // the mode reads it: a prompt, or the end command
             break;
         }
-        if (!only_chars(line, kind.allowed)) {
+        Record taken = kind.record(line, n);
+        if (taken == Record::Invalid) {
             reserve_status(1);
             status(kind.invalid, capture_line_number());
+        }
+        if (taken != Record::Taken) {
             stopped = true;
             break;
         }
-        if (!take_sector(line, pos, n, kind.port)) {
-            stopped = true;
-            break;
-        }
-        kind.record(line, pos, n);
         ++listed;
         if (n < SECTOR_COUNT && !next_record(n)) return -1;
     }

@@ -34,6 +34,8 @@ bool Failed = false;             // a read error
 std::vector<size_t> CodesAt;
 size_t CodesNext = 0;  // the first of CodesAt not yet before BlockPos
 
+bool is_digit_or_semicolon(char c) { return unsigned(c - '0') <= 9 || c == ';'; }
+
 bool is_trailer(char c) { return c == CTRL_Z || c == '\r' || c == '\n'; }
 
 // True when nothing but Ctrl-Z bytes and line ends follows in the file from its current
@@ -51,6 +53,27 @@ bool only_trailers_in_file() {
     std::clearerr(File);
     if (std::fseek(File, at, SEEK_SET) != 0) Failed = true;
     return only;
+}
+
+
+// The bytes the filter must look at (CR, ESC, Ctrl-Z), as a table.
+struct SpecialTable {
+    bool special[256] = {};
+    SpecialTable() {
+        special[static_cast<unsigned char>('\r')] = true;
+        special[static_cast<unsigned char>(ESC)] = true;
+        special[static_cast<unsigned char>(CTRL_Z)] = true;
+    }
+};
+const SpecialTable SPECIAL;
+
+// True when one of the eight bytes may be a CR, ESC or Ctrl-Z: it flags every byte from 0x0D
+// to 0x1B (control bytes other than these are rare, and are looked at one by one).
+bool may_hold_special(uint64_t x) {
+    constexpr uint64_t ONES = ~uint64_t(0) / 255;
+    constexpr uint64_t LOW7 = ONES * 127;
+    uint64_t low = x & LOW7;
+    return ((ONES * (127 + 0x1C) - low) & ~x & (low + ONES * (127 - 0x0C)) & (ONES * 128)) != 0;
 }
 
 // Filters text[0, length) in place, as the screen showed it: CR LF (and CRs before a line end)
@@ -72,23 +95,16 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
         while (p > from && p[-1] != '\n') --p;
         return p;
     };
+    // Notes a control sequence at out, once per line: the bytes written since the last look
+    // are searched for a line end once, so the whole block is looked at no more than once.
+    const char* looked_to = text;
     auto note_code = [&] {
-        size_t at = size_t(out - text);
-        if (CodesAt.empty()) {
-            CodesAt.push_back(at);
-            return;
-        }
-        const char* previous = text + CodesAt.back();
-        if (line_begin(previous) > previous) CodesAt.push_back(at);  // a line end since then
-    };
-    // The next CR, ESC and Ctrl-Z at or after in; end when there is none.
-    const char* next_cr = nullptr;
-    const char* next_esc = nullptr;
-    const char* next_z = nullptr;
-    auto find = [&](const char*& next, char c) {
-        if (next && next >= in) return;
-        const void* hit = std::memchr(in, c, size_t(end - in));
-        next = hit ? static_cast<const char*>(hit) : end;
+        const char* from =
+            CodesAt.empty() ? out : std::max<const char*>(looked_to, text + CodesAt.back());
+        from = std::min<const char*>(from, out);  // out goes back at a carriage return
+        looked_to = out;
+        if (CodesAt.empty() || std::memchr(from, '\n', size_t(out - from)))
+            CodesAt.push_back(size_t(out - text));
     };
     while (in < end) {
         if (EscState != Escape::None) {
@@ -98,14 +114,14 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
                 else if (c >= 0x20 && c <= 0x2F) EscState = Escape::Intermediate, ++in;
                 else if (c >= 0x30 && c <= 0x7E) EscState = Escape::None, ++in;
                 else EscState = Escape::None;  // a lone ESC: the byte is text again
-            } else if (c >= 0x20 && c <= (EscState == Escape::Csi ? 0x3F : 0x2F)) {
-                ++in;
-            } else if (c >= 0x30 && c <= 0x7E) {
-                EscState = Escape::None;
-                ++in;
-            } else {
-                EscState = Escape::None;  // cut short; the byte is text again
+                continue;
             }
+            // Parameter bytes (a CSI only) and intermediate bytes, then the final byte.
+            const unsigned char last = EscState == Escape::Csi ? 0x3F : 0x2F;
+            while (in < end && (c = static_cast<unsigned char>(*in)) >= 0x20 && c <= last) ++in;
+            if (in == end) break;  // the sequence goes on in the next block
+            if (c >= 0x30 && c <= 0x7E) ++in;
+            EscState = Escape::None;  // ended, or cut short: the byte is text again
             continue;
         }
         char c = *in;
@@ -116,6 +132,16 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
         }
         if (c == ESC) {
             note_code();
+            // The common case whole: ESC "[", digits and ";", a letter.
+            const char* p = in + 1;
+            if (p < end && *p == '[') {
+                ++p;
+                while (p < end && (is_digit_or_semicolon(*p))) ++p;
+                if (p < end && *p >= 0x40 && *p <= 0x7E) {
+                    in = p + 1;
+                    continue;
+                }
+            }
             EscState = Escape::AfterEsc;
             ++in;
             continue;
@@ -137,16 +163,22 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
             }
             out = const_cast<char*>(line_begin(text));  // the line is written again from its start
         }
-        // Plain text up to the next byte that needs a look.
-        find(next_cr, '\r');
-        find(next_esc, ESC);
-        find(next_z, CTRL_Z);
-        const char* stop = std::min({next_cr, next_esc, next_z});
-        if (stop == in) stop = in + 1;  // the Ctrl-Z just kept as a character
-        size_t run = size_t(stop - in);
-        if (out != in) std::memmove(out, in, run);
-        out += run;
-        in = stop;
+        // This byte is text (a Ctrl-Z kept as a character too), and so is what follows up to
+        // the next CR, ESC or Ctrl-Z: eight bytes at a time while none can be among them.
+        *out++ = *in++;
+        for (;;) {
+            while (end - in >= 8) {
+                uint64_t word;
+                std::memcpy(&word, in, 8);
+                if (may_hold_special(word)) break;
+                std::memcpy(out, &word, 8);  // read before written: safe where they overlap
+                in += 8;
+                out += 8;
+            }
+            const char* stop = in + std::min<ptrdiff_t>(8, end - in);
+            while (in < stop && !SPECIAL.special[static_cast<unsigned char>(*in)]) *out++ = *in++;
+            if (in < stop || in == end) break;  // at a special byte or the end
+        }
     }
     if (at_file_end && PendingCr) {
         *out++ = '\r';  // a CR at the very end of the file stays, as DOS text mode kept it
@@ -167,7 +199,11 @@ bool refill() {
         if (std::ferror(File)) Failed = true;
         else AtEnd = true;
     }
-    BlockLen = filter_block(Block.data(), got, file_end && !Failed);
+    // Most blocks of an old capture need nothing done: three quick searches tell.
+    const char* data = Block.data();
+    bool plain = EscState == Escape::None && !PendingCr && !std::memchr(data, '\r', got) &&
+                 !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
+    BlockLen = plain ? got : filter_block(Block.data(), got, file_end && !Failed);
     if (BlockLen != 0) return true;
     return !AtEnd && !Failed && refill();
 }
