@@ -30,9 +30,11 @@ Escape EscState = Escape::None;  // a control sequence goes on into the next blo
 bool PendingCr = false;          // CRs read, not yet known to be a line end or a return
 bool AtEnd = false;              // no more bytes: end of file or the closing Ctrl-Z
 bool Failed = false;             // a read error
-// The offsets in Block at which control sequences were taken out, at most one per line.
-std::vector<size_t> CodesAt;
-size_t CodesNext = 0;  // the first of CodesAt not yet before BlockPos
+// Where in Block the first control sequence of the capture was taken out, until the piece
+// holding it is handed out (the reader needs to know only that a capture has them).
+constexpr size_t NO_CODE = SIZE_MAX;
+size_t FirstCodeAt = NO_CODE;
+bool CodeSeen = false;
 
 bool is_digit_or_semicolon(char c) { return unsigned(c - '0') <= 9 || c == ';'; }
 
@@ -54,7 +56,6 @@ bool only_trailers_in_file() {
     if (std::fseek(File, at, SEEK_SET) != 0) Failed = true;
     return only;
 }
-
 
 // The bytes the filter must look at (CR, ESC, Ctrl-Z), as a table.
 struct SpecialTable {
@@ -86,8 +87,6 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
     char* out = text;
     const char* in = text;
     const char* end = text + length;
-    CodesAt.clear();
-    CodesNext = 0;
     // The start of the line being written: after the last "\n" before out (lines are short,
     // and this is asked only at a control sequence or a carriage return).
     auto line_begin = [&](const char* from) {
@@ -95,16 +94,10 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
         while (p > from && p[-1] != '\n') --p;
         return p;
     };
-    // Notes a control sequence at out, once per line: the bytes written since the last look
-    // are searched for a line end once, so the whole block is looked at no more than once.
-    const char* looked_to = text;
     auto note_code = [&] {
-        const char* from =
-            CodesAt.empty() ? out : std::max<const char*>(looked_to, text + CodesAt.back());
-        from = std::min<const char*>(from, out);  // out goes back at a carriage return
-        looked_to = out;
-        if (CodesAt.empty() || std::memchr(from, '\n', size_t(out - from)))
-            CodesAt.push_back(size_t(out - text));
+        if (CodeSeen) return;
+        CodeSeen = true;
+        FirstCodeAt = size_t(out - text);
     };
     while (in < end) {
         if (EscState != Escape::None) {
@@ -190,8 +183,8 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
 // Reads the next block of text; false when nothing more can be read.
 bool refill() {
     BlockPos = BlockLen = 0;
-    CodesAt.clear();
-    CodesNext = 0;
+    if (FirstCodeAt != NO_CODE) PieceHadCodes = true;  // cut off at a block's end
+    FirstCodeAt = NO_CODE;
     if (AtEnd || Failed) return false;
     size_t got = std::fread(Block.data(), 1, Block.size(), File);
     bool file_end = got < Block.size();
@@ -219,8 +212,8 @@ bool source_open(const std::string& path) {
     BlockPos = BlockLen = 0;
     EscState = Escape::None;
     PendingCr = AtEnd = Failed = false;
-    CodesAt.clear();
-    CodesNext = 0;
+    FirstCodeAt = NO_CODE;
+    CodeSeen = false;
     return true;
 }
 
@@ -230,8 +223,7 @@ void source_close() {
     Block.clear();
     Block.shrink_to_fit();
     BlockPos = BlockLen = 0;
-    CodesAt.clear();
-    CodesAt.shrink_to_fit();
+    FirstCodeAt = NO_CODE;
     PieceHadCodes = false;
 }
 
@@ -248,9 +240,9 @@ int source_read_piece(std::string& piece) {
         size_t n = end ? size_t(end - start) + 1 : room;
         piece.append(start, n);
         BlockPos += n;
-        while (CodesNext < CodesAt.size() && CodesAt[CodesNext] < BlockPos) {
+        if (FirstCodeAt < BlockPos) {
             PieceHadCodes = true;
-            ++CodesNext;
+            FirstCodeAt = NO_CODE;
         }
         if (end) return 0;
     }

@@ -17,8 +17,8 @@ bool source_open(const std::string& path);
 void source_close();
 // The next piece into piece: 0 when text was read, -1 at the end of the file, 1 on a read error.
 int source_read_piece(std::string& piece);
-// True when control sequences were taken out of the piece just read (a capture of today's
-// terminal programs).
+// True when the first control sequence of the capture was taken out of the piece just read
+// (a capture of today's terminal programs).
 extern bool PieceHadCodes;
 
 // Where the reader takes its pieces from; source_read_piece unless a filter is put in between.
