@@ -86,6 +86,22 @@ TEST_F(TodaysLayout, ControlSequencesAcrossTheReadBlocksKeepTheLineNumbers) {
                            std::to_string(lines + 4) + ")  END OF FILE\n");
 }
 
+TEST_F(TodaysLayout, ACtrlZEndsTheFileOnlyWhenNothingButLineEndsFollow) {
+    // The Ctrl-Z just before the end of a read block: what decides comes in the next block.
+    std::string start;
+    unsigned lines = 0;
+    while (start.size() < (1u << 20) - 2) {
+        start += start.size() % 70 == 69 ? '\n' : 'a';
+        lines += start.back() == '\n';
+    }
+    start += "\n\x1a";
+    ++lines;
+    EXPECT_EQ(extract(start + "\r\n\x1a\x1a\n"),
+              "(" + std::to_string(lines + 1) + ")  END OF FILE\n");
+    EXPECT_EQ(extract(start + "\r\nbinary noise\n"),
+              "(" + std::to_string(lines + 3) + ")  END OF FILE\n");
+}
+
 TEST_F(TodaysLayout, ChatIsPassedOverWhereverItStands) {
     // In an old-layout sector listing, and quoting a screen title.
     std::string text =
