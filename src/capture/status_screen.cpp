@@ -265,6 +265,10 @@ void derive_cycle(const Findings& found) {
     clearing = add_days(clearing, 0);  // a day beyond its month (31 April) moves into the next
     if (found.days % CLEARING_CYCLE_DAYS != 0)
         clearing = add_days(clearing, CLEARING_CYCLE_DAYS - found.days % CLEARING_CYCLE_DAYS);
+    // In steps of 64 cycles first (a stats date of today's games lies years back on the PC's
+    // calendar), then cycle by cycle: the same day as going cycle by cycle all the way.
+    const int LEAP = 64 * CLEARING_CYCLE_DAYS;
+    while (compare_dates(add_days(clearing, LEAP), today) < 0) clearing = add_days(clearing, LEAP);
     while (compare_dates(clearing, today) < 0) clearing = add_days(clearing, CLEARING_CYCLE_DAYS);
     GameDate stored = header.next_clear;
     if (date_is_set(stored) && compare_dates(stored, clearing) != 0) {
