@@ -58,19 +58,19 @@ bool only_trailers_in_file() {
 }
 
 // The bytes the filter must look at (CR, ESC, Ctrl-Z), as a table.
-struct SpecialTable {
-    bool special[256] = {};
-    SpecialTable() {
-        special[static_cast<unsigned char>('\r')] = true;
-        special[static_cast<unsigned char>(ESC)] = true;
-        special[static_cast<unsigned char>(CTRL_Z)] = true;
+struct LookTable {
+    bool marked[256] = {};
+    LookTable() {
+        marked[static_cast<unsigned char>('\r')] = true;
+        marked[static_cast<unsigned char>(ESC)] = true;
+        marked[static_cast<unsigned char>(CTRL_Z)] = true;
     }
 };
-const SpecialTable SPECIAL;
+const LookTable NEEDS_LOOK;
 
 // True when one of the eight bytes may be a CR, ESC or Ctrl-Z: it flags every byte from 0x0D
 // to 0x1B (control bytes other than these are rare, and are looked at one by one).
-bool may_hold_special(uint64_t x) {
+bool may_need_a_look(uint64_t x) {
     constexpr uint64_t ONES = ~uint64_t(0) / 255;
     constexpr uint64_t LOW7 = ONES * 127;
     uint64_t low = x & LOW7;
@@ -163,14 +163,14 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
             while (end - in >= 8) {
                 uint64_t word;
                 std::memcpy(&word, in, 8);
-                if (may_hold_special(word)) break;
+                if (may_need_a_look(word)) break;
                 std::memcpy(out, &word, 8);  // read before written: safe where they overlap
                 in += 8;
                 out += 8;
             }
             const char* stop = in + std::min<ptrdiff_t>(8, end - in);
-            while (in < stop && !SPECIAL.special[static_cast<unsigned char>(*in)]) *out++ = *in++;
-            if (in < stop || in == end) break;  // at a special byte or the end
+            while (in < stop && !NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) *out++ = *in++;
+            if (in < stop || in == end) break;  // at a byte to look at, or the end
         }
     }
     if (at_file_end && PendingCr) {
