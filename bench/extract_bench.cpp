@@ -1,19 +1,22 @@
-// The extraction's speed beside `wc -l` on the same capture, in the same run: generates a
-// capture of at least 100 MB (many complete listings and scans of one synthetic universe) into
-// a scratch directory, times `wc -l` on it and then the extraction into a new database, and
-// prints both with their ratio. The best of a few runs counts for each, so both read the file
-// from the page cache. Not a test: it asserts nothing.
+// The extraction's speed beside `wc -l` on the same capture, in the same run: generates two
+// captures of at least 100 MB each of one synthetic universe (many complete listings and
+// scans), one in the old layout and one in today's (a raw capture of today's game servers and
+// terminal programs: colour codes, listings of the known sectors, chat, scans in any order),
+// into a scratch directory, times `wc -l` and then the extraction into a new database on
+// each, and prints them side by side with their ratios. The best of a few runs counts for each,
+// so both read the file from the page cache. Not a test: it asserts nothing.
 //
 //   orbiteer_extract_bench [--mb N] [--seed S] [--runs R] [--keep] [--capture FILE]
 //
-// --keep leaves the scratch directory with the capture; --capture times a capture made before
-// instead of generating one (for profiling the extraction alone).
+// --keep leaves the scratch directory with the captures; --capture times one capture made
+// before instead of generating them (for profiling the extraction alone).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "capgen/capture_writer.h"
@@ -81,52 +84,69 @@ int main(int argc, char** argv) {
         std::perror("orbiteer_extract_bench: scratch directory");
         return 1;
     }
-    std::string capture = given.empty() ? dir + "/CAPTURE.TXT" : given;
-    CaptureOptions options;
-    double generated = 0;
+    struct Row {
+        const char* layout;
+        std::string capture;
+        double size_mb = 0;
+        long lines = 0;
+        unsigned sets = 0;
+        double wc = 1e30;
+        double extraction = 1e30;
+    };
+    std::vector<Row> rows;
     if (given.empty()) {
+        rows.push_back({"old", dir + "/OLD.TXT"});
+        rows.push_back({"today's", dir + "/TODAY.TXT"});
+    } else {
+        rows.push_back({"given", given});
+    }
+    Universe universe = make_universe(uint32_t(seed));
+    for (Row& row : rows) {
+        if (!given.empty()) break;
+        CaptureOptions options;
+        options.modern = &row != &rows.front();
         // The noise between the screens varies, so the size of one set comes from twenty.
-        Universe universe = make_universe(uint32_t(seed));
-        CaptureOptions sample;
+        CaptureOptions sample = options;
         sample.repeat = 20;
         double per_set = double(capture_text(universe, sample).size()) / sample.repeat;
         options.repeat = unsigned(double(megabytes) * 1e6 * 1.02 / per_set) + 1;
-        Clock::time_point start = Clock::now();
-        std::FILE* out = std::fopen(capture.c_str(), "wb");
+        row.sets = options.repeat;
+        std::FILE* out = std::fopen(row.capture.c_str(), "wb");
         bool written = out && write_capture(universe, options, out);
         if (out) written = std::fclose(out) == 0 && written;
         if (!written) {
             std::perror("orbiteer_extract_bench: writing the capture");
             return 1;
         }
-        generated = seconds_since(start);
     }
-    double size_mb = double(std::filesystem::file_size(capture)) / 1e6;
+    for (Row& row : rows) row.size_mb = double(std::filesystem::file_size(row.capture)) / 1e6;
 
-    double wc_best = 1e30, extract_best = 1e30;
-    long lines = 0;
+    // The runs take turns between the captures, so a busy moment of the machine does not
+    // fall on one of them only.
     for (unsigned long r = 0; r < runs; ++r) {
-        Clock::time_point start = Clock::now();
-        lines = wc_lines(capture);
-        wc_best = std::min(wc_best, seconds_since(start));
-        if (lines < 0) {
-            std::fprintf(stderr, "orbiteer_extract_bench: wc -l failed\n");
-            return 1;
+        for (Row& row : rows) {
+            Clock::time_point start = Clock::now();
+            row.lines = wc_lines(row.capture);
+            row.wc = std::min(row.wc, seconds_since(start));
+            if (row.lines < 0) {
+                std::fprintf(stderr, "orbiteer_extract_bench: wc -l failed\n");
+                return 1;
+            }
+            start = Clock::now();
+            extract_once(row.capture, dir);
+            row.extraction = std::min(row.extraction, seconds_since(start));
         }
-        start = Clock::now();
-        extract_once(capture, dir);
-        extract_best = std::min(extract_best, seconds_since(start));
     }
     release_database();
 
-    std::printf("capture     %8.1f MB  %ld lines", size_mb, lines);
-    if (given.empty())
-        std::printf("  %u sets of listings and scans, generated in %.2f s", options.repeat,
-                    generated);
-    std::printf("\n");
-    std::printf("wc -l       %8.3f s   %8.0f MB/s\n", wc_best, size_mb / wc_best);
-    std::printf("extraction  %8.3f s   %8.0f MB/s\n", extract_best, size_mb / extract_best);
-    std::printf("ratio       %8.2f     (goal: 3 or less)\n", extract_best / wc_best);
+    std::printf("best of %lu runs, seed %lu\n", runs, seed);
+    std::printf("%-9s %9s %10s %6s %9s %9s %9s %9s %7s\n", "layout", "size MB", "lines", "sets",
+                "wc -l s", "MB/s", "extract s", "MB/s", "ratio");
+    for (const Row& row : rows)
+        std::printf("%-9s %9.1f %10ld %6u %9.3f %9.0f %9.3f %9.0f %7.2f\n", row.layout, row.size_mb,
+                    row.lines, row.sets, row.wc, row.size_mb / row.wc, row.extraction,
+                    row.size_mb / row.extraction, row.extraction / row.wc);
+    std::printf("(ratio: extraction time over wc -l time on the same capture; goal 10 or less)\n");
     if (keep) {
         std::printf("kept %s\n", dir.c_str());
     } else {

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the extraction benchmark and runs it: a generated capture of at least 100 MB, then
-# `wc -l` and the extraction on the same file, side by side with their ratio. Arguments go to
-# the benchmark: --mb N (capture size), --seed S, --runs R (best of R), --keep (keep the
-# capture), --capture FILE (time a given capture instead).
+# Builds the extraction benchmark and runs it: two generated captures of at least 100 MB, one
+# in the old layout and one a raw capture of today's layout (colour codes, listings of the
+# known sectors, chat, scans in any order; capgen --modern), then `wc -l` and the extraction on
+# each, side by side with their ratios, in one run. Arguments go to the benchmark: --mb N
+# (capture size), --seed S, --runs R (best of R), --keep (keep the captures), --capture FILE
+# (time a given capture instead).
 #
 # Builds with the release preset into build/release, or, when BUILD_DIR is set, an optimised
 # build of its own there.

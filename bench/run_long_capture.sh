@@ -22,7 +22,7 @@
 # that wraps or overflows would show).
 #
 #   bench/run_long_capture.sh [--dir DIR] [--keep] [--seed S] [--mb N] [--lines N]
-#                             [--small-mb N] [--crlf]
+#                             [--small-mb N] [--crlf] [--modern]
 #
 #   --dir DIR      where the scratch directory goes (default: $TMPDIR or /tmp)
 #   --keep         keep the scratch directory with the captures and logs
@@ -31,7 +31,11 @@
 #   --lines N      least number of lines of the long capture (default 50000000)
 #   --small-mb N   size of the first capture (default 100; 0 leaves it out)
 #   --crlf         captures with "\r\n" line ends, as DOS terminal programs wrote them
-#
+#   --modern       raw captures of today's layout (capgen --modern: colour codes, chat that
+#                  quotes screen titles, listings of the known sectors); the line numbers are
+#                  then checked for the screens no chat line quotes (the Stardock and the end of
+#                  interrogation mode) beside the END OF FILE line. --mb 4400 takes the long
+#                  capture past 2^32 bytes.#
 # Elapsed times and peak RSS are /usr/bin/time's (elapsed in hundredths of a second); each
 # command runs once with the capture already in the page cache (it was just written, and `wc -l`
 # reads it once before the timed runs). Builds with the release preset into build/release, or,
@@ -48,7 +52,7 @@ min_lines=50000000
 small_mb=100
 crlf=""
 usage() {
-    echo "usage: bench/run_long_capture.sh [--dir DIR] [--keep] [--seed S] [--mb N] [--lines N] [--small-mb N] [--crlf]" >&2
+    echo "usage: bench/run_long_capture.sh [--dir DIR] [--keep] [--seed S] [--mb N] [--lines N] [--small-mb N] [--crlf | --modern]" >&2
     exit 2
 }
 while [ $# -gt 0 ]; do
@@ -60,6 +64,7 @@ while [ $# -gt 0 ]; do
         --lines) [ $# -ge 2 ] || usage; min_lines="$2"; shift 2 ;;
         --small-mb) [ $# -ge 2 ] || usage; small_mb="$2"; shift 2 ;;
         --crlf) crlf="--crlf"; shift ;;
+        --modern) crlf="--modern"; shift ;;
         *) usage ;;
     esac
 done
@@ -144,6 +149,13 @@ KINDS=(
     "  Found deployed fighter scan.|Deployed  Fighter  Scan"
     "  Found deployed mine scan.|Deployed  Mine  Scan"
 )
+# Chat in today's layout quotes the screen titles: only the lines no chat line holds.
+if [ "$crlf" = --modern ]; then
+    KINDS=(
+        "    Stardock is in sector | The StarDock "
+        "    End of computer interrogation mode.|: ENDINTERROG"
+    )
+fi
 
 # Checks the line numbers of the listing in log against the capture with lines lines.
 check_lines() {

@@ -46,7 +46,6 @@ void expect_extracted(const Database& db, const SectorRecord& summary_before) {
                     "sector %u has a known port that is no port", unsigned(i));
         FUZZ_EXPECT(s.fighters <= 30000, "sector %u fighters %u", unsigned(i),
                     unsigned(s.fighters));
-        FUZZ_EXPECT(s.mines <= 99, "sector %u mines %u", unsigned(i), unsigned(s.mines));
         FUZZ_EXPECT((s.fighters == 0) == (s.fighter_mode == 0), "sector %u fighters %u mode %d",
                     unsigned(i), unsigned(s.fighters), int(s.fighter_mode));
         FUZZ_EXPECT(s.fighter_mode == 0 || std::strchr("DOT?", s.fighter_mode) != nullptr,

@@ -17,6 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$CAPGEN" --seed 3 --out "$work/generated3.txt" >/dev/null
 "$CAPGEN" --seed 11 --out "$work/generated11.txt" --crlf >/dev/null
+"$CAPGEN" --seed 7 --out "$work/todays7.txt" --modern >/dev/null
 demo=demo/CAPTURE.TXT
 
 capture=fuzz/corpus/fuzz_capture
@@ -68,6 +69,20 @@ section "$g" 'Deployed  Fighter  Scan' 1 ' Total$' | piece generated-fighters.tx
 # One with DOS line ends.
 head -n 60 "$work/generated11.txt" | piece generated-crlf-start.txt
 section "$work/generated11.txt" 'Computer command' 1 'ENDINTERROG' cut | head -c 4000 | piece generated-crlf-listing-cut.txt
+
+# A raw capture of today's layout: colour codes, today's computer prompt, listings of the
+# known sectors, chat inside listings and scans, scans in any order with abbreviated counts.
+t=$work/todays7.txt
+head -n 60 "$t" | piece todays-start.txt
+section "$t" 'Deployed  Fighter  Scan' 1 ' Total' | piece todays-fighters.txt
+section "$t" 'Deployed  Mine  Scan' 1 ' Total' | piece todays-mines.txt
+section "$t" 'Game Configuration and Status' 1 '^Command \[TL' | piece todays-status.txt
+section "$t" 'Computer command ' 1 'ENDINTERROG' | head -c 6000 | piece todays-listing-start.txt
+section "$t" 'Sectors you have marked|<List Avoided' 2 '^Command \[TL' | head -c 3000 | piece todays-avoids.txt
+printf 'Computer command [TL=00:00:00]:[1] (?=Help)? ^\r\n: \r\n\033[1;36m   2\033[0;32m    7    9\r\033[0m\n%s\r\n   7    2\r\n\r\n: \r\n   2 - 2520 100%%   1230  50%% -  800  20%%\r\n  45 - 2520 100%%    850 \r\n\r\n: ENDINTERROG\r\n' \
+    'R Kestrel Deployed  Fighter  Scan' | piece test-todays-listings.txt
+printf '\033[2J\033[H                 Deployed  Fighter  Scan\r\n\r\n    900         12T    Personal         Toll\r\nIncoming transmission from Marlo on channel 7:\r\n  Deployed  Mine  Scan\r\n      9         250    Corp             Defensive\r\n    400          2M    Personal         Offensive\r\n                 2M Total \r\nCommand? \r\033[K\rF Orr hi\r\n\032x\r\n\032\r\n' \
+    | piece test-todays-scan.txt
 
 # Lines of the extraction tests.
 printf '%s\n' 'Command [TL=00:00:00]:[12] (?=Help)? V' \

@@ -1,6 +1,10 @@
 // The game's list of avoided sectors: after a few blank lines, either the answer that nothing
 // is avoided or all avoided sectors in ascending order on one line, which may be far longer
 // than a piece of the reader. The list makes the SF_AVOID flags equal to it.
+//
+// Today's terminal programs pad lines with blanks and wrap a long list over several lines:
+// blanks before a line end end the line, and a line after it that holds only numbers, the
+// first above the last one read, goes on with the list.
 #include "capture/reader.h"
 #include "capture/sections.h"
 #include "database/database.h"
@@ -13,7 +17,7 @@ const int BLANK_LINES = 3;
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 int read_failed() {
-    reserve_lines(1);
+    reserve_status(1);
     status("** ERROR **  Unexpected file error while reading avoids.\r\n");
     return -1;
 }
@@ -31,6 +35,16 @@ struct ListCursor {
             pos = 0;
         }
         c = line[pos];
+        return true;
+    }
+
+    // Skips blanks; false after a failed read. c is the character after them.
+    bool skip_blanks(char& c) {
+        if (!peek(c)) return false;
+        while (is_blank(c)) {
+            ++pos;
+            if (!peek(c)) return false;
+        }
         return true;
     }
 
@@ -60,10 +74,24 @@ void set_avoid(uint32_t sector, bool avoided) {
     s.flags = avoided ? uint16_t(s.flags | SF_AVOID) : uint16_t(s.flags & ~SF_AVOID);
 }
 
+// After a list line: true when the next line goes on with the list (only digits and blanks,
+// its first number above previous); otherwise that line is left for the extraction.
+bool list_goes_on(uint32_t previous) {
+    if (read_next_line_quietly() != 0) return false;
+    const std::string& line = capture_line();
+    static const CharSet LIST_CHARS("0123456789 \t\n");
+    size_t pos = 0;
+    while (pos < line.size() && is_blank(line[pos])) ++pos;
+    bool goes_on = only_chars(line, LIST_CHARS) && pos < line.size() && is_digit(line[pos]) &&
+                   scan_unsigned(line, pos) > previous;
+    if (!goes_on) reader_keep_line();
+    return goes_on;
+}
+
 }  // namespace
 
 int avoid_list() {
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)  Found avoid sectors.\r\n", capture_line_number());
     DatabaseModified = true;
     notify_avoids_changed();
@@ -76,17 +104,23 @@ int avoid_list() {
     uint32_t previous = 0;
     int found = 0;
     bool stopped = false;
+    uint32_t list_line = capture_line_number();  // where the list ended, for its summary
     for (;;) {
         bool end = false;
         uint32_t sector = 0;
         char c;
-        if (capture_line() == NONE_AVOIDED) {
-            reserve_lines(1);
+        if (line_is(capture_line(), NONE_AVOIDED)) {
+            reserve_status(1);
             status("(%4u)    No sectors being avoided.\r\n", capture_line_number());
             end = true;
-        } else if (!cursor.peek(c)) {
+        } else if (!cursor.skip_blanks(c)) {
             return read_failed();
         } else if (c == '\n') {
+            list_line = capture_line_number();
+            if (found > 0 && list_goes_on(previous)) {
+                cursor.pos = 0;
+                continue;
+            }
             end = true;
         } else {
             if (!cursor.number(sector)) return read_failed();
@@ -104,9 +138,8 @@ int avoid_list() {
         ++found;
         previous = sector;
     }
-    reserve_lines(1);
+    reserve_status(1);
     if (stopped) status("                       Terminating avoid processing.\r\n");
-    else if (found > 0)
-        status("(%4u)    Avoid list.  Found %d avoids.\r\n", capture_line_number(), found);
+    else if (found > 0) status("(%4u)    Avoid list.  Found %d avoids.\r\n", list_line, found);
     return 0;
 }

@@ -19,6 +19,13 @@ struct Marker {
     int (*handler)();
 };
 
+// Today's computer prompt, "Computer command [TL=00:00:00]:[1] (?=Help)? ", also opens the
+// interrogation mode, and tells that the capture is of today's layout.
+int todays_interrogation() {
+    note_todays_layout();
+    return interrogation_section();
+}
+
 // In this order: a line holding two markers starts the first one's section.
 const Marker MARKERS[] = {
     {"Deployed  Fighter  Scan", fighter_scan},
@@ -27,10 +34,11 @@ const Marker MARKERS[] = {
     {"Sectors you have marked to Avoid>", avoid_list},
     {"<List Avoided Sectors>", avoid_list},
     {"Computer command (?=Help) ? :", interrogation_section},
+    {"Computer command [TL=", todays_interrogation},
 };
 
 void dispatch(const std::string& line) {
-    if (line == ": \n" || line == ":\n") {
+    if (line_is(line, ": \n") || line_is(line, ":\n")) {
         interrogation_section();
         return;
     }

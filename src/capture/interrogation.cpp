@@ -1,27 +1,49 @@
 // The computer's interrogation mode: its prompt lines, the sector listing (warps) and the port
 // listing (trading data), each a block of one record per sector in ascending order.
+//
+// Today's game servers list only the sectors and ports the player knows: in today's layout a
+// listing may start anywhere and skip sectors without a message, and it ends at the blank
+// line or the mode's prompt after it (with the count of records read) instead of at the last
+// sector. The old layout keeps its messages for every sector skipped.
 #include <cstring>
 
 #include "capture/reader.h"
 #include "capture/sections.h"
+#include "capture/source.h"
 #include "database/database.h"
 
 namespace {
 
 const char* const END_COMMAND = ": ENDINTERROG\n";
 
-bool skipped_in_mode(const std::string& line) {
-    return line == "\n" || line == ": \n" || line == ":\n" ||
-           line == ": Invalid interrogation mode\n" || line.find(" > ") != std::string::npos;
+bool is_mode_line(const std::string& line) {
+    return line_is(line, "\n") || line_is(line, ": \n") || line_is(line, ":\n") ||
+           line_is(line, ": Invalid interrogation mode\n");
 }
 
-// Reads the sector number of a record and checks it against the expected one. Returns false
-// when the block must stop; expected becomes the record's sector when the listing skipped
-// ahead. The port listing's message has no full stop.
-bool take_sector(const std::string& line, size_t& pos, uint32_t& expected, bool port) {
-    uint32_t found = scan_unsigned(line, pos);
+bool skipped_in_mode(const std::string& line) {
+    return is_mode_line(line) || line.find(" > ") != std::string::npos;
+}
+
+// In today's layout, the lines that end a listing of the known sectors: the blank line and
+// the prompt after it, or the end command right after the last record.
+bool ends_partial_listing(const std::string& line) {
+    // A record starts with its number: most lines are told apart by a glance.
+    size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || is_digit(line[first])) return false;
+    return is_mode_line(line) || line_is(line, END_COMMAND);
+}
+
+// Checks the sector number of a record against the expected one. Returns false when the
+// block must stop; expected becomes the record's sector when the listing skipped ahead. The
+// port listing's message has no full stop.
+bool take_sector(uint32_t found, uint32_t& expected, bool port) {
     if (found == expected) return true;
-    reserve_lines(2);
+    if (todays_layout() && found > expected && found <= SECTOR_COUNT) {
+        expected = found;  // a sector the player does not know yet is not listed
+        return true;
+    }
+    reserve_status(2);
     status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
                 : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
            capture_line_number(), expected, found);
@@ -34,7 +56,7 @@ bool take_sector(const std::string& line, size_t& pos, uint32_t& expected, bool 
 // Reads the next record line of a block; false after the block's read-failure message.
 bool next_record(uint32_t sector) {
     if (read_next_line() == 0) return true;
-    reserve_lines(2);
+    reserve_status(2);
     status("** ERROR **  Unexpected file error while processing data.\r\n");
     status("             Last sector processed was %u.\r\n", sector);
     return false;
@@ -50,7 +72,7 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK)) {
         for (int k = 0; k < 6; ++k) {
             if (s.warps[k] != packed[k]) {
-                reserve_lines(1);
+                reserve_status(1);
                 status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
                        capture_line_number(), sector,
                        (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
@@ -63,13 +85,49 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     s.flags |= SF_EXPLORED;
 }
 
-// One record of the sector listing, its sector number read.
-void sector_record(const std::string& line, size_t pos, uint32_t n) {
+// What became of a record.
+enum class Record : uint8_t { Taken, Invalid, Stopped };
+
+// The numbers of a sector record in one pass over it, which also tests its characters: false
+// at any character other than a digit, a blank or the line end. A number too large for 32
+// bits reads as the largest 32-bit value.
+bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int room) {
+    const char* p = line.c_str();  // the NUL after the text stops every loop below
+    const char* end = p + line.size();
+    count = 0;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (is_digit(*p)) {
+            const char* first = p;
+            uint32_t value = unsigned(*p++ - '0');
+            while (is_digit(*p)) value = value * 10 + unsigned(*p++ - '0');
+            if (p - first > 9) {  // may have wrapped: read again, saturating
+                const char* again = first;
+                uint64_t wide = read_digits(again);
+                value = wide > UINT32_MAX ? UINT32_MAX : uint32_t(wide);
+            }
+            if (count < room) numbers[count++] = value;
+        } else if (*p == '\n') {
+            ++p;
+        } else {
+            return p == end;  // the end, or a character a record may not hold
+        }
+    }
+}
+
+// One record of the sector listing (expected is the sector it should be).
+Record sector_record(const std::string& line, uint32_t& expected) {
+    uint32_t numbers[CAPTURE_PIECE / 2 + 1];
+    int count = 0;
+    if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
+    if (!take_sector(count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
+    const uint32_t n = expected;
     uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
+    int next = 1;
     for (int slot = 0; slot < 6;) {
-        uint32_t value = scan_unsigned(line, pos);
+        uint32_t value = next < count ? numbers[next++] : 0;  // a missing number reads as 0
         if (value > SECTOR_COUNT) {
-            reserve_lines(1);
+            reserve_status(1);
             status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
                    capture_line_number(), n, value);
             continue;  // the slot takes the next number
@@ -80,11 +138,31 @@ void sector_record(const std::string& line, size_t pos, uint32_t n) {
     if (warps[0] != 0) {
         store_warps(n, warps);
     } else if (s.flags & SF_EXPLORED) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
                capture_line_number(), n);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
+    return Record::Taken;
+}
+
+// A number of the port listing: blanks skipped, an optional minus, digits; the line end is
+// never passed, so pos stays where the number was expected.
+int32_t port_number(const std::string& line, size_t& pos) {
+    const char* text = line.c_str();  // ends with its NUL, which no test below takes
+    size_t p = pos;
+    while (text[p] == ' ') ++p;
+    bool negative = text[p] == '-' && is_digit(text[p + 1]);
+    size_t digits = p + (negative ? 1 : 0);
+    if (!is_digit(text[digits])) {
+        pos = p;  // no number: where it was expected
+        return 0;
+    }
+    const char* q = text + digits;
+    uint64_t value = read_digits(q);
+    pos = size_t(q - text);
+    if (value > uint64_t(INT32_MAX) + (negative ? 1 : 0)) return negative ? INT32_MIN : INT32_MAX;
+    return negative ? int32_t(-int64_t(value)) : int32_t(value);
 }
 
 // Clamps a number of the port listing to what its field can hold.
@@ -104,13 +182,18 @@ bool no_port_data(const std::string& line, size_t pos) {
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
-// One record of the port listing, its sector number read.
-void port_record(const std::string& line, size_t pos, uint32_t n) {
+// One record of the port listing (expected is the sector it should be).
+Record port_record(const std::string& line, uint32_t& expected) {
+    static const CharSet ALLOWED("-0123456789% \n");
+    if (!only_chars(line, ALLOWED)) return Record::Invalid;
+    size_t pos = 0;
+    if (!take_sector(scan_unsigned(line, pos), expected, true)) return Record::Stopped;
+    const uint32_t n = expected;
     SectorRecord& s = MainDatabase->sectors[n];
     uint16_t flags = s.flags;
     if (no_port_data(line, pos)) {
         if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
                    capture_line_number(), n);
             s.flags &= uint16_t(~SF_PORT_KNOWN);
@@ -125,14 +208,14 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             char mark = pos < line.size() ? line[pos] : '\0';
             ++pos;
             if (mark == ' ') sells |= uint16_t(1 << product);
-            quantity[product] = as_quantity(scan_signed(line, pos));
-            percent[product] = as_percent(scan_signed(line, pos));
+            quantity[product] = as_quantity(port_number(line, pos));
+            percent[product] = as_percent(port_number(line, pos));
             if (pos < line.size() && line[pos] == '%') {
                 ++pos;
                 continue;
             }
             complete = false;
-            reserve_lines(2);
+            reserve_status(2);
             if (pos < line.size() && line[pos] != '\n')
                 status(
                     "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
@@ -147,7 +230,7 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             uint8_t port_class = CLASS_OF_MASK[sells];
             if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
             if ((flags & SF_PORT) && s.port_class != port_class) {
-                reserve_lines(1);
+                reserve_status(1);
                 status(
                     "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
                     capture_line_number(), n, int(port_class), int(s.port_class));
@@ -163,115 +246,157 @@ void port_record(const std::string& line, size_t pos, uint32_t n) {
             s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
         }
     }
+    return Record::Taken;
 }
 
 // What tells the two listings apart; the framing of a block is the same for both.
 struct BlockKind {
     const char* processing;  // the block's first status line
-    CharSet allowed;         // the characters a record may hold
-    const char* invalid;     // the message for any other character
-    bool port;
+    const char* invalid;     // the message for a record with a character it may not hold
     void (*notify)();
-    void (*record)(const std::string& line, size_t pos, uint32_t sector);
+    Record (*record)(const std::string& line, uint32_t& expected);
     const char* complete;
+    const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
 };
 
 const BlockKind SECTOR_BLOCK{
     "(%4u)    Processing sector data.\r\n",
-    CharSet("0123456789 \n"),
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
-    false,
     notify_warps_changed,
     sector_record,
     "(%4u)      Sector processing complete.\r\n",
+    "(%4u)      Sector processing complete.  %u sectors listed.\r\n",
     "            Terminating processing of sector data due to error.\r\n",
 };
 
 const BlockKind PORT_BLOCK{
     "(%4u)    Processing port data.\r\n",
-    CharSet("-0123456789% \n"),
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
-    true,
     notify_ports_changed,
     port_record,
     "(%4u)      Port processing complete.\r\n",
+    "(%4u)      Port processing complete.  %u ports listed.\r\n",
     "            Terminating processing of port data due to errors.\r\n",
 };
 
 // A block of one record per sector in ascending order, from its first record (the current
 // line) to sector SECTOR_COUNT or the first record it rejects.
 int run_block(const BlockKind& kind) {
-    reserve_lines(1);
+    reserve_status(1);
     status(kind.processing, capture_line_number());
     DatabaseModified = true;
     kind.notify();
     uint32_t n = 1;
+    uint32_t listed = 0;
     bool stopped = false;
+    bool partial = todays_layout();
     for (; n <= SECTOR_COUNT; ++n) {
         const std::string& line = capture_line();
-        size_t pos = 0;
-        if (!only_chars(line, kind.allowed)) {
-            reserve_lines(1);
+        if (partial && ends_partial_listing(line)) {
+            reader_keep_line();  // the mode reads it: a prompt, or the end command
+            break;
+        }
+        Record taken = kind.record(line, n);
+        if (taken == Record::Invalid) {
+            reserve_status(1);
             status(kind.invalid, capture_line_number());
+        }
+        if (taken != Record::Taken) {
             stopped = true;
             break;
         }
-        if (!take_sector(line, pos, n, kind.port)) {
-            stopped = true;
-            break;
-        }
-        kind.record(line, pos, n);
+        ++listed;
         if (n < SECTOR_COUNT && !next_record(n)) return -1;
     }
-    if (!stopped) {
-        reserve_lines(1);
+    if (!stopped && partial) {
+        reserve_status(1);
+        status(kind.listed, capture_line_number(), listed);
+    } else if (!stopped) {
+        reserve_status(1);
         status(kind.complete, capture_line_number());
     } else {
-        reserve_lines(2);
+        reserve_status(2);
         status("%s", kind.terminating);
         status("              Last sector processed was %u.\r\n", n - 1);
     }
     return 0;
 }
 
+// True when the record reads as a port that buys fuel ore: after the sector, blanks, a "-"
+// and a blank, then the quantity and the percentage with its "%".
+bool buys_fuel_ore(const std::string& line) {
+    size_t pos = 0;
+    scan_unsigned(line, pos);
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos + 1 >= line.size() || line[pos] != '-' || line[pos + 1] != ' ') return false;
+    pos += 1;
+    port_number(line, pos);
+    size_t before = pos;
+    port_number(line, pos);
+    return pos > before && pos < line.size() && line[pos] == '%';
+}
+
 }  // namespace
 
 int interrogation_section() {
-    if (capture_line().ends_with(END_COMMAND)) return 0;
-    reserve_lines(1);
-    status("(%4u)  Found computer interrogation mode.\r\n", capture_line_number());
+    if (line_ends_with(capture_line(), END_COMMAND)) return 0;
+    // Today's computer prompt shows for every use of the computer: in today's layout the mode
+    // is reported only once a line of it follows, and a line that is not of the mode is left
+    // for the extraction (it may be the title of the next screen).
+    const bool todays = todays_layout();
+    const uint32_t marker_line = capture_line_number();
+    bool announced = false;
+    auto announce = [&] {
+        if (announced) return;
+        announced = true;
+        reserve_status(1);
+        status("(%4u)  Found computer interrogation mode.\r\n", marker_line);
+    };
+    if (!todays) announce();
     for (;;) {
         if (read_next_line() != 0) {
-            reserve_lines(1);
+            if (!announced) return -1;
+            reserve_status(1);
             status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
             return -1;
         }
         const std::string& line = capture_line();
-        if (skipped_in_mode(line)) continue;
+        if (skipped_in_mode(line)) {
+            if (!line_is(line, "\n")) announce();
+            continue;
+        }
         size_t pos = 0;
         uint32_t a = scan_unsigned(line, pos);
         int32_t b = scan_signed(line, pos);
         if (a == 0 || a > SECTOR_COUNT) {
-            if (line == END_COMMAND) {
-                reserve_lines(1);
+            if (line_is(line, END_COMMAND)) {
+                announce();
+                reserve_status(1);
                 status("(%4u)    End of computer interrogation mode.\r\n", capture_line_number());
-            } else {
-                reserve_lines(2);
+                return 0;
+            }
+            if (announced) {
+                reserve_status(2);
                 status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
                        capture_line_number());
                 status("                      Terminating interrogation mode processing.\r\n");
             }
+            if (todays) reader_keep_line();
             return 0;
         }
         bool port;
         if (a == 1) {
             port = b == 0;
+        } else if (b == 0) {
+            // A port that buys fuel ore: "   2 - 2520 100% ...", whose "-" reads as no number.
+            if (!buys_fuel_ore(line)) continue;
+            port = true;
         } else {
-            if (b == 0) continue;
             scan_signed(line, pos);
             port = pos < line.size() && line[pos] == '%';
         }
+        announce();
         if (run_block(port ? PORT_BLOCK : SECTOR_BLOCK) < 0) return -1;
     }
 }

@@ -1,4 +1,5 @@
 #include "capture/reader.h"
+#include "platform/console.h"
 #include "platform/text.h"
 
 #include <cstdarg>
@@ -17,8 +18,25 @@ uint32_t LineNumber = 0;
 uint32_t PendingIncrement = 1;
 bool InputEnded = false;
 unsigned PiecesSinceLook = 0;
+bool KeepLine = false;  // the current line is handed out again at the next read
+bool TodaysLayout = false;
+bool RunOn = false;  // C at a pause: no more pauses in this extraction
+bool Quiet = false;  // the end of the input is left for the next read to report
 
-bool is_space(char c) { return c == ' ' || unsigned(c - '\t') <= 4; }  // blank, \t \n \v \f \r
+// The text after which a line of chat begins, at the start of a line: the game's radio and
+// federation channels, then the name.
+bool starts_chat(const std::string& line) {
+    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'F') || line[1] != ' ') return false;
+    return line[2] != ' ' && line[2] != '\n';
+}
+const std::string_view INCOMING = "Incoming transmission from ";
+
+// What a chat line asks of the reader: nothing, its own line passed over, or its own and the
+// next one (the message after "Incoming transmission ...").
+int chat_lines(const std::string& line) {
+    if (line[0] == 'I' && line.compare(0, INCOMING.size(), INCOMING) == 0) return 2;
+    return starts_chat(line) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -33,10 +51,36 @@ void reader_reset() {
     PendingIncrement = 1;
     InputEnded = false;
     PiecesSinceLook = 0;
+    KeepLine = false;
+    TodaysLayout = false;
+    RunOn = false;
     restart_page(0);
 }
 
-int read_next_line() {
+void reader_keep_line() { KeepLine = !InputEnded; }
+bool todays_layout() { return TodaysLayout; }
+void note_todays_layout() { TodaysLayout = true; }
+
+void reserve_status(int n) {
+    if (LinesOnPage + n > int(ScreenRows) - 2) {
+        if (!RunOn) {
+            con_text_color(LIGHTGREEN);
+            con_write("\r\nPaused.  Press 'Enter' to continue.");
+            con_cursor_hidden();
+            RunOn = wait_key_from(std::string(1, char(KEY_CODE_ENTER)) + 'C') == 'C';
+            con_write("\r\n");
+            con_cursor_normal();
+            con_text_color(LIGHTGRAY);
+        }
+        LinesOnPage = 0;
+    }
+    LinesOnPage += n;
+}
+
+namespace {
+
+// The next piece from the line source, with its line number; 0 when text was read.
+int read_piece() {
     LineNumber += PendingIncrement;
     PendingIncrement = 0;
     // ESC stops a long extraction between two pieces, as the end of the file would; what was
@@ -47,25 +91,64 @@ int read_next_line() {
         if (escape_waiting()) {
             Line.clear();
             InputEnded = true;
-            reserve_lines(1);
+            reserve_status(1);
             status("(%4u)  Extraction stopped by ESC.\r\n", LineNumber);
             return -1;
         }
     }
     int result = CapturePieceReader(Line);
-    if (result != 0) {
-        Line.clear();
-        InputEnded = true;
-        reserve_lines(1);
-        if (result < 0) {
-            status("(%4u)  END OF FILE\r\n", LineNumber);
-            return -1;
-        }
-        status("(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", LineNumber);
-        return 1;
+    if (result == 0) {
+        if (PieceHadCodes) TodaysLayout = true;
+        if (Line.back() == '\n') PendingIncrement = 1;
+        return 0;
     }
-    if (!Line.empty() && Line.back() == '\n') PendingIncrement = 1;
+    Line.clear();
+    if (Quiet) return result;  // the source says so again at the next read
+    InputEnded = true;
+    reserve_status(1);
+    if (result < 0) {
+        status("(%4u)  END OF FILE\r\n", LineNumber);
+        return -1;
+    }
+    status("(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", LineNumber);
+    return 1;
+}
+
+// Passes over the rest of a line whose first piece was just read.
+int skip_rest_of_line() {
+    while (PendingIncrement == 0) {
+        int result = read_piece();
+        if (result != 0) return result;
+    }
     return 0;
+}
+
+}  // namespace
+
+int read_next_line_quietly() {
+    Quiet = true;
+    int result = read_next_line();
+    Quiet = false;
+    return result;
+}
+
+int read_next_line() {
+    if (KeepLine) {
+        KeepLine = false;
+        return 0;
+    }
+    for (;;) {
+        bool line_start = PendingIncrement != 0;
+        int result = read_piece();
+        if (result != 0 || !line_start) return result;
+        int chat = chat_lines(Line);
+        if (chat == 0) return 0;
+        // Chat: its line and, after an incoming transmission, the message line.
+        for (int k = 0; k < chat; ++k) {
+            if (k > 0 && (result = read_piece()) != 0) return result;
+            if ((result = skip_rest_of_line()) != 0) return result;
+        }
+    }
 }
 
 void status(const char* fmt, ...) {
@@ -78,13 +161,13 @@ void status(const char* fmt, ...) {
 
 bool next_sector_in_order(uint32_t sector, uint32_t previous) {
     if (sector < previous) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
                capture_line_number(), sector, previous);
         return false;
     }
     if (sector == 0 || sector > SECTOR_COUNT) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", capture_line_number(), sector);
         return false;
     }
@@ -95,26 +178,21 @@ bool next_sector_in_order(uint32_t sector, uint32_t previous) {
 // text: it is neither a blank nor a digit nor in any character set, so the loops stop there
 // without counting.
 
-namespace {
-
-// Reads the digits at p; saturates at the 32-bit limit (a value needing more never wraps).
-uint64_t read_digits(const char*& p) {
-    const char* first = p;
-    uint64_t value = 0;
-    while (unsigned(*p - '0') <= 9 && p - first < 19) value = value * 10 + unsigned(*p++ - '0');
-    while (unsigned(*p - '0') <= 9) ++p;
-    return p - first > 10 ? uint64_t(UINT32_MAX) + 1 : value;
+bool line_is(const std::string& line, std::string_view text) {
+    if (line.size() < text.size()) return false;
+    if (line.compare(0, text.size() - 1, text.substr(0, text.size() - 1)) != 0) return false;
+    if (line.back() != '\n') return false;
+    for (size_t i = text.size() - 1; i + 1 < line.size(); ++i)
+        if (line[i] != ' ') return false;
+    return true;
 }
 
-}  // namespace
-
-uint32_t scan_unsigned(const std::string& line, size_t& pos) {
-    if (pos > line.size()) pos = line.size();
-    const char* p = line.c_str() + pos;
-    while (is_space(*p)) ++p;
-    uint64_t value = read_digits(p);
-    pos = size_t(p - line.c_str());
-    return value > UINT32_MAX ? UINT32_MAX : uint32_t(value);
+bool line_ends_with(const std::string& line, std::string_view text) {
+    if (line.empty() || line.back() != '\n') return false;
+    size_t end = line.size() - 1;
+    while (end > 0 && line[end - 1] == ' ') --end;
+    std::string_view body = text.substr(0, text.size() - 1);
+    return end >= body.size() && line.compare(end - body.size(), body.size(), body) == 0;
 }
 
 int32_t scan_signed(const std::string& line, size_t& pos) {
@@ -134,10 +212,4 @@ int32_t scan_signed(const std::string& line, size_t& pos) {
 
 CharSet::CharSet(const char* chars) {
     for (const char* c = chars; *c; ++c) allowed[static_cast<unsigned char>(*c)] = true;
-}
-
-bool only_chars(const std::string& line, const CharSet& set) {
-    const char* p = line.c_str();
-    while (set.allowed[static_cast<unsigned char>(*p)]) ++p;
-    return p == line.c_str() + line.size();  // stopped at the end, not at a stray character
 }

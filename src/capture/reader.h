@@ -1,10 +1,18 @@
 // The capture reader shared by the extraction's section handlers: the current line (a piece of
 // at most 128 characters; a complete line ends with "\n"), its line number in the capture file,
 // and the numbered status listing that goes to the screen and into the log. Every status
-// message is preceded by reserve_lines with its count of screen lines, so a full screen pauses.
+// message is preceded by reserve_status with its count of screen lines, so a full screen
+// pauses.
+//
+// Between the line source and the section handlers the reader passes over what the game's
+// other players put on the screen: chat lines ("R name ...", "F name ...", and "Incoming
+// transmission from NAME on channel N:" with the message line after it) are never handed out,
+// wherever they stand, so they neither break a listing nor start a section; their lines are
+// still counted.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/pager.h"
 
@@ -16,8 +24,27 @@ uint32_t capture_line_number();
 // ESC, 1 on a read error; each prints its own message and ends the input.
 int read_next_line();
 bool capture_input_ended();
-// Starts a new reading: line number 0, the page count 0.
+// Reads the next line as read_next_line does, but at the end of the file (or a read error)
+// prints nothing and leaves the input open, so the next read reports it: for a section that
+// looks one line past its end.
+int read_next_line_quietly();
+// Starts a new reading: line number 0, the page count 0, the old layout, pauses on.
 void reader_reset();
+// Hands the current line out once more at the next read, for the dispatcher: a section that
+// read one line past its end gives that line back.
+void reader_keep_line();
+
+// True once the capture showed it comes from today's game servers and terminal programs:
+// a line carried terminal control sequences, or today's computer prompt was read. Some
+// screens are read differently then (partial listings, scans in any order, later stats
+// years).
+bool todays_layout();
+void note_todays_layout();
+
+// Before a status message of n screen lines: pauses with "Paused.  Press 'Enter' to
+// continue." when the screen page cannot hold them, then counts them. C at the pause lets the
+// rest of the extraction run on without pausing.
+void reserve_status(int n);
 
 // Writes a status text to the screen and the log.
 void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -27,18 +54,60 @@ void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // sector: 0 or above the universe) and returns false.
 bool next_sector_in_order(uint32_t sector, uint32_t previous);
 
+// True when the line is text, allowing blanks before its line end (terminal programs pad
+// lines with them); text ends with "\n".
+bool line_is(const std::string& line, std::string_view text);
+// True when the line ends with text ("... Total\n"), allowing blanks before its line end.
+bool line_ends_with(const std::string& line, std::string_view text);
+
+// True for the digits 0 to 9 (whatever the locale).
+inline bool is_digit(char c) { return unsigned(c - '0') <= 9; }
+// White space as the number readers skip it: blank, \t \n \v \f \r.
+inline bool is_space(char c) { return c == ' ' || unsigned(c - '\t') <= 4; }
+
+// The digits at p, moved past; a value needing more than 32 bits reads as UINT32_MAX + 1 (the
+// caller saturates it), so it is never mistaken for a small one. The NUL that ends every
+// std::string's text stops the loop.
+inline uint64_t read_digits(const char*& p) {
+    uint32_t value = 0;
+    const char* first = p;
+    // Nine digits always fit in 32 bits.
+    while (is_digit(*p) && p - first < 9) value = value * 10 + unsigned(*p++ - '0');
+    if (!is_digit(*p)) return value;
+    uint64_t wide = value;
+    while (is_digit(*p) && p - first < 19) wide = wide * 10 + unsigned(*p++ - '0');
+    while (is_digit(*p)) ++p;
+    return p - first > 10 ? uint64_t(UINT32_MAX) + 1 : wide;
+}
+
 // Numbers as the game prints them: blanks (and other white space) skipped, then digits. A
 // number too large for 32 bits reads as the largest 32-bit value, so it is never mistaken for
 // a small one. No digits read as 0. pos moves past what was read.
-uint32_t scan_unsigned(const std::string& line, size_t& pos);
+inline uint32_t scan_unsigned(const std::string& line, size_t& pos) {
+    if (pos > line.size()) pos = line.size();
+    const char* p = line.c_str() + pos;
+    while (is_space(*p)) ++p;
+    uint64_t value = read_digits(p);
+    pos = size_t(p - line.c_str());
+    return value > UINT32_MAX ? UINT32_MAX : uint32_t(value);
+}
 // The same with an optional sign; the value saturates at the 32-bit limits.
 int32_t scan_signed(const std::string& line, size_t& pos);
-// True for the digits 0 to 9 (whatever the locale).
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A set of characters, for testing every character of a line at once.
 struct CharSet {
     bool allowed[256] = {};
     explicit CharSet(const char* chars);
 };
 // True when every character of the line is in the set.
-bool only_chars(const std::string& line, const CharSet& set);
+inline bool only_chars(const std::string& line, const CharSet& set) {
+    const char* p = line.c_str();
+    const char* end = p + line.size();
+    // Four at a time, then the rest; the NUL after the text is in no set.
+    while (end - p >= 4 && set.allowed[static_cast<unsigned char>(p[0])] &&
+           set.allowed[static_cast<unsigned char>(p[1])] &&
+           set.allowed[static_cast<unsigned char>(p[2])] &&
+           set.allowed[static_cast<unsigned char>(p[3])])
+        p += 4;
+    while (set.allowed[static_cast<unsigned char>(*p)]) ++p;
+    return p == end;  // stopped at the end, not at a stray character
+}

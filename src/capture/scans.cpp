@@ -1,6 +1,11 @@
 // The deployed fighter and mine scans: complete lists, in ascending sector order, of the
 // sectors where the player has fighters (or mines), ended by a total line. A sector the
 // Database had but the scan leaves out has lost its deployment.
+//
+// Today's game servers list the sectors in any order and abbreviate large counts ("12T" for
+// thousands, "M" for millions): in today's layout a scan is taken whole, in the order given,
+// and the sectors it leaves out lose their deployment at its total line.
+#include <bitset>
 #include <cstring>
 
 #include "capture/reader.h"
@@ -20,6 +25,7 @@ struct ScanTexts {
     const char* using_one;
     const char* end;
     const char* terminating;
+    const char* capped;  // a count above what the database holds
 };
 
 const ScanTexts FIGHTER_TEXTS = {
@@ -33,6 +39,7 @@ const ScanTexts FIGHTER_TEXTS = {
     "                   Using 1 fighter.\r\n",
     "(%4u)    End of deployed fighter scan.\r\n",
     "                       Terminating deployed fighter scan processing.\r\n",
+    "(%4u)    NOTE: Sector %u has %u fighters, more than the database holds.  Using %u.\r\n",
 };
 
 const ScanTexts MINE_TEXTS = {
@@ -46,10 +53,12 @@ const ScanTexts MINE_TEXTS = {
     "                   Using 1 mine.\r\n",
     "(%4u)    End of deployed mine scan.\r\n",
     "                       Terminating deployed mine scan processing.\r\n",
+    "(%4u)    NOTE: Sector %u has %u mines, more than the database holds.  Using %u.\r\n",
 };
 
 const uint16_t MAX_FIGHTERS = 30000;
-const uint8_t MAX_MINES = 99;
+// Today's games allow more than the 99 mines of old; the record holds up to 255.
+const uint8_t MAX_MINES = 255;
 // Column titles, rules and blank lines read as sector 0; this many are passed over.
 const int SKIPPABLE_LINES = 3;
 
@@ -65,17 +74,21 @@ void clear_deployment(SectorRecord& s, bool fighters) {
     }
 }
 
-// The fighter count: digits, and with a thousands separator a second group of digits.
-uint32_t read_fighter_count(const std::string& line, size_t& pos) {
+// A count: digits, for fighters with a thousands separator and a second group of digits;
+// then "T" (thousands) or "M" (millions) right after the digits, as today's scans abbreviate.
+// abbreviated tells which; the value saturates at 32 bits.
+uint32_t read_count(const std::string& line, size_t& pos, bool fighters, bool& abbreviated) {
     uint64_t count = scan_unsigned(line, pos);
-    if (pos < line.size() && line[pos] == ',') {
+    if (fighters && pos < line.size() && line[pos] == ',') {
         ++pos;
         uint64_t thousands = count * 1000;
         uint64_t rest = (pos < line.size() && is_digit(line[pos])) ? scan_unsigned(line, pos) : 0;
         count = thousands + rest;
-        if (count > UINT32_MAX) count = UINT32_MAX;
     }
-    return uint32_t(count);
+    abbreviated = pos > 0 && pos < line.size() && is_digit(line[pos - 1]) &&
+                  (line[pos] == 'T' || line[pos] == 'M');
+    if (abbreviated) count *= line[pos++] == 'T' ? 1000 : 1000000;
+    return count > UINT32_MAX ? UINT32_MAX : uint32_t(count);
 }
 
 // The first letter of the mode word, after the owner word.
@@ -86,6 +99,7 @@ char read_fighter_mode(const std::string& line, size_t pos) {
     char letter = pos < line.size() ? line[pos] : '\0';
     switch (letter) {
     case 'C': return 'T';  // toll
+    case 'T': return 'T';  // today's word for it
     case 'D': return 'D';
     case 'O': return 'O';
     default: return '?';
@@ -93,7 +107,7 @@ char read_fighter_mode(const std::string& line, size_t pos) {
 }
 
 int deployment_scan(const ScanTexts& texts, bool fighters) {
-    reserve_lines(1);
+    reserve_status(1);
     status(texts.found, capture_line_number());
     DatabaseModified = true;
     SectorRecord& summary = summary_record(*MainDatabase);
@@ -110,9 +124,13 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
     uint32_t swept = 0;
     int skipped = 0;
     bool stopped = false;
-    while (previous <= SECTOR_COUNT) {
+    // In today's layout the sectors come in any order: those listed are remembered, and the
+    // rest are swept at the end.
+    const bool any_order = todays_layout();
+    std::bitset<SECTOR_COUNT + 1> listed;
+    while (any_order || previous <= SECTOR_COUNT) {
         if (read_next_line() != 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status("%s", texts.read_error);
             return -1;
         }
@@ -120,13 +138,13 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
         bool end = false;
         uint32_t sector = 0;
         size_t pos = 0;
-        if (line == texts.none_line) {
-            reserve_lines(1);
+        if (line_is(line, texts.none_line)) {
+            reserve_status(1);
             status(texts.none, capture_line_number());
             if (fighters) summary.fighters = 0;
             else summary.mines = 0;
             end = true;
-        } else if (line.ends_with(" Total\n")) {
+        } else if (line_ends_with(line, " Total\n")) {
             end = true;
         } else {
             sector = scan_unsigned(line, pos);
@@ -135,16 +153,18 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
                 continue;
             }
             // Sector 0 here is a fourth title line before any sector: it names no record.
-            if (!next_sector_in_order(sector, previous)) {
+            if (!next_sector_in_order(sector, any_order ? 0 : previous)) {
                 stopped = true;
                 break;
             }
         }
         uint32_t last = end ? uint32_t(SECTOR_COUNT) + 1 : sector;
-        for (uint32_t k = swept + 1; k < last; ++k) {
+        uint32_t first = swept + 1;
+        if (any_order) first = end ? 1 : last;  // only at the end, over what was not listed
+        for (uint32_t k = first; k < last; ++k) {
             SectorRecord& s = MainDatabase->sectors[k];
-            if (deployed(s, fighters) != 0) {
-                reserve_lines(1);
+            if (!listed[k] && deployed(s, fighters) != 0) {
+                reserve_status(1);
                 status(texts.lost, k);
                 clear_deployment(s, fighters);
             }
@@ -153,13 +173,21 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
 
         SectorRecord& s = MainDatabase->sectors[sector];
         if (deployed(s, fighters) == 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status(texts.added, sector);
         }
-        uint32_t count = fighters ? read_fighter_count(line, pos) : scan_unsigned(line, pos);
+        bool abbreviated = false;
+        uint32_t count = read_count(line, pos, fighters, abbreviated);
         uint32_t most = fighters ? MAX_FIGHTERS : MAX_MINES;
-        if (count == 0 || count > most) {
-            reserve_lines(2);
+        // A count beyond the record's limit from a scan of today's games (more fighters than
+        // the old games allowed, or any mine count) is real: the limit is kept, not 1.
+        bool capped = count > most && (!fighters || abbreviated || any_order);
+        if (capped) {
+            reserve_status(1);
+            status(texts.capped, capture_line_number(), sector, count, most);
+            count = most;
+        } else if (count == 0 || count > most) {
+            reserve_status(2);
             status(texts.invalid_count, capture_line_number(), sector, count);
             status("%s", texts.using_one);
             count = 1;
@@ -170,10 +198,11 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
         } else {
             s.mines = uint8_t(count);
         }
+        listed[sector] = true;
         previous = sector == previous ? sector + 1 : sector;
         swept = sector;
     }
-    reserve_lines(1);
+    reserve_status(1);
     if (stopped) status("%s", texts.terminating);
     else status(texts.end, capture_line_number());
     return 0;

@@ -15,31 +15,167 @@ namespace {
 
 constexpr size_t BLOCK = 1 << 20;
 constexpr char CTRL_Z = 26;
+constexpr char ESC = 27;
+
+// Where the filter stands between two bytes: in plain text, or inside a terminal control
+// sequence (ESC, then for a CSI "[" with parameter and intermediate bytes, up to its final
+// byte).
+enum class Escape : uint8_t { None, AfterEsc, Csi, Intermediate };
 
 std::FILE* File = nullptr;
-std::vector<char> Block;  // text as DOS text mode reads it: CR LF already made "\n"
+std::vector<char> Block;  // the text of the last read, filtered: what the game's screens said
 size_t BlockPos = 0;
 size_t BlockLen = 0;
-bool CarriedCr = false;  // a CR ended the last read; its LF may start the next
-bool AtEnd = false;      // no more bytes: end of file or Ctrl-Z
-bool Failed = false;     // a read error
+Escape EscState = Escape::None;  // a control sequence goes on into the next block
+bool PendingCr = false;          // CRs read, not yet known to be a line end or a return
+bool AtEnd = false;              // no more bytes: end of file or the closing Ctrl-Z
+bool Failed = false;             // a read error
+// Where in Block the first control sequence of the capture was taken out, until the piece
+// holding it is handed out (the reader needs to know only that a capture has them).
+constexpr size_t NO_CODE = SIZE_MAX;
+size_t FirstCodeAt = NO_CODE;
+bool CodeSeen = false;
 
-// Turns every CR LF of text[0, length) into "\n" in place; returns the new length.
-size_t join_line_ends(char* text, size_t length) {
-    char* end = text + length;
-    char* cr = static_cast<char*>(std::memchr(text, '\r', length));
-    if (!cr) return length;
-    char* out = cr;
-    char* in = cr;
+bool is_digit_or_semicolon(char c) { return unsigned(c - '0') <= 9 || c == ';'; }
+
+bool is_trailer(char c) { return c == CTRL_Z || c == '\r' || c == '\n'; }
+
+// True when nothing but Ctrl-Z bytes and line ends follows in the file from its current
+// position; the position is left where it was.
+bool only_trailers_in_file() {
+    long at = std::ftell(File);
+    if (at < 0) return false;
+    char buffer[4096];
+    bool only = true;
+    for (;;) {
+        size_t got = std::fread(buffer, 1, sizeof buffer, File);
+        for (size_t i = 0; i < got && only; ++i) only = is_trailer(buffer[i]);
+        if (!only || got < sizeof buffer) break;
+    }
+    std::clearerr(File);
+    if (std::fseek(File, at, SEEK_SET) != 0) Failed = true;
+    return only;
+}
+
+// The bytes the filter must look at (CR, ESC, Ctrl-Z), as a table.
+struct LookTable {
+    bool marked[256] = {};
+    LookTable() {
+        marked[static_cast<unsigned char>('\r')] = true;
+        marked[static_cast<unsigned char>(ESC)] = true;
+        marked[static_cast<unsigned char>(CTRL_Z)] = true;
+    }
+};
+const LookTable NEEDS_LOOK;
+
+// True when one of the eight bytes may be a CR, ESC or Ctrl-Z: it flags every byte from 0x0D
+// to 0x1B (control bytes other than these are rare, and are looked at one by one).
+bool may_need_a_look(uint64_t x) {
+    constexpr uint64_t ONES = ~uint64_t(0) / 255;
+    constexpr uint64_t LOW7 = ONES * 127;
+    uint64_t low = x & LOW7;
+    return ((ONES * (127 + 0x1C) - low) & ~x & (low + ONES * (127 - 0x0C)) & (ONES * 128)) != 0;
+}
+
+// Filters text[0, length) in place, as the screen showed it: CR LF (and CRs before a line end)
+// become "\n"; a CR followed by text returns to the start of the line, so what follows
+// replaces what came before it on that line (within this block); terminal control sequences
+// (colours, cursor moves, clear-screen) are taken out; a Ctrl-Z ends the file when only Ctrl-Z
+// bytes and line ends follow it, and is an ordinary character otherwise. at_file_end: the
+// file has nothing after this block. Returns the filtered length.
+size_t filter_block(char* text, size_t length, bool at_file_end) {
+    char* out = text;
+    const char* in = text;
+    const char* end = text + length;
+    // The start of the line being written: after the last "\n" before out (lines are short,
+    // and this is asked only at a control sequence or a carriage return).
+    auto line_begin = [&](const char* from) {
+        const char* p = out;
+        while (p > from && p[-1] != '\n') --p;
+        return p;
+    };
+    auto note_code = [&] {
+        if (CodeSeen) return;
+        CodeSeen = true;
+        FirstCodeAt = size_t(out - text);
+    };
     while (in < end) {
-        // in points at a CR: drop it when an LF follows.
-        if (in + 1 < end && in[1] == '\n') ++in;
-        else *out++ = *in++;
-        char* next = static_cast<char*>(std::memchr(in, '\r', size_t(end - in)));
-        size_t run = size_t((next ? next : end) - in);
-        std::memmove(out, in, run);
-        out += run;
-        in += run;
+        if (EscState != Escape::None) {
+            unsigned char c = static_cast<unsigned char>(*in);
+            if (EscState == Escape::AfterEsc) {
+                if (c == '[') EscState = Escape::Csi, ++in;
+                else if (c >= 0x20 && c <= 0x2F) EscState = Escape::Intermediate, ++in;
+                else if (c >= 0x30 && c <= 0x7E) EscState = Escape::None, ++in;
+                else EscState = Escape::None;  // a lone ESC: the byte is text again
+                continue;
+            }
+            // Parameter bytes (a CSI only) and intermediate bytes, then the final byte.
+            const unsigned char last = EscState == Escape::Csi ? 0x3F : 0x2F;
+            while (in < end && (c = static_cast<unsigned char>(*in)) >= 0x20 && c <= last) ++in;
+            if (in == end) break;  // the sequence goes on in the next block
+            if (c >= 0x30 && c <= 0x7E) ++in;
+            EscState = Escape::None;  // ended, or cut short: the byte is text again
+            continue;
+        }
+        char c = *in;
+        if (c == '\r') {
+            PendingCr = true;
+            ++in;
+            continue;
+        }
+        if (c == ESC) {
+            note_code();
+            // The common case whole: ESC "[", digits and ";", a letter.
+            const char* p = in + 1;
+            if (p < end && *p == '[') {
+                ++p;
+                while (p < end && (is_digit_or_semicolon(*p))) ++p;
+                if (p < end && *p >= 0x40 && *p <= 0x7E) {
+                    in = p + 1;
+                    continue;
+                }
+            }
+            EscState = Escape::AfterEsc;
+            ++in;
+            continue;
+        }
+        if (c == CTRL_Z) {
+            const char* after = in + 1;
+            while (after < end && is_trailer(*after)) ++after;
+            if (after == end && (at_file_end || only_trailers_in_file())) {
+                AtEnd = true;
+                PendingCr = false;
+                break;
+            }
+        }
+        if (PendingCr) {
+            PendingCr = false;
+            if (c == '\n') {
+                *out++ = *in++;
+                continue;
+            }
+            out = const_cast<char*>(line_begin(text));  // the line is written again from its start
+        }
+        // This byte is text (a Ctrl-Z kept as a character too), and so is what follows up to
+        // the next CR, ESC or Ctrl-Z: eight bytes at a time while none can be among them.
+        *out++ = *in++;
+        for (;;) {
+            while (end - in >= 8) {
+                uint64_t word;
+                std::memcpy(&word, in, 8);
+                if (may_need_a_look(word)) break;
+                std::memcpy(out, &word, 8);  // read before written: safe where they overlap
+                in += 8;
+                out += 8;
+            }
+            const char* stop = in + std::min<ptrdiff_t>(8, end - in);
+            while (in < stop && !NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) *out++ = *in++;
+            if (in < stop || in == end) break;  // at a byte to look at, or the end
+        }
+    }
+    if (at_file_end && PendingCr) {
+        *out++ = '\r';  // a CR at the very end of the file stays, as DOS text mode kept it
+        PendingCr = false;
     }
     return size_t(out - text);
 }
@@ -47,29 +183,22 @@ size_t join_line_ends(char* text, size_t length) {
 // Reads the next block of text; false when nothing more can be read.
 bool refill() {
     BlockPos = BlockLen = 0;
+    if (FirstCodeAt != NO_CODE) PieceHadCodes = true;  // cut off at a block's end
+    FirstCodeAt = NO_CODE;
     if (AtEnd || Failed) return false;
-    size_t have = 0;
-    if (CarriedCr) {
-        Block[0] = '\r';
-        have = 1;
-        CarriedCr = false;
-    }
-    size_t got = std::fread(Block.data() + have, 1, Block.size() - have, File);
-    if (got == 0) {
+    size_t got = std::fread(Block.data(), 1, Block.size(), File);
+    bool file_end = got < Block.size();
+    if (file_end) {
         if (std::ferror(File)) Failed = true;
         else AtEnd = true;
-        if (have == 0) return false;  // else the CR stands alone at the end of the file
     }
-    size_t length = have + got;
-    if (char* z = static_cast<char*>(std::memchr(Block.data(), CTRL_Z, length))) {
-        length = size_t(z - Block.data());
-        AtEnd = true;
-    } else if (got != 0 && Block[length - 1] == '\r') {
-        CarriedCr = true;  // decided by the next block
-        --length;
-    }
-    BlockLen = join_line_ends(Block.data(), length);
-    return BlockLen != 0 || refill();
+    // Most blocks of an old capture need nothing done: three quick searches tell.
+    const char* data = Block.data();
+    bool plain = EscState == Escape::None && !PendingCr && !std::memchr(data, '\r', got) &&
+                 !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
+    BlockLen = plain ? got : filter_block(Block.data(), got, file_end && !Failed);
+    if (BlockLen != 0) return true;
+    return !AtEnd && !Failed && refill();
 }
 
 }  // namespace
@@ -81,7 +210,10 @@ bool source_open(const std::string& path) {
     if (!File) return false;
     Block.resize(BLOCK);
     BlockPos = BlockLen = 0;
-    CarriedCr = AtEnd = Failed = false;
+    EscState = Escape::None;
+    PendingCr = AtEnd = Failed = false;
+    FirstCodeAt = NO_CODE;
+    CodeSeen = false;
     return true;
 }
 
@@ -91,10 +223,15 @@ void source_close() {
     Block.clear();
     Block.shrink_to_fit();
     BlockPos = BlockLen = 0;
+    FirstCodeAt = NO_CODE;
+    PieceHadCodes = false;
 }
+
+bool PieceHadCodes = false;
 
 int source_read_piece(std::string& piece) {
     piece.clear();
+    PieceHadCodes = false;
     while (piece.size() < CAPTURE_PIECE) {
         if (BlockPos == BlockLen && !refill()) break;
         const char* start = Block.data() + BlockPos;
@@ -103,6 +240,10 @@ int source_read_piece(std::string& piece) {
         size_t n = end ? size_t(end - start) + 1 : room;
         piece.append(start, n);
         BlockPos += n;
+        if (FirstCodeAt < BlockPos) {
+            PieceHadCodes = true;
+            FirstCodeAt = NO_CODE;
+        }
         if (end) return 0;
     }
     if (!piece.empty()) return 0;

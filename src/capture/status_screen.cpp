@@ -18,6 +18,8 @@ const int MAX_SCREEN_LINES = 24;  // lines after the title before "Command [TL"
 const uint32_t MAX_PLANETS = 150;
 const size_t STATS_TEXT = 28;  // characters of the "Stats for" date
 const int YEAR_OFFSET = 12;    // the game's calendar runs this many years ahead of the PC's
+const uint32_t FIRST_YEAR = 2002;
+const uint32_t LAST_OLD_YEAR = 2020;  // the last stats year of the old games
 
 const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -38,14 +40,14 @@ void take_stardock(const std::string& line) {
     size_t pos = blank + 1;
     uint32_t sector = scan_unsigned(line, pos);
     if (sector == 0 || sector > SECTOR_COUNT) return;
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)    Stardock is in sector %u.\r\n", capture_line_number(), sector);
     SectorRecord* sectors = MainDatabase->sectors;
     bool changed = false;
     if (!(sectors[sector].flags & SF_STARDOCK)) {
         for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
             if (sectors[i].flags & SF_STARDOCK) {
-                reserve_lines(1);
+                reserve_status(1);
                 status("          WARNING: Database had stardock at sector %u.\r\n", unsigned(i));
                 sectors[i].flags &= uint16_t(~SF_STARDOCK);
                 break;
@@ -78,15 +80,15 @@ float read_version(const std::string& line, size_t pos) {
 void take_version(const std::string& line) {
     DatabaseHeader& header = MainDatabase->header;
     float version = read_version(line, line.find(" Ver# ") + 6);
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)    Version is %.2f.\r\n", capture_line_number(), double(version));
     if (version > NEWEST_KNOWN_VERSION) {
-        reserve_lines(1);
+        reserve_status(1);
         status("            WARNING:  Compatiblity with versions greater 1.03 is unknown.\r\n");
     }
     float stored = header.game_version;
     if (stored > 0 && stored != version) {
-        reserve_lines(1);
+        reserve_status(1);
         if (version > stored)
             status("            NOTE:  Version changed.  Previous version was %.2f.\r\n",
                    double(stored));
@@ -100,21 +102,21 @@ void take_version(const std::string& line) {
 void take_registration(const std::string& line) {
     DatabaseHeader& header = MainDatabase->header;
     if (contains(line, " registered ")) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    Game is registered.\r\n", capture_line_number());
         header.game_flags |= GF_REGISTERED;
     } else if (contains(line, " unregistered ")) {
-        reserve_lines(2);
+        reserve_status(2);
         status("(%4u)    Game is UNREGISTERED.\r\n", capture_line_number());
         status("          >> Consider making a contribution so the sysop can register. <<\r\n");
         status("          >> it.  The additional features make the game much more fun. <<\r\n");
         if (header.game_flags & GF_REGISTERED) {
-            reserve_lines(1);
+            reserve_status(1);
             status("            WARNING: Database had game as registered.\r\n");
         }
         header.game_flags &= uint16_t(~GF_REGISTERED);
     } else {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Unable to determine game registration status.\r\n",
                capture_line_number());
     }
@@ -131,15 +133,24 @@ void take_days(const std::string& line, Findings& found) {
     if (days > UINT16_MAX) return;
     found.days_found = true;
     found.days = uint16_t(days);
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)    Game has been running for %u days.\r\n", capture_line_number(), days);
     DatabaseHeader& header = MainDatabase->header;
     if (header.game_days > days) {
-        reserve_lines(1);
+        reserve_status(1);
         status("          ** ERROR ** Game days %u preceeds previous value of %u.\r\n", days,
                unsigned(header.game_days));
     }
     header.game_days = uint16_t(days);
+}
+
+// The last stats year a screen can show: 2020 in the old layout; in today's layout the
+// game's calendar runs YEAR_OFFSET years ahead of today, and one more year is allowed for a
+// capture read near the turn of the year.
+uint32_t last_stats_year() {
+    if (!todays_layout()) return LAST_OLD_YEAR;
+    uint32_t year = game_date_today().year + YEAR_OFFSET + 1;
+    return year < LAST_OLD_YEAR ? LAST_OLD_YEAR : year;
 }
 
 // "Stats for 10:00:00 PM Fri Nov 25, 2017": month at 16, day from 20, year from 24.
@@ -152,7 +163,8 @@ GameDate decode_stats_date(const std::string& text) {
     uint32_t day = pos < text.size() ? scan_unsigned(text, pos) : 0;
     pos = 24;
     uint32_t year = pos < text.size() ? scan_unsigned(text, pos) : 0;
-    bool valid = year >= 2002 && year <= 2020 && date.month >= 1 && day >= 1 && day <= 31;
+    bool valid =
+        year >= FIRST_YEAR && year <= last_stats_year() && date.month >= 1 && day >= 1 && day <= 31;
     if (!valid) return GameDate{0, 0, 0};
     date.day = uint8_t(day);
     date.year = uint16_t(year);
@@ -164,11 +176,11 @@ void take_stats_date(const std::string& line, Findings& found) {
     std::string text = line.substr(line.find("Stats for ") + 10, STATS_TEXT);
     std::memset(header.stats_date, 0, sizeof header.stats_date);
     std::memcpy(header.stats_date, text.data(), text.size());
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)    Stats date %s\r\n", capture_line_number(), header.stats_date);
     GameDate date = decode_stats_date(text);
     if (!date_is_set(date)) {
-        reserve_lines(2);
+        reserve_status(2);
         status("          ** ERROR ** Stats date appears to be invalid.\r\n");
         status("                      Unable to determine/verify maintenance cycle.\r\n");
         found.date_found = false;
@@ -179,11 +191,26 @@ void take_stats_date(const std::string& line, Findings& found) {
     found.date = date;
 }
 
-void take_planets(const std::string& line) {
+// The number of planets at the start of the line; today's screens write 1000 and more with a
+// thousands comma ("1,234 planets exist"), read whole.
+uint32_t read_planets(const std::string& line) {
     size_t pos = 0;
-    uint32_t planets = scan_unsigned(line, pos);
+    uint64_t planets = scan_unsigned(line, pos);
+    while (pos + 3 < line.size() && line[pos] == ',' && is_digit(line[pos + 1]) &&
+           is_digit(line[pos + 2]) && is_digit(line[pos + 3]) &&
+           (pos + 4 >= line.size() || !is_digit(line[pos + 4]))) {
+        planets = planets * 1000 + uint64_t(line[pos + 1] - '0') * 100 +
+                  uint64_t(line[pos + 2] - '0') * 10 + uint64_t(line[pos + 3] - '0');
+        if (planets > UINT32_MAX) planets = UINT32_MAX;
+        pos += 4;
+    }
+    return uint32_t(planets);
+}
+
+void take_planets(const std::string& line) {
+    uint32_t planets = read_planets(line);
     if (planets > MAX_PLANETS) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Number of planets, %u, exceeds maximum of %d.  Ignored.\r\n",
                capture_line_number(), planets, int(MAX_PLANETS));
         return;
@@ -191,7 +218,7 @@ void take_planets(const std::string& line) {
     // 0 is no count of planets the game allows (or the line does not start with the number);
     // the highest citadel percentage cannot be worked out from it.
     if (planets == 0) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Number of planets, 0, is below minimum of 1.  Ignored.\r\n",
                capture_line_number());
         return;
@@ -199,16 +226,16 @@ void take_planets(const std::string& line) {
     uint32_t most = ((planets - 1) * 100) / planets;
     size_t sign = line.find('%');
     if (sign == std::string::npos) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n",
                capture_line_number());
         return;
     }
     size_t blank = sign == 0 ? std::string::npos : line.rfind(' ', sign - 1);
-    pos = blank == std::string::npos ? 0 : blank + 1;
+    size_t pos = blank == std::string::npos ? 0 : blank + 1;
     uint32_t percent = scan_unsigned(line, pos);
     if (percent > most) {
-        reserve_lines(1);
+        reserve_status(1);
         status("(%4u)    ** ERROR ** Citadel percentage, %u%%, exceeds maximum %u%%.  Ignored.\r\n",
                capture_line_number(), percent, most);
         return;
@@ -216,12 +243,12 @@ void take_planets(const std::string& line) {
     uint32_t citadels = (planets * percent) / 100;
     for (int i = 0; i < 2; ++i)
         if ((citadels * 100) / planets < percent) ++citadels;
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)    Number of planets is %u, citadel percentage is %u%% (%u citadels).\r\n",
            capture_line_number(), planets, percent, citadels);
     DatabaseHeader& header = MainDatabase->header;
     if (planets != header.planets || citadels != header.citadels) {
-        reserve_lines(1);
+        reserve_status(1);
         status("            Planets changed by %d, citadels changed by %d.\r\n",
                int(planets) - int(header.planets), int(citadels) - int(header.citadels));
     }
@@ -238,10 +265,14 @@ void derive_cycle(const Findings& found) {
     clearing = add_days(clearing, 0);  // a day beyond its month (31 April) moves into the next
     if (found.days % CLEARING_CYCLE_DAYS != 0)
         clearing = add_days(clearing, CLEARING_CYCLE_DAYS - found.days % CLEARING_CYCLE_DAYS);
+    // In steps of 64 cycles first (a stats date of today's games lies years back on the PC's
+    // calendar), then cycle by cycle: the same day as going cycle by cycle all the way.
+    const int LEAP = 64 * CLEARING_CYCLE_DAYS;
+    while (compare_dates(add_days(clearing, LEAP), today) < 0) clearing = add_days(clearing, LEAP);
     while (compare_dates(clearing, today) < 0) clearing = add_days(clearing, CLEARING_CYCLE_DAYS);
     GameDate stored = header.next_clear;
     if (date_is_set(stored) && compare_dates(stored, clearing) != 0) {
-        reserve_lines(2);
+        reserve_status(2);
         status("          WARNING: The cycle for clearing the busted names are ports\r\n");
         status("                   has changed.  Next clearing was %02d/%02d, now %02d/%02d\r\n",
                int(stored.month), int(stored.day), int(clearing.month), int(clearing.day));
@@ -256,25 +287,25 @@ void derive_cycle(const Findings& found) {
 }  // namespace
 
 int game_status() {
-    reserve_lines(1);
+    reserve_status(1);
     status("(%4u)  Found game configuration and status.\r\n", capture_line_number());
     DatabaseModified = true;
     Findings found;
     int lines = 0;
     for (;;) {
         if (read_next_line() != 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status("** ERROR **  Unexpected file error during game status.\r\n");
             return -1;
         }
         const std::string& line = capture_line();
         if (line.compare(0, 11, "Command [TL") == 0) {
-            reserve_lines(1);
+            reserve_status(1);
             status("(%4u)    End of game status.\r\n", capture_line_number());
             break;
         }
         if (++lines > MAX_SCREEN_LINES) {
-            reserve_lines(2);
+            reserve_status(2);
             status("(%4u)    ** ERROR ** Exceeded expected number of lines for game status.\r\n",
                    capture_line_number());
             status("                      Terminating game status processing.\r\n");
@@ -282,13 +313,15 @@ int game_status() {
         }
         if (contains(line, " The StarDock ")) take_stardock(line);
         if (contains(line, " Ver# ")) take_version(line);
-        if (contains(line, " This is a ")) take_registration(line);
+        // Today's screens say "This is an unregistered copy".
+        if (contains(line, " This is a ") || contains(line, " This is an "))
+            take_registration(line);
         if (contains(line, " This game ")) take_days(line, found);
         if (contains(line, "Stats for ")) take_stats_date(line, found);
         if (contains(line, " planets exist ")) take_planets(line);
     }
     if (found.days_found != found.date_found) {
-        reserve_lines(1);
+        reserve_status(1);
         status("          ** ERROR ** Missing %s.  Maintenance cycle %s\r\n",
                found.days_found ? "stats date" : "running days",
                date_is_set(MainDatabase->header.next_clear) ? "unverified." : "undetermined.");

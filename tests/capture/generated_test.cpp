@@ -8,6 +8,7 @@
 
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ std::string stored(const SectorRecord& r) {
 
 // What the database should hold for a sector of the universe after its capture. Class 0 ports
 // are not in the game's port listing: only sector 1's is known, as in every new database.
-std::string expected(const Universe& u, uint16_t s) {
+// Today's scans give large fighter counts in whole thousands.
+std::string expected(const Universe& u, uint16_t s, bool modern = false) {
     const UniverseSector& sector = u.sectors[s];
     std::string text = sector.explored ? "explored warps" : "unexplored warps";
     if (sector.explored)
@@ -55,7 +57,9 @@ std::string expected(const Universe& u, uint16_t s) {
     }
     if (s == u.stardock) text += " stardock";
     if (sector.fighters)
-        text += " fighters " + std::to_string(sector.fighters) + sector.fighter_mode;
+        text += " fighters " +
+                std::to_string(modern ? todays_fighter_count(sector.fighters) : sector.fighters) +
+                sector.fighter_mode;
     if (sector.mines) text += " mines " + std::to_string(sector.mines);
     if (sector.avoid) text += " avoid";
     return text;
@@ -114,6 +118,45 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         EXPECT_EQ(db.header.citadels, citadels_for(f.planets, f.citadel_pct));
         EXPECT_EQ(std::string(db.header.stats_date), stats_date_text(f));
         EXPECT_TRUE(date_is_set(db.header.next_clear));
+    }
+}
+
+// The same universes in today's layout: a raw capture with colour codes, listings of the
+// known sectors and ports, chat inside listings and scans, scans in any order.
+TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
+    for (uint32_t seed : {4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Universe u = make_universe(seed);
+        fresh();
+        test_clock::set(2026, 12, 20);
+        CaptureOptions options;
+        options.repeat = 3;
+        options.modern = true;
+        const std::string capture = capture_text(u, options);
+        ASSERT_NE(capture.find("\x1b["), std::string::npos);
+        ASSERT_NE(capture.find("Incoming transmission from "), std::string::npos);
+        write_file_text(dir.file("CAPTURE.TXT"), capture);
+        extract_file(dir.file("CAPTURE.TXT"));
+
+        std::string listing = script::transcript_plain();
+        EXPECT_EQ(listing.find("** ERROR **"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("WARNING"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("mismatch"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("sectors listed."), std::string::npos) << listing;
+
+        std::string differences;
+        int shown = 0;
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+            std::string want = expected(u, s, true), have = stored(MainDatabase->sectors[s]);
+            if (want != have && shown++ < 10)
+                differences += "sector " + std::to_string(s) + "\n  universe: " + want +
+                               "\n  database: " + have + "\n";
+        }
+        EXPECT_EQ(differences, "");
+        const DatabaseHeader& h = MainDatabase->header;
+        EXPECT_EQ(bool(h.game_flags & GF_REGISTERED), u.status.registered);
+        EXPECT_EQ(std::string(h.stats_date), stats_date_text(todays_status(u.status)));
+        EXPECT_TRUE(date_is_set(h.next_clear));
     }
 }
 

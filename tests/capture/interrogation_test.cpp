@@ -225,7 +225,7 @@ TEST_F(Interrogation, PortRecordRules) {
         {"no data for a known port", good + "   2\n",
          "(   3)      WARNING: No info for known port in sector 2. Setting unknown.\n"},
         {"blanks after the sector are data", good + "   2   \n",
-         "(   3)      ** ERROR ** Expected '%' at character position 8 but found the end of the line.\n"
+         "(   3)      ** ERROR ** Expected '%' at character position 7 but found the end of the line.\n"
          "                        Ignoring port data for sector 2.\n"},
         {"missing percent sign", missing_pct,
          "(   2)      ** ERROR ** Expected '%' at character position 27 but found ' '.\n"

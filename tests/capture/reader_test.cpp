@@ -21,10 +21,12 @@ TEST_F(Reader, EndOfFileIsNumberedWithTheLineAfterTheLast) {
         {"two lines", "a\nb\n", "(   3)  END OF FILE\n"},
         {"last line without its end", "a\nb", "(   2)  END OF FILE\n"},
         {"CR LF", "a\r\nb\r\n", "(   3)  END OF FILE\n"},
-        {"Ctrl-Z ends the file",
+        {"Ctrl-Z with line ends after it ends the file", "a\n\x1a\r\n\x1a\n\x1a",
+         "(   2)  END OF FILE\n"},
+        {"Ctrl-Z with text after it is a character",
          "a\n\x1a"
          "b\nc\n",
-         "(   2)  END OF FILE\n"},
+         "(   4)  END OF FILE\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,13 +55,13 @@ TEST_F(Reader, PiecesAndLineNumbers) {
         size_t size;
         uint32_t line;
     };
-    const Piece pieces[] = {{128, 1}, {128, 1}, {45, 1}, {128, 2}, {1, 2}, {5, 3}, {8, 4}};
+    const Piece pieces[] = {{128, 1}, {128, 1}, {45, 1}, {128, 2}, {1, 2}, {5, 3}, {3, 4}};
     for (const Piece& p : pieces) {
         ASSERT_EQ(read_next_line(), 0);
         EXPECT_EQ(capture_line().size(), p.size);
         EXPECT_EQ(capture_line_number(), p.line);
     }
-    EXPECT_EQ(capture_line(), "lone\rcr\n");  // a lone CR is kept, as DOS text mode did
+    EXPECT_EQ(capture_line(), "cr\n");  // a lone CR returns to the line's start, as on screen
     EXPECT_EQ(read_next_line(), -1);
     EXPECT_TRUE(capture_input_ended());
     source_close();

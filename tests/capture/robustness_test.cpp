@@ -31,7 +31,6 @@ void expect_sound(const Database& db, const SectorRecord& summary_before) {
         }
         ASSERT_LE(s.port_class, 9) << "sector " << i;
         ASSERT_LE(s.fighters, 30000) << "sector " << i;
-        ASSERT_LE(s.mines, 99) << "sector " << i;
         ASSERT_EQ(s.fighters == 0, s.fighter_mode == 0) << "sector " << i;
         if (s.flags & SF_PORT_KNOWN) {
             ASSERT_TRUE(s.flags & SF_PORT) << "sector " << i;

@@ -191,8 +191,6 @@ TEST_F(ScanExtraction, MineScan) {
               "(   1)  Found deployed mine scan.\n"
               "          Lost mines in sector    4.\n"
               "          New mines in sector    7.\n"
-              "(   6)    WARNING: Sector 50 has an invalid number (100) of mines.\n"
-              "                   Using 1 mine.\n"
               "          New mines in sector   60.\n"
               "(   8)    End of deployed mine scan.\n"
               "(   9)  END OF FILE\n");
@@ -200,7 +198,7 @@ TEST_F(ScanExtraction, MineScan) {
     EXPECT_EQ(sector(4).fighters, 8);
     EXPECT_EQ(sector(4).fighter_mode, 'D');
     EXPECT_EQ(sector(7).mines, 99);
-    EXPECT_EQ(sector(50).mines, 1);
+    EXPECT_EQ(sector(50).mines, 100);  // today's games allow more than 99
     EXPECT_EQ(sector(60).mines, 2);
     EXPECT_EQ(mines_known(*MainDatabase), 1);
 

@@ -1,5 +1,6 @@
 #include "capgen/capture_writer.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 namespace {
@@ -9,6 +10,7 @@ constexpr size_t FLUSH_AT = 1 << 20;
 struct Writer {
     const Universe& u;
     Rng rng;
+    bool modern;
     const char* eol;
     std::FILE* out;  // nullptr: everything stays in text
     std::string text;
@@ -17,7 +19,10 @@ struct Writer {
     Writer(const Universe& universe, const CaptureOptions& options, std::FILE* file)
         : u(universe),
           rng(universe.seed ^ 0x5eed5eedu),
-          eol(options.crlf ? "\r\n" : "\n"),
+          modern(options.modern),
+          eol(options.modern ? "\r\x1b[0m\n"
+              : options.crlf ? "\r\n"
+                             : "\n"),
           out(file) {}
 
     void flush() {
@@ -44,6 +49,14 @@ struct Writer {
         end_line();
     }
     uint16_t any_sector() { return uint16_t(rng.range(1, SECTOR_COUNT)); }
+    // A colour code before text, in today's layout.
+    std::string paint(const char* colour, const std::string& text) const {
+        return modern ? std::string("\x1b[") + colour + "m" + text : text;
+    }
+    // Blanks a terminal program padded the line with, now and then, in today's layout.
+    void pad() {
+        if (modern && rng.percent(10)) text += std::string(rng.range(1, 3), ' ');
+    }
 };
 
 const char* const PRODUCT_CODE[10] = {"SSS", "BBS", "BSB", "SBB", "SSB",
@@ -146,6 +159,35 @@ void chat(Writer& w) {
     else w.linef("%s: %s", who, message.c_str());
 }
 
+// Chat as today's servers show it: the radio and federation channels, or an incoming
+// transmission with its message on the next line; now and then it quotes a screen title. The
+// prompt line it interrupts is drawn over with a carriage return first.
+const char* const TITLES[] = {"Deployed  Fighter  Scan", "Deployed  Mine  Scan",
+                              "Game Configuration and Status", "<List Avoided Sectors>",
+                              "Computer command (?=Help) ? :"};
+
+void todays_chat(Writer& w) {
+    const char* who = TRADERS[w.rng.range(0, std::size(TRADERS) - 1)];
+    std::string message =
+        w.rng.percent(20) ? std::string("look: ") + TITLES[w.rng.range(0, std::size(TITLES) - 1)]
+                          : CHAT[w.rng.range(0, std::size(CHAT) - 1)];
+    if (w.rng.percent(10)) w.text += "Command [TL=00:00:00]:[1] (?=Help)? \r\x1b[K";
+    switch (w.rng.range(0, 2)) {
+    case 0: w.line(w.paint("1;33", "R ") + w.paint("0;32", who) + " " + message); break;
+    case 1: w.line(w.paint("1;36", "F ") + w.paint("0;32", who) + " " + message); break;
+    default:
+        w.linef("%sIncoming transmission from %s on channel %u:", w.modern ? "\x1b[1;35m" : "", who,
+                w.rng.range(1, 9));
+        w.line(w.paint("0;37", message));
+        break;
+    }
+}
+
+// Chat inside a listing or a scan, now and then.
+void chat_within(Writer& w) {
+    if (w.modern && w.rng.percent(1)) todays_chat(w);
+}
+
 void noise(Writer& w, unsigned pieces) {
     for (unsigned i = 0; i < pieces; ++i) {
         switch (w.rng.range(0, 6)) {
@@ -153,7 +195,10 @@ void noise(Writer& w, unsigned pieces) {
         case 1: prompt(w); break;
         case 2: sector_display(w); break;
         case 3: course(w); break;
-        case 4: chat(w); break;
+        case 4:
+            if (w.modern && w.rng.percent(50)) todays_chat(w);
+            else chat(w);
+            break;
         case 5: w.blank(); break;
         default: w.linef("Warping to Sector %u", w.any_sector()); break;
         }
@@ -165,6 +210,22 @@ void noise(Writer& w, unsigned pieces) {
 void sector_listing(Writer& w) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const UniverseSector& sector = w.u.sectors[s];
+        if (w.modern) {
+            // Today's servers list the sectors the player knows: the explored ones.
+            if (!sector.explored) continue;
+            char number[16];
+            std::snprintf(number, sizeof number, "%4u", unsigned(s));
+            std::string text = w.paint("1;36", number);
+            for (uint16_t to : sector.warps) {
+                std::snprintf(number, sizeof number, "%5u", unsigned(to));
+                text += w.paint("0;32", number);
+            }
+            w.text += text;
+            w.pad();
+            w.end_line();
+            chat_within(w);
+            continue;
+        }
         char text[64];
         int n = std::snprintf(text, sizeof text, "%4u", s);
         if (sector.explored)
@@ -172,11 +233,32 @@ void sector_listing(Writer& w) {
                 n += std::snprintf(text + n, sizeof text - size_t(n), "%5u", to);
         w.line(text);
     }
+    if (w.modern) w.blank();
 }
 
 void port_listing(Writer& w) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const UniverseSector& sector = w.u.sectors[s];
+        if (w.modern) {
+            // Today's servers list the ports the player knows.
+            if (sector.port_class <= 0) continue;
+            char number[32];
+            std::snprintf(number, sizeof number, "%4u", unsigned(s));
+            std::string text = w.paint("1;36", number);
+            for (int p = 0; p < 3; ++p) {
+                std::snprintf(number, sizeof number, " %c%6u",
+                              port_sells(sector.port_class, p) ? ' ' : '-',
+                              unsigned(sector.quantity[p]));
+                text += w.paint("0;32", number);
+                std::snprintf(number, sizeof number, " %3u", unsigned(sector.percent[p]));
+                text += w.paint("1;33", number) + w.paint("0;33", "%");
+            }
+            w.text += text;
+            w.pad();
+            w.end_line();
+            chat_within(w);
+            continue;
+        }
         char text[80];
         int n = std::snprintf(text, sizeof text, "%4u", s);
         if (sector.port_class > 0) {
@@ -191,6 +273,7 @@ void port_listing(Writer& w) {
         }
         w.line(text);
     }
+    if (w.modern) w.blank();
 }
 
 // Lines the interrogation mode passes over between listings.
@@ -213,7 +296,13 @@ void between_requests(Writer& w) {
 }
 
 void interrogation(Writer& w, bool sectors, bool ports) {
-    w.linef("Computer command (?=Help) ? :");
+    if (w.modern) {
+        unsigned sector = w.any_sector();
+        w.line(w.paint("1;35", "Computer command ") + w.paint("1;33", "[TL=00:00:00]") +
+               w.paint("0;35", ":[" + std::to_string(sector) + "] (?=Help)? ^"));
+    } else {
+        w.linef("Computer command (?=Help) ? :");
+    }
     between_requests(w);
     bool ports_first = w.rng.percent(50);
     if (ports && ports_first) port_listing(w);
@@ -225,49 +314,92 @@ void interrogation(Writer& w, bool sectors, bool ports) {
     w.linef(": ENDINTERROG");
 }
 
+// The sectors holding fighters (or mines) in the order the scan lists them: ascending, and in
+// today's layout in any order.
+std::vector<uint16_t> scan_order(Writer& w, bool fighters) {
+    std::vector<uint16_t> order;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        if (fighters ? w.u.sectors[s].fighters != 0 : w.u.sectors[s].mines != 0) order.push_back(s);
+    if (w.modern) w.rng.shuffle(order);
+    return order;
+}
+
+// A count as today's scans write it: whole thousands as "12T".
+std::string todays_count(unsigned n) {
+    if (n >= 10000) return std::to_string(n / 1000) + "T";
+    return with_thousands(n);
+}
+
+void scan_title(Writer& w, const char* title) {
+    if (w.modern) w.text += "\x1b[2J\x1b[H\x1b[1;33m";
+    w.line(title);
+}
+
 void fighter_scan(Writer& w) {
-    w.linef("                 Deployed  Fighter  Scan");
+    scan_title(w, "                 Deployed  Fighter  Scan");
     w.blank();
     w.linef(" Sector    Fighters    Personal/Corp    Mode");
     w.linef("=============================================");
     unsigned total = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s : scan_order(w, true)) {
         const UniverseSector& sector = w.u.sectors[s];
-        if (!sector.fighters) continue;
         total += sector.fighters;
-        // The extraction takes the mode from the first letter: 'C' is a toll.
+        // The extraction takes the mode from the first letter: 'C' (or today's "Toll") is a
+        // toll.
         const char* mode = sector.fighter_mode == 'D'   ? "Defensive"
                            : sector.fighter_mode == 'O' ? "Offensive"
+                           : w.modern                   ? "Toll"
                                                         : "Charge";
-        w.linef("%7u %11s    %-13s    %s", s, with_thousands(sector.fighters).c_str(),
-                w.rng.percent(80) ? "Personal" : "Corp", mode);
+        std::string count =
+            w.modern ? todays_count(sector.fighters) : with_thousands(sector.fighters);
+        std::string owner = w.rng.percent(80) ? "Personal" : "Corp";
+        char number[16];
+        std::snprintf(number, sizeof number, "%7u", unsigned(s));
+        char rest[64];
+        std::snprintf(rest, sizeof rest, " %11s    %-13s    ", count.c_str(), owner.c_str());
+        w.text += w.paint("1;36", number) + w.paint("0;32", rest) + w.paint("1;33", mode);
+        w.pad();
+        w.end_line();
+        chat_within(w);
     }
-    w.linef("%19s Total", with_thousands(total).c_str());
+    w.text +=
+        w.paint("1;32", std::string(19 - std::min<size_t>(19, with_thousands(total).size()), ' ') +
+                            (w.modern ? todays_count(total) : with_thousands(total)) + " Total");
+    if (w.modern) w.text += " ";  // a padded total line
+    w.end_line();
 }
 
 void mine_scan(Writer& w) {
-    w.linef("                  Deployed  Mine  Scan");
+    scan_title(w, "                  Deployed  Mine  Scan");
     w.blank();
     w.linef(" Sector    Mines    Personal/Corp");
     w.linef("==================================");
     unsigned total = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s : scan_order(w, false)) {
         const UniverseSector& sector = w.u.sectors[s];
-        if (!sector.mines) continue;
         total += sector.mines;
-        w.linef("%7u %8u    %s", s, unsigned(sector.mines),
-                w.rng.percent(80) ? "Personal" : "Corp");
+        char number[16];
+        std::snprintf(number, sizeof number, "%7u", unsigned(s));
+        char rest[64];
+        std::snprintf(rest, sizeof rest, " %8u    %s", unsigned(sector.mines),
+                      w.rng.percent(80) ? "Personal" : "Corp");
+        w.text += w.paint("1;36", number) + w.paint("0;32", rest);
+        w.pad();
+        w.end_line();
+        chat_within(w);
     }
     w.linef("%16s Total", with_thousands(total).c_str());
 }
 
 void status_screen(Writer& w) {
-    const StatusFacts& f = w.u.status;
+    const StatusFacts f = w.modern ? todays_status(w.u.status) : w.u.status;
+    if (w.modern) w.text += "\x1b[2J\x1b[H\x1b[1;33m";
     w.linef("                    Game Configuration and Status");
     w.blank();
     w.linef("  Star Commerce Ver# %d.%02d, hosted on this bulletin board.",
             f.version_hundredths / 100, f.version_hundredths % 100);
     w.line(std::string(f.registered ? "  This is a registered copy of the game."
+                       : w.modern   ? "  This is an unregistered copy of the game."
                                     : "  This is a trial, unregistered copy of the game."));
     w.linef("  This game has been running for %u days.", unsigned(f.days));
     w.blank();
@@ -294,15 +426,21 @@ void avoid_list(Writer& w, bool empty) {
     }
     std::string list;
     for (uint16_t s : w.u.avoids) {
+        std::string number = std::to_string(s);
+        // Today's layout wraps the list before the 80th column, padding the line it ends.
+        if (w.modern && list.size() + number.size() + 2 > 78) {
+            w.line(list + "  ");
+            list.clear();
+        }
         if (!list.empty()) list += w.rng.percent(80) ? " " : "  ";
-        list += std::to_string(s);
+        list += number;
     }
     w.line(list);
 }
 
 void write_all(Writer& w, const CaptureOptions& options) {
     // The start of the player's first session: nothing avoided yet.
-    w.linef("Welcome back, trader.");
+    w.line(w.paint("1;32", "Welcome back, trader."));
     noise(w, 6);
     avoid_list(w, true);
     enum Screen { STATUS, SECTORS, PORTS, LISTINGS, FIGHTERS, MINES, AVOIDS };
@@ -333,6 +471,16 @@ void write_all(Writer& w, const CaptureOptions& options) {
 }
 
 }  // namespace
+
+uint16_t todays_fighter_count(uint16_t fighters) {
+    return fighters >= 10000 ? uint16_t(fighters / 1000 * 1000) : fighters;
+}
+
+StatusFacts todays_status(const StatusFacts& status) {
+    StatusFacts today = status;
+    today.stats_year += TODAYS_YEARS;
+    return today;
+}
 
 bool write_capture(const Universe& universe, const CaptureOptions& options, std::FILE* out) {
     Writer w(universe, options, out);

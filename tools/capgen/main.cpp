@@ -1,10 +1,13 @@
 // capgen: writes the capture file of a synthetic universe.
 //
-//   capgen --seed N --out FILE [--repeat K] [--crlf]
+//   capgen --seed N --out FILE [--repeat K] [--crlf] [--modern]
 //
 // The same seed always gives the same universe and the same file. --repeat K writes K complete
 // sets of listings and scans with the rest of a session between them (a few thousand K make a
-// capture of over 100 MB); --crlf ends the lines with "\r\n" as DOS terminal programs did.
+// capture of over 100 MB); --crlf ends the lines with "\r\n" as DOS terminal programs did;
+// --modern writes today's layout, as a raw capture of today's game servers and terminal
+// programs (colour codes, listings of the known sectors, chat, scans in any order with
+// abbreviated counts).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +20,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: capgen --seed N --out FILE [--repeat K] [--crlf]\n");
+    std::fprintf(stderr, "usage: capgen --seed N --out FILE [--repeat K] [--crlf] [--modern]\n");
     return 2;
 }
 
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (arg == "--crlf") {
             options.crlf = true;
+        } else if (arg == "--modern") {
+            options.modern = true;
         } else {
             return usage();
         }
