@@ -197,21 +197,11 @@ ExitCode open_database(const Options& options) {
 
 ExitCode batch_session(const Options& options) {
     ScreenRows = uint16_t(con_bottom_row());
-    ConfigDirectory = config_directory();
-    load_config();
-    apply_config();
+    if (ExitCode prepared = prepare_run(); prepared != EXIT_DONE) return prepared;
     // The answers are single keys; the setting is never saved by a batch run.
     Config.hot_keys = 1;
     // A report runs on to its end: there is no page to fill.
     ContinuousOutput = true;
-
-    MainDatabase = allocate_database();
-    if (!MainDatabase) {
-        show_message("** ERROR **  Unable to get memory.\r\n");
-        return EXIT_FILE_ERROR;
-    }
-    DatabaseModified = false;
-    notify_all_changed();
     if (ExitCode opened = open_database(options); opened != EXIT_DONE) return opened;
     CustomReportsPath = with_extension(DatabasePath, ".CUS");
     LogPath = with_extension(DatabasePath, ".LOG");
@@ -229,11 +219,6 @@ ExitCode batch_session(const Options& options) {
 }
 
 }  // namespace
-
-void update_derived_facts() {
-    determine_dead_ends();
-    space_lanes(false);
-}
 
 int run_batch(const Options& options) {
     reset_run_state();

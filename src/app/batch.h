@@ -11,6 +11,3 @@
 // database is missing (without --create) or refused, or a file could not be read or written.
 // Resets the run state first, as run_program does.
 int run_batch(const Options& options);
-// Brings the dead-end facts and the space lanes up to date after the database was changed, as
-// leaving the Modify Database menu does.
-void update_derived_facts();

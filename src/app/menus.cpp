@@ -58,8 +58,7 @@ const MenuEntry MODIFY_MENU[] = {
 // then offers the changed database for saving.
 uint16_t modify_menu() {
     run_menu("Modify Database Menu:", MODIFY_MENU);
-    determine_dead_ends();
-    space_lanes(false);
+    update_derived_facts();
     return save_main_database();
 }
 

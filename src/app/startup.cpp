@@ -178,17 +178,7 @@ ExitCode run_session(int argc, char** argv) {
     ScreenRows = uint16_t(con_bottom_row());
     const std::string size_warning = window_size_warning(con_width(), con_bottom_row());
     if (!size_warning.empty()) con_printf("%s\r\n", size_warning.c_str());
-    ConfigDirectory = config_directory();
-    load_config();
-    apply_config();
-
-    MainDatabase = allocate_database();
-    if (!MainDatabase) {
-        show_message("** ERROR **  Unable to get memory.\r\n");
-        return EXIT_FILE_ERROR;
-    }
-    DatabaseModified = false;
-    notify_all_changed();
+    if (ExitCode prepared = prepare_run(); prepared != EXIT_DONE) return prepared;
 
     DatabasePath = database_path_from(argc, argv);
     if (DatabasePath.empty()) return EXIT_FILE_ERROR;
@@ -245,6 +235,20 @@ int end_interrupted(int signal) {
 }
 
 }  // namespace
+
+ExitCode prepare_run() {
+    ConfigDirectory = config_directory();
+    load_config();
+    apply_config();
+    MainDatabase = allocate_database();
+    if (!MainDatabase) {
+        show_message("** ERROR **  Unable to get memory.\r\n");
+        return EXIT_FILE_ERROR;
+    }
+    DatabaseModified = false;
+    notify_all_changed();
+    return EXIT_DONE;
+}
 
 int run_program(int argc, char** argv) {
     reset_run_state();

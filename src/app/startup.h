@@ -27,6 +27,10 @@ void reset_run_state();
 // determined again (which offers the database for saving). EXIT_DONE, or EXIT_FILE_ERROR when
 // the file was refused (image and notes are then as they were).
 ExitCode load_database(const std::string& path, Database& image, NoteTable& notes);
+// The start of every run after the console: the configuration read and applied, and a fresh
+// main Database in memory. EXIT_DONE, or EXIT_FILE_ERROR after its message when there is no
+// memory.
+ExitCode prepare_run();
 // The path of the database file for a name typed or given on the command line: the final part
 // upper-cased, always with the extension ".DAT" (with the warning when another one was given).
 // Empty after the message when the name is a directory.

@@ -25,15 +25,6 @@ std::array<CustomResultRow, SECTOR_COUNT> Results;
 
 bool ship_has_transwarp() { return MainDatabase->header.ship_flags & SHIP_TRANSWARP; }
 
-// Reads every key waiting; true when one of them was ESC (the keys after it are left). A key
-// typed by mistake during the computation is dropped, so it neither hides an ESC behind it nor
-// answers the next question.
-bool escape_typed() {
-    while (con_key_waiting())
-        if (wait_key() == KEY_CODE_ESC) return true;
-    return false;
-}
-
 // The turns that count for the order by turns: the distance, or the transwarp turns when a
 // jump is shorter.
 uint8_t effective_turns(const CustomResultRow& row) { return std::min(row.distance, row.turns); }

@@ -120,18 +120,7 @@ CustomReadResult read_custom_file(const std::string& path, CustomReportSet& dest
 }
 
 WriteResult write_custom_file(const std::string& path, const CustomReportSet& set) {
-    WriteResult result;
-    char buffer[FILE_BUFFER_SIZE];
-    AtomicFile out;
-    if (!atomic_open(out, link_target(resolve_existing(path)), buffer, sizeof buffer)) {
-        result.status = WriteStatus::OpenFailed;
-        result.error_number = errno;
-        return result;
-    }
-    // The 604 bytes reach the disk only when the file is closed: that counts as the write.
-    if (!atomic_write(out, &set, sizeof set) || !atomic_commit(out))
-        result.status = WriteStatus::WriteFailed;
-    return result;
+    return write_block_file(path, &set, sizeof set);
 }
 
 std::vector<std::string> repair_custom_set(CustomReportSet& set) {

@@ -53,18 +53,12 @@ ConfigReadResult read_config_file(const std::string& path) {
 }
 
 WriteResult write_config_file(const std::string& path) {
-    WriteResult result;
-    char buffer[FILE_BUFFER_SIZE];
-    AtomicFile out;
     // The configuration directory is made when the file is first written.
-    if (!make_directories(ConfigDirectory) ||
-        !atomic_open(out, link_target(resolve_existing(path)), buffer, sizeof buffer)) {
+    if (!make_directories(ConfigDirectory)) {
+        WriteResult result;
         result.status = WriteStatus::OpenFailed;
         result.error_number = errno;
         return result;
     }
-    // The 256 bytes reach the disk only when the file is closed: that counts as the write.
-    if (!atomic_write(out, &Config, sizeof Config) || !atomic_commit(out))
-        result.status = WriteStatus::WriteFailed;
-    return result;
+    return write_block_file(path, &Config, sizeof Config);
 }

@@ -182,6 +182,21 @@ LoadResult read_database(const std::string& path, Database& image, NoteTable& no
     return result;
 }
 
+WriteResult write_block_file(const std::string& path, const void* block, size_t size) {
+    WriteResult result;
+    char buffer[FILE_BUFFER_SIZE];
+    AtomicFile out;
+    if (!atomic_open(out, link_target(resolve_existing(path)), buffer, sizeof buffer)) {
+        result.status = WriteStatus::OpenFailed;
+        result.error_number = errno;
+        return result;
+    }
+    // The block reaches the disk only when the file is closed: that counts as the write.
+    if (!atomic_write(out, block, size) || !atomic_commit(out))
+        result.status = WriteStatus::WriteFailed;
+    return result;
+}
+
 WriteResult write_database(const std::string& path, const Database& image, const NoteTable& notes) {
     WriteResult result;
     char buffer[FILE_BUFFER_SIZE];

@@ -66,6 +66,9 @@ void release_database();
 LoadResult read_database(const std::string& path, Database& image, NoteTable& notes);
 // Writes image and notes as a new file that replaces path only once it is complete.
 WriteResult write_database(const std::string& path, const Database& image, const NoteTable& notes);
+// Writes a file of one fixed-layout block (the configuration, the custom reports) as a new file
+// that replaces path (or the file a link at path names) only once it is complete.
+WriteResult write_block_file(const std::string& path, const void* block, size_t size);
 // Sets every note slot empty.
 void clear_notes(NoteTable& notes);
 // Resets the module's state for a new run.

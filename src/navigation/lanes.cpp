@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "platform/console.h"
 #include "ui/pager.h"
@@ -205,3 +206,8 @@ uint16_t space_lanes(bool report) {
 }
 
 uint16_t space_lanes_command() { return space_lanes(true); }
+
+void update_derived_facts() {
+    determine_dead_ends();
+    space_lanes(false);
+}

@@ -7,3 +7,6 @@
 // quietly and corrects the SF_SPACE_LANE flags (when the Modify Database menu is left).
 uint16_t space_lanes(bool report);
 uint16_t space_lanes_command();
+// Brings the dead-end facts and the space lanes up to date after the database was changed, as
+// leaving the Modify Database menu does.
+void update_derived_facts();

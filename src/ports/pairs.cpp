@@ -84,13 +84,6 @@ void build_pairs() {
     }
 }
 
-// Reads every key waiting; true when one of them was ESC (the keys after it are left).
-bool escape_typed() {
-    while (con_key_waiting())
-        if (wait_key() == KEY_CODE_ESC) return true;
-    return false;
-}
-
 // The better of two plans: fewer turns, then the shorter jump; a tie keeps the first.
 const TranswarpPlan& better_plan(const TranswarpPlan& a, const TranswarpPlan& b) {
     if (b.turns < a.turns || (b.turns == a.turns && b.jump_hops < a.jump_hops)) return b;

@@ -267,6 +267,12 @@ bool escape_waiting() {
     return true;
 }
 
+bool escape_typed() {
+    while (con_key_waiting())
+        if (wait_key() == KEY_CODE_ESC) return true;
+    return false;
+}
+
 void pause_to_menu() { pause_with("\r\nPaused.  Press 'Enter' to return to the menu."); }
 void pause_to_continue() { pause_with("\r\nPaused.  Press 'Enter' to continue."); }
 

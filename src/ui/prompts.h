@@ -33,6 +33,10 @@ GameDate ask_date(const std::string& message, GameDate date);
 // True when the key waiting to be read is ESC (it is then read); any other waiting key is left
 // for the prompt that follows. A break waiting ends the run (RunInterrupted).
 bool escape_waiting();
+// Reads every key waiting; true when one of them was ESC (the keys after it are left). A key
+// typed by mistake during a long computation is dropped, so it neither hides an ESC behind it
+// nor answers the next question. Ctrl-C ends the run as at a prompt.
+bool escape_typed();
 void pause_to_menu();
 void pause_to_continue();
 void draw_progress(int column, int row, int percentage);
