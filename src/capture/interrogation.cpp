@@ -5,6 +5,7 @@
 // listing may start anywhere and skip sectors without a message, and it ends at the blank
 // line or the mode's prompt after it (with the count of records read) instead of at the last
 // sector. The old layout keeps its messages for every sector skipped.
+#include <algorithm>
 #include <cstring>
 
 #include "capture/reader.h"
@@ -67,18 +68,15 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     // The warps are kept packed from slot 0: the navigation reads the first warp_count slots.
     uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
     uint8_t count = 0;
-    for (uint16_t w : read)
-        if (w) packed[count++] = w;
-    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK)) {
-        for (int k = 0; k < 6; ++k) {
-            if (s.warps[k] != packed[k]) {
-                reserve_status(1);
-                status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
-                       capture_line_number(), sector,
-                       (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
-                break;
-            }
-        }
+    for (uint16_t w : read) {
+        packed[count] = w;  // an empty slot is written over by the next warp
+        count += w != 0;
+    }
+    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
+        std::memcmp(s.warps, packed, sizeof packed) != 0) {
+        reserve_status(1);
+        status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
+               capture_line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
     std::memcpy(s.warps, packed, sizeof packed);
     s.warp_count = count;
@@ -87,6 +85,19 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
 
 // What became of a record.
 enum class Record : uint8_t { Taken, Invalid, Stopped };
+
+// The warps read for a sector, in its record's slots: stored, or none at all.
+void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
+    SectorRecord& s = MainDatabase->sectors[sector];
+    if (warps[0] != 0) {
+        store_warps(sector, warps);
+    } else if (s.flags & SF_EXPLORED) {
+        reserve_status(1);
+        status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
+               capture_line_number(), sector);
+        s.flags &= uint16_t(~SF_EXPLORED);
+    }
+}
 
 // The numbers of a sector record in one pass over it, which also tests its characters: false
 // at any character other than a digit, a blank or the line end. A number too large for 32
@@ -115,10 +126,38 @@ bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int 
     }
 }
 
+// The numbers of a sector record as most are: a complete line of blanks and at most seven
+// numbers of up to four digits, none above SECTOR_COUNT. False for any other line, which the
+// general reading takes (with its messages).
+bool plain_sector_record(const std::string& line, uint32_t (&numbers)[7], int& count) {
+    const char* p = line.c_str();  // the NUL after the text stops every loop below
+    const char* end = p + line.size();
+    count = 0;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (!is_digit(*p)) break;
+        const char* first = p;
+        uint32_t value = 0;
+        while (is_digit(*p) && p - first < 4) value = value * 10 + unsigned(*p++ - '0');
+        if (is_digit(*p) || value > SECTOR_COUNT || count == 7) return false;
+        numbers[count++] = value;
+    }
+    return count > 0 && *p == '\n' && p + 1 == end;
+}
+
 // One record of the sector listing (expected is the sector it should be).
 Record sector_record(const std::string& line, uint32_t& expected) {
-    uint32_t numbers[CAPTURE_PIECE / 2 + 1];
+    uint32_t plain[7];
     int count = 0;
+    if (plain_sector_record(line, plain, count)) {
+        if (!take_sector(plain[0], expected, false)) return Record::Stopped;
+        // No number above SECTOR_COUNT: the warps go into their slots as read.
+        uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
+        for (int k = 1; k < count; ++k) warps[k - 1] = uint16_t(plain[k]);
+        take_warps(expected, warps);
+        return Record::Taken;
+    }
+    uint32_t numbers[CAPTURE_PIECE / 2 + 1];
     if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
     if (!take_sector(count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
     const uint32_t n = expected;
@@ -134,15 +173,7 @@ Record sector_record(const std::string& line, uint32_t& expected) {
         }
         warps[slot++] = uint16_t(value);
     }
-    SectorRecord& s = MainDatabase->sectors[n];
-    if (warps[0] != 0) {
-        store_warps(n, warps);
-    } else if (s.flags & SF_EXPLORED) {
-        reserve_status(1);
-        status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
-               capture_line_number(), n);
-        s.flags &= uint16_t(~SF_EXPLORED);
-    }
+    take_warps(n, warps);
     return Record::Taken;
 }
 
@@ -182,70 +213,135 @@ bool no_port_data(const std::string& line, size_t pos) {
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
+// What a record of the port listing gives for its three products.
+struct PortData {
+    uint16_t quantity[3];
+    uint8_t percent[3];
+    uint16_t sells = 0;  // SF_SELLS_ bits: the mark before the product was a blank
+};
+
+// The allowed characters of a port record.
+const CharSet PORT_CHARS("-0123456789% \n");
+
+// The digits at p of a number of up to nine digits, moved past; false without digits or with
+// more, which the general reading takes.
+bool plain_number(const char*& p, uint32_t& value) {
+    const char* first = p;
+    value = 0;
+    while (is_digit(*p) && p - first < 9) value = value * 10 + unsigned(*p++ - '0');
+    return p != first && !is_digit(*p);
+}
+
+// A port record as most are, read in one pass that also tests its characters: a complete
+// line of the sector number alone (has_data false), or of the sector and three products, each
+// a filler, its mark, the quantity and the percentage with its "%", with no minus sign, no
+// number missing and none of ten or more digits. False for any other line, which the general
+// reading takes (with its messages).
+bool plain_port_record(const std::string& line, uint32_t& sector, bool& has_data, PortData& data) {
+    const char* p = line.c_str();  // the NUL after the text stops every loop below
+    const char* end = p + line.size();
+    if (line.empty() || end[-1] != '\n') return false;
+    while (*p == ' ') ++p;
+    if (!plain_number(p, sector)) return false;
+    has_data = *p != '\n';
+    if (!has_data) return true;  // the line ends after the number (the NUL follows it)
+    data.sells = 0;
+    for (int product = 0; product < 3; ++product) {
+        char filler = *p++;
+        if (filler == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(filler)]) return false;
+        char mark = *p++;
+        if (mark == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(mark)]) return false;
+        if (mark == ' ') data.sells |= uint16_t(1 << product);
+        uint32_t quantity, percent;
+        while (*p == ' ') ++p;
+        if (!plain_number(p, quantity)) return false;
+        while (*p == ' ') ++p;
+        if (!plain_number(p, percent) || *p++ != '%') return false;
+        data.quantity[product] = uint16_t(std::min<uint32_t>(quantity, 65535));
+        data.percent[product] = uint8_t(std::min<uint32_t>(percent, 255));
+    }
+    while (PORT_CHARS.allowed[static_cast<unsigned char>(*p)] && *p != '\n') ++p;
+    return *p == '\n' && p + 1 == end;
+}
+
+// A record without port data: a known port becomes unknown.
+void take_no_port(SectorRecord& s, uint32_t sector) {
+    if ((s.flags & SF_PORT_KNOWN) && s.port_class != 0) {
+        reserve_status(1);
+        status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
+               capture_line_number(), sector);
+        s.flags &= uint16_t(~SF_PORT_KNOWN);
+    }
+}
+
+// A record's complete port data: the port's class from what it sells, its quantities and
+// percentages.
+void take_port(SectorRecord& s, uint32_t sector, const PortData& data) {
+    uint16_t flags = s.flags;
+    uint8_t port_class = CLASS_OF_MASK[data.sells];
+    if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
+    if ((flags & SF_PORT) && s.port_class != port_class) {
+        reserve_status(1);
+        status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+               capture_line_number(), sector, int(port_class), int(s.port_class));
+    }
+    s.port_class = port_class;
+    s.fuel_qty = data.quantity[0];
+    s.organics_qty = data.quantity[1];
+    s.equipment_qty = data.quantity[2];
+    s.fuel_pct = data.percent[0];
+    s.organics_pct = data.percent[1];
+    s.equipment_pct = data.percent[2];
+    uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
+    s.flags = uint16_t((flags & ~sell_bits) | data.sells | SF_PORT_KNOWN | SF_PORT);
+}
+
 // One record of the port listing (expected is the sector it should be).
 Record port_record(const std::string& line, uint32_t& expected) {
-    static const CharSet ALLOWED("-0123456789% \n");
-    if (!only_chars(line, ALLOWED)) return Record::Invalid;
+    uint32_t sector = 0;
+    bool has_data = false;
+    PortData data;
+    if (plain_port_record(line, sector, has_data, data)) {
+        if (!take_sector(sector, expected, true)) return Record::Stopped;
+        SectorRecord& s = MainDatabase->sectors[expected];
+        if (has_data) take_port(s, expected, data);
+        else take_no_port(s, expected);
+        return Record::Taken;
+    }
+    if (!only_chars(line, PORT_CHARS)) return Record::Invalid;
     size_t pos = 0;
     if (!take_sector(scan_unsigned(line, pos), expected, true)) return Record::Stopped;
     const uint32_t n = expected;
     SectorRecord& s = MainDatabase->sectors[n];
-    uint16_t flags = s.flags;
     if (no_port_data(line, pos)) {
-        if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
-            reserve_status(1);
-            status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
-                   capture_line_number(), n);
-            s.flags &= uint16_t(~SF_PORT_KNOWN);
-        }
-    } else {
-        uint16_t quantity[3];
-        uint8_t percent[3];
-        uint16_t sells = 0;
-        bool complete = true;
-        for (int product = 0; product < 3 && complete; ++product) {
-            ++pos;  // the filler
-            char mark = pos < line.size() ? line[pos] : '\0';
-            ++pos;
-            if (mark == ' ') sells |= uint16_t(1 << product);
-            quantity[product] = as_quantity(port_number(line, pos));
-            percent[product] = as_percent(port_number(line, pos));
-            if (pos < line.size() && line[pos] == '%') {
-                ++pos;
-                continue;
-            }
-            complete = false;
-            reserve_status(2);
-            if (pos < line.size() && line[pos] != '\n')
-                status(
-                    "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
-                    capture_line_number(), int(pos), line[pos]);
-            else
-                status(
-                    "(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
-                    capture_line_number(), int(std::min(pos, line.size())));
-            status("                        Ignoring port data for sector %u.\r\n", n);
-        }
-        if (complete) {
-            uint8_t port_class = CLASS_OF_MASK[sells];
-            if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
-            if ((flags & SF_PORT) && s.port_class != port_class) {
-                reserve_status(1);
-                status(
-                    "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
-                    capture_line_number(), n, int(port_class), int(s.port_class));
-            }
-            s.port_class = port_class;
-            s.fuel_qty = quantity[0];
-            s.organics_qty = quantity[1];
-            s.equipment_qty = quantity[2];
-            s.fuel_pct = percent[0];
-            s.organics_pct = percent[1];
-            s.equipment_pct = percent[2];
-            uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
-            s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
-        }
+        take_no_port(s, n);
+        return Record::Taken;
     }
+    data = PortData{};  // nothing of what the reading above took
+    for (int product = 0; product < 3; ++product) {
+        ++pos;  // the filler
+        char mark = pos < line.size() ? line[pos] : '\0';
+        ++pos;
+        if (mark == ' ') data.sells |= uint16_t(1 << product);
+        data.quantity[product] = as_quantity(port_number(line, pos));
+        data.percent[product] = as_percent(port_number(line, pos));
+        if (pos < line.size() && line[pos] == '%') {
+            ++pos;
+            continue;
+        }
+        reserve_status(2);
+        if (pos < line.size() && line[pos] != '\n')
+            status(
+                "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
+                capture_line_number(), int(pos), line[pos]);
+        else
+            status(
+                "(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
+                capture_line_number(), int(std::min(pos, line.size())));
+        status("                        Ignoring port data for sector %u.\r\n", n);
+        return Record::Taken;
+    }
+    take_port(s, n, data);
     return Record::Taken;
 }
 
