@@ -17,21 +17,21 @@ namespace {
 
 const char* const END_COMMAND = ": ENDINTERROG\n";
 
-bool is_mode_line(const std::string& line) {
+bool is_mode_line(std::string_view line) {
     return line_is(line, "\n") || line_is(line, ": \n") || line_is(line, ":\n") ||
            line_is(line, ": Invalid interrogation mode\n");
 }
 
-bool skipped_in_mode(const std::string& line) {
-    return is_mode_line(line) || line.find(" > ") != std::string::npos;
+bool skipped_in_mode(std::string_view line) {
+    return is_mode_line(line) || line.find(" > ") != std::string_view::npos;
 }
 
 // In today's layout, the lines that end a listing of the known sectors: the blank line and
 // the prompt after it, or the end command right after the last record.
-bool ends_partial_listing(const std::string& line) {
+bool ends_partial_listing(std::string_view line) {
     // A record starts with its number: most lines are told apart by a glance.
     size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos || is_digit(line[first])) return false;
+    if (first == std::string_view::npos || is_digit(line[first])) return false;
     return is_mode_line(line) || line_is(line, END_COMMAND);
 }
 
@@ -102,8 +102,8 @@ void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
 // The numbers of a sector record in one pass over it, which also tests its characters: false
 // at any character other than a digit, a blank or the line end. A number too large for 32
 // bits reads as the largest 32-bit value.
-bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int room) {
-    const char* p = line.c_str();  // the NUL after the text stops every loop below
+bool record_numbers(std::string_view line, uint32_t* numbers, int& count, int room) {
+    const char* p = line.data();  // the NUL after the text stops every loop below
     const char* end = p + line.size();
     count = 0;
     for (;;) {
@@ -126,27 +126,41 @@ bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int 
     }
 }
 
+// The number at p of up to most digits, moved past; false without digits or with more, which
+// the general reading takes. Works on copies, so the loop keeps them in registers.
+bool plain_number(const char*& p, uint32_t& value, int most) {
+    const char* q = p;
+    uint32_t v = 0;
+    for (unsigned d; (d = unsigned(*q - '0')) <= 9; ++q) {
+        if (q - p == most) return false;
+        v = v * 10 + d;
+    }
+    if (q == p) return false;
+    p = q;
+    value = v;
+    return true;
+}
+
 // The numbers of a sector record as most are: a complete line of blanks and at most seven
 // numbers of up to four digits, none above SECTOR_COUNT. False for any other line, which the
 // general reading takes (with its messages).
-bool plain_sector_record(const std::string& line, uint32_t (&numbers)[7], int& count) {
-    const char* p = line.c_str();  // the NUL after the text stops every loop below
+bool plain_sector_record(std::string_view line, uint32_t (&numbers)[7], int& count) {
+    const char* p = line.data();  // the NUL after the text stops every loop below
     const char* end = p + line.size();
-    count = 0;
+    int n = 0;
     for (;;) {
         while (*p == ' ') ++p;
         if (!is_digit(*p)) break;
-        const char* first = p;
-        uint32_t value = 0;
-        while (is_digit(*p) && p - first < 4) value = value * 10 + unsigned(*p++ - '0');
-        if (is_digit(*p) || value > SECTOR_COUNT || count == 7) return false;
-        numbers[count++] = value;
+        uint32_t value;
+        if (n == 7 || !plain_number(p, value, 4) || value > SECTOR_COUNT) return false;
+        numbers[n++] = value;
     }
-    return count > 0 && *p == '\n' && p + 1 == end;
+    count = n;
+    return n > 0 && *p == '\n' && p + 1 == end;
 }
 
 // One record of the sector listing (expected is the sector it should be).
-Record sector_record(const std::string& line, uint32_t& expected) {
+Record sector_record(std::string_view line, uint32_t& expected) {
     uint32_t plain[7];
     int count = 0;
     if (plain_sector_record(line, plain, count)) {
@@ -179,8 +193,8 @@ Record sector_record(const std::string& line, uint32_t& expected) {
 
 // A number of the port listing: blanks skipped, an optional minus, digits; the line end is
 // never passed, so pos stays where the number was expected.
-int32_t port_number(const std::string& line, size_t& pos) {
-    const char* text = line.c_str();  // ends with its NUL, which no test below takes
+int32_t port_number(std::string_view line, size_t& pos) {
+    const char* text = line.data();  // ends with its NUL, which no test below takes
     size_t p = pos;
     while (text[p] == ' ') ++p;
     bool negative = text[p] == '-' && is_digit(text[p + 1]);
@@ -201,14 +215,14 @@ uint16_t as_quantity(int32_t v) { return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 
 uint8_t as_percent(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // A record without port data: the sector number alone, or followed by a single 0.
-bool no_port_data(const std::string& line, size_t pos) {
-    if (pos >= line.size() || line.compare(pos, std::string::npos, "\n") == 0) return true;
+bool no_port_data(std::string_view line, size_t pos) {
+    if (pos >= line.size() || line.compare(pos, std::string_view::npos, "\n") == 0) return true;
     size_t p = pos;
     while (p < line.size() && line[p] == ' ') ++p;
     if (p >= line.size() || !is_digit(line[p])) return false;
     size_t q = p;
     int32_t value = scan_signed(line, q);
-    return value == 0 && line.compare(q, std::string::npos, "\n") == 0;
+    return value == 0 && line.compare(q, std::string_view::npos, "\n") == 0;
 }
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
@@ -223,26 +237,17 @@ struct PortData {
 // The allowed characters of a port record.
 const CharSet PORT_CHARS("-0123456789% \n");
 
-// The digits at p of a number of up to nine digits, moved past; false without digits or with
-// more, which the general reading takes.
-bool plain_number(const char*& p, uint32_t& value) {
-    const char* first = p;
-    value = 0;
-    while (is_digit(*p) && p - first < 9) value = value * 10 + unsigned(*p++ - '0');
-    return p != first && !is_digit(*p);
-}
-
 // A port record as most are, read in one pass that also tests its characters: a complete
 // line of the sector number alone (has_data false), or of the sector and three products, each
 // a filler, its mark, the quantity and the percentage with its "%", with no minus sign, no
 // number missing and none of ten or more digits. False for any other line, which the general
 // reading takes (with its messages).
-bool plain_port_record(const std::string& line, uint32_t& sector, bool& has_data, PortData& data) {
-    const char* p = line.c_str();  // the NUL after the text stops every loop below
+bool plain_port_record(std::string_view line, uint32_t& sector, bool& has_data, PortData& data) {
+    const char* p = line.data();  // the NUL after the text stops every loop below
     const char* end = p + line.size();
     if (line.empty() || end[-1] != '\n') return false;
     while (*p == ' ') ++p;
-    if (!plain_number(p, sector)) return false;
+    if (!plain_number(p, sector, 9)) return false;
     has_data = *p != '\n';
     if (!has_data) return true;  // the line ends after the number (the NUL follows it)
     data.sells = 0;
@@ -254,9 +259,9 @@ bool plain_port_record(const std::string& line, uint32_t& sector, bool& has_data
         if (mark == ' ') data.sells |= uint16_t(1 << product);
         uint32_t quantity, percent;
         while (*p == ' ') ++p;
-        if (!plain_number(p, quantity)) return false;
+        if (!plain_number(p, quantity, 9)) return false;
         while (*p == ' ') ++p;
-        if (!plain_number(p, percent) || *p++ != '%') return false;
+        if (!plain_number(p, percent, 9) || *p++ != '%') return false;
         data.quantity[product] = uint16_t(std::min<uint32_t>(quantity, 65535));
         data.percent[product] = uint8_t(std::min<uint32_t>(percent, 255));
     }
@@ -297,7 +302,7 @@ void take_port(SectorRecord& s, uint32_t sector, const PortData& data) {
 }
 
 // One record of the port listing (expected is the sector it should be).
-Record port_record(const std::string& line, uint32_t& expected) {
+Record port_record(std::string_view line, uint32_t& expected) {
     uint32_t sector = 0;
     bool has_data = false;
     PortData data;
@@ -350,7 +355,7 @@ struct BlockKind {
     const char* processing;  // the block's first status line
     const char* invalid;     // the message for a record with a character it may not hold
     void (*notify)();
-    Record (*record)(const std::string& line, uint32_t& expected);
+    Record (*record)(std::string_view line, uint32_t& expected);
     const char* complete;
     const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
@@ -388,7 +393,7 @@ int run_block(const BlockKind& kind) {
     bool stopped = false;
     bool partial = todays_layout();
     for (; n <= SECTOR_COUNT; ++n) {
-        const std::string& line = capture_line();
+        std::string_view line = capture_text();
         if (partial && ends_partial_listing(line)) {
             reader_keep_line();  // the mode reads it: a prompt, or the end command
             break;
@@ -421,7 +426,7 @@ int run_block(const BlockKind& kind) {
 
 // True when the record reads as a port that buys fuel ore: after the sector, blanks, a "-"
 // and a blank, then the quantity and the percentage with its "%".
-bool buys_fuel_ore(const std::string& line) {
+bool buys_fuel_ore(std::string_view line) {
     size_t pos = 0;
     scan_unsigned(line, pos);
     while (pos < line.size() && line[pos] == ' ') ++pos;
@@ -436,7 +441,7 @@ bool buys_fuel_ore(const std::string& line) {
 }  // namespace
 
 int interrogation_section() {
-    if (line_ends_with(capture_line(), END_COMMAND)) return 0;
+    if (line_ends_with(capture_text(), END_COMMAND)) return 0;
     // Today's computer prompt shows for every use of the computer: in today's layout the mode
     // is reported only once a line of it follows, and a line that is not of the mode is left
     // for the extraction (it may be the title of the next screen).
@@ -457,7 +462,7 @@ int interrogation_section() {
             status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
             return -1;
         }
-        const std::string& line = capture_line();
+        std::string_view line = capture_text();
         if (skipped_in_mode(line)) {
             if (!line_is(line, "\n")) announce();
             continue;

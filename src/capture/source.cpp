@@ -25,6 +25,7 @@ enum class Escape : uint8_t { None, AfterEsc, Csi, Intermediate };
 
 std::FILE* File = nullptr;
 std::vector<char> Block;  // the text of the last read, filtered: what the game's screens said
+                          // (BLOCK bytes, and one more for the NUL after a piece at its end)
 size_t BlockPos = 0;
 size_t BlockLen = 0;
 Escape EscState = Escape::None;  // a control sequence goes on into the next block
@@ -36,6 +37,14 @@ bool Failed = false;             // a read error
 constexpr size_t NO_CODE = SIZE_MAX;
 size_t FirstCodeAt = NO_CODE;
 bool CodeSeen = false;
+// The piece handed out is a view of Block, ended by a NUL put in place of the byte after it
+// until the next piece is read; a piece that goes on over a block's end is put together in
+// Assembled instead.
+constexpr size_t NOT_HELD = SIZE_MAX;
+size_t HeldAt = NOT_HELD;
+char HeldByte = 0;
+std::string Assembled;
+const char NO_TEXT[] = "";
 
 bool is_trailer(char c) { return c == CTRL_Z || c == '\r' || c == '\n'; }
 
@@ -221,8 +230,8 @@ bool refill() {
     if (FirstCodeAt != NO_CODE) PieceHadCodes = true;  // cut off at a block's end
     FirstCodeAt = NO_CODE;
     if (AtEnd || Failed) return false;
-    size_t got = std::fread(Block.data(), 1, Block.size(), File);
-    bool file_end = got < Block.size();
+    size_t got = std::fread(Block.data(), 1, BLOCK, File);
+    bool file_end = got < BLOCK;
     if (file_end) {
         if (std::ferror(File)) Failed = true;
         else AtEnd = true;
@@ -243,8 +252,9 @@ bool source_open(const std::string& path) {
     // Only a regular file: a FIFO or a device would wait or never end.
     File = open_buffered(resolve_existing(path), "rb", nullptr, 0);
     if (!File) return false;
-    Block.resize(BLOCK);
+    Block.resize(BLOCK + 1);
     BlockPos = BlockLen = 0;
+    HeldAt = NOT_HELD;
     EscState = Escape::None;
     PendingCr = AtEnd = Failed = false;
     FirstCodeAt = NO_CODE;
@@ -258,29 +268,51 @@ void source_close() {
     Block.clear();
     Block.shrink_to_fit();
     BlockPos = BlockLen = 0;
+    HeldAt = NOT_HELD;
+    Assembled.clear();
+    Assembled.shrink_to_fit();
     FirstCodeAt = NO_CODE;
     PieceHadCodes = false;
 }
 
 bool PieceHadCodes = false;
 
-int source_read_piece(std::string& piece) {
-    piece.clear();
+int source_read_piece(std::string_view& piece) {
+    // The NUL after the last piece handed out gives its byte back.
+    if (HeldAt != NOT_HELD) Block[HeldAt] = HeldByte;
+    HeldAt = NOT_HELD;
     PieceHadCodes = false;
+    piece = std::string_view(NO_TEXT, 0);
+    bool assembled = false;
     while (piece.size() < CAPTURE_PIECE) {
         if (BlockPos == BlockLen && !refill()) break;
         const char* start = Block.data() + BlockPos;
         size_t room = std::min(CAPTURE_PIECE - piece.size(), BlockLen - BlockPos);
         const char* end = static_cast<const char*>(std::memchr(start, '\n', room));
         size_t n = end ? size_t(end - start) + 1 : room;
-        piece.append(start, n);
         BlockPos += n;
         if (FirstCodeAt < BlockPos) {
             PieceHadCodes = true;
             FirstCodeAt = NO_CODE;
         }
-        if (end) return 0;
+        if (assembled) {
+            Assembled.append(start, n);
+            piece = Assembled;
+        } else {
+            piece = std::string_view(start, n);  // most pieces: the text where it stands
+        }
+        if (end || piece.size() == CAPTURE_PIECE) break;
+        // The piece goes on in the next block, which is read over this one: it is put
+        // together in Assembled.
+        if (!assembled) Assembled.assign(piece);
+        piece = Assembled;
+        assembled = true;
     }
-    if (!piece.empty()) return 0;
-    return Failed ? 1 : -1;
+    if (piece.empty()) return Failed ? 1 : -1;
+    if (!assembled) {
+        HeldAt = BlockPos;
+        HeldByte = Block[HeldAt];
+        Block[HeldAt] = '\0';
+    }
+    return 0;
 }
