@@ -67,10 +67,10 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     SectorRecord& s = MainDatabase->sectors[sector];
     // The warps are kept packed from slot 0: the navigation reads the first warp_count slots.
     uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    uint8_t count = 0;
-    for (uint16_t w : read) {
-        packed[count] = w;  // an empty slot is written over by the next warp
-        count += w != 0;
+    unsigned count = 0;
+    for (int k = 0; k < 6; ++k) {
+        packed[count] = read[k];  // an empty slot is written over by the next warp
+        count += read[k] != 0;
     }
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
         std::memcmp(s.warps, packed, sizeof packed) != 0) {
@@ -79,7 +79,7 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
                capture_line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
     std::memcpy(s.warps, packed, sizeof packed);
-    s.warp_count = count;
+    s.warp_count = uint8_t(count);
     s.flags |= SF_EXPLORED;
 }
 
@@ -127,15 +127,13 @@ bool record_numbers(std::string_view line, uint32_t* numbers, int& count, int ro
 }
 
 // The number at p of up to most digits, moved past; false without digits or with more, which
-// the general reading takes. Works on copies, so the loop keeps them in registers.
+// the general reading takes (the value of a longer number may have wrapped). Works on copies,
+// so the loop keeps them in registers.
 bool plain_number(const char*& p, uint32_t& value, int most) {
     const char* q = p;
     uint32_t v = 0;
-    for (unsigned d; (d = unsigned(*q - '0')) <= 9; ++q) {
-        if (q - p == most) return false;
-        v = v * 10 + d;
-    }
-    if (q == p) return false;
+    for (unsigned d; (d = unsigned(*q - '0')) <= 9; ++q) v = v * 10 + d;
+    if (q == p || q - p > most) return false;
     p = q;
     value = v;
     return true;
