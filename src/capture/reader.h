@@ -1,9 +1,8 @@
 // The capture reader shared by the extraction's section handlers: the current line (a piece of
-// at most 128 characters; a complete line ends with "\n", and a NUL follows its text), its
-// line number in the capture file,
-// and the numbered status listing that goes to the screen and into the log. Every status
-// message is preceded by reserve_status with its count of screen lines, so a full screen
-// pauses.
+// at most 128 characters; a complete line ends with "\n", and a NUL follows its text), its line
+// number in the capture file, and the numbered status listing that goes to the screen and into
+// the log. Every status message is preceded by reserve_status with its count of screen lines,
+// so a full screen pauses.
 //
 // Between the line source and the section handlers the reader passes over what the game's
 // other players put on the screen: chat lines ("R name ...", "F name ...", and "Incoming
@@ -20,7 +19,7 @@
 // The current line, as a view of the line source's text: valid until the next read.
 std::string_view capture_text();
 // The current line as a string of its own (a copy of capture_text, made when first asked for
-// after a read): valid until the next read.
+// after a read). A read does not bring a string asked for before it up to date: ask again.
 const std::string& capture_line();
 // The number of the capture-file line the current text belongs to, counted from 1.
 uint32_t capture_line_number();
