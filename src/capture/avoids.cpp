@@ -29,12 +29,11 @@ struct ListCursor {
 
     // The character at the cursor; false after a failed read.
     bool peek(char& c) {
-        const std::string& line = capture_line();
-        while (pos >= line.size()) {
+        while (pos >= capture_text().size()) {
             if (read_next_line() != 0) return false;
             pos = 0;
         }
-        c = line[pos];
+        c = capture_text()[pos];
         return true;
     }
 
@@ -78,7 +77,7 @@ void set_avoid(uint32_t sector, bool avoided) {
 // its first number above previous); otherwise that line is left for the extraction.
 bool list_goes_on(uint32_t previous) {
     if (read_next_line_quietly() != 0) return false;
-    const std::string& line = capture_line();
+    std::string_view line = capture_text();
     static const CharSet LIST_CHARS("0123456789 \t\n");
     size_t pos = 0;
     while (pos < line.size() && is_blank(line[pos])) ++pos;
@@ -97,7 +96,7 @@ int avoid_list() {
     notify_avoids_changed();
     for (int reads = 0; reads < BLANK_LINES; ++reads) {
         if (read_next_line() != 0) return read_failed();
-        const std::string& line = capture_line();
+        std::string_view line = capture_text();
         if (!line.empty() && line[0] != '\n') break;
     }
     ListCursor cursor;
@@ -109,7 +108,7 @@ int avoid_list() {
         bool end = false;
         uint32_t sector = 0;
         char c;
-        if (line_is(capture_line(), NONE_AVOIDED)) {
+        if (line_is(capture_text(), NONE_AVOIDED)) {
             reserve_status(1);
             status("(%4u)    No sectors being avoided.\r\n", capture_line_number());
             end = true;

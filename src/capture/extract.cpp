@@ -37,7 +37,7 @@ const Marker MARKERS[] = {
     {"Computer command [TL=", todays_interrogation},
 };
 
-void dispatch(const std::string& line) {
+void dispatch(std::string_view line) {
     if (line_is(line, ": \n") || line_is(line, ":\n")) {
         interrogation_section();
         return;
@@ -71,7 +71,7 @@ void extract_file(const std::string& path) {
     count_lines(2);
     while (!capture_input_ended()) {
         if (read_next_line() != 0) break;
-        dispatch(capture_line());
+        dispatch(capture_text());
     }
     source_close();
     end_report(false);

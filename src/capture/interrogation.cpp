@@ -5,6 +5,7 @@
 // listing may start anywhere and skip sectors without a message, and it ends at the blank
 // line or the mode's prompt after it (with the count of records read) instead of at the last
 // sector. The old layout keeps its messages for every sector skipped.
+#include <algorithm>
 #include <cstring>
 
 #include "capture/reader.h"
@@ -16,21 +17,21 @@ namespace {
 
 const char* const END_COMMAND = ": ENDINTERROG\n";
 
-bool is_mode_line(const std::string& line) {
+bool is_mode_line(std::string_view line) {
     return line_is(line, "\n") || line_is(line, ": \n") || line_is(line, ":\n") ||
            line_is(line, ": Invalid interrogation mode\n");
 }
 
-bool skipped_in_mode(const std::string& line) {
-    return is_mode_line(line) || line.find(" > ") != std::string::npos;
+bool skipped_in_mode(std::string_view line) {
+    return is_mode_line(line) || line.find(" > ") != std::string_view::npos;
 }
 
 // In today's layout, the lines that end a listing of the known sectors: the blank line and
 // the prompt after it, or the end command right after the last record.
-bool ends_partial_listing(const std::string& line) {
+bool ends_partial_listing(std::string_view line) {
     // A record starts with its number: most lines are told apart by a glance.
     size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos || is_digit(line[first])) return false;
+    if (first == std::string_view::npos || is_digit(line[first])) return false;
     return is_mode_line(line) || line_is(line, END_COMMAND);
 }
 
@@ -66,33 +67,43 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     SectorRecord& s = MainDatabase->sectors[sector];
     // The warps are kept packed from slot 0: the navigation reads the first warp_count slots.
     uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    uint8_t count = 0;
-    for (uint16_t w : read)
-        if (w) packed[count++] = w;
-    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK)) {
-        for (int k = 0; k < 6; ++k) {
-            if (s.warps[k] != packed[k]) {
-                reserve_status(1);
-                status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
-                       capture_line_number(), sector,
-                       (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
-                break;
-            }
-        }
+    unsigned count = 0;
+    for (int k = 0; k < 6; ++k) {
+        packed[count] = read[k];  // an empty slot is written over by the next warp
+        count += read[k] != 0;
+    }
+    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
+        std::memcmp(s.warps, packed, sizeof packed) != 0) {
+        reserve_status(1);
+        status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
+               capture_line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
     std::memcpy(s.warps, packed, sizeof packed);
-    s.warp_count = count;
+    s.warp_count = uint8_t(count);
     s.flags |= SF_EXPLORED;
 }
 
 // What became of a record.
 enum class Record : uint8_t { Taken, Invalid, Stopped };
 
+// The warps read for a sector, in its record's slots: stored, or none at all.
+void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
+    SectorRecord& s = MainDatabase->sectors[sector];
+    if (warps[0] != 0) {
+        store_warps(sector, warps);
+    } else if (s.flags & SF_EXPLORED) {
+        reserve_status(1);
+        status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
+               capture_line_number(), sector);
+        s.flags &= uint16_t(~SF_EXPLORED);
+    }
+}
+
 // The numbers of a sector record in one pass over it, which also tests its characters: false
 // at any character other than a digit, a blank or the line end. A number too large for 32
 // bits reads as the largest 32-bit value.
-bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int room) {
-    const char* p = line.c_str();  // the NUL after the text stops every loop below
+bool record_numbers(std::string_view line, uint32_t* numbers, int& count, int room) {
+    const char* p = line.data();  // the NUL after the text stops every loop below
     const char* end = p + line.size();
     count = 0;
     for (;;) {
@@ -115,10 +126,50 @@ bool record_numbers(const std::string& line, uint32_t* numbers, int& count, int 
     }
 }
 
+// The number at p of up to most digits, moved past; false without digits or with more, which
+// the general reading takes (the value of a longer number may have wrapped). Works on copies,
+// so the loop keeps them in registers.
+bool plain_number(const char*& p, uint32_t& value, int most) {
+    const char* q = p;
+    uint32_t v = 0;
+    for (unsigned d; (d = unsigned(*q - '0')) <= 9; ++q) v = v * 10 + d;
+    if (q == p || q - p > most) return false;
+    p = q;
+    value = v;
+    return true;
+}
+
+// The numbers of a sector record as most are: a complete line of blanks and at most seven
+// numbers of up to four digits, none above SECTOR_COUNT. False for any other line, which the
+// general reading takes (with its messages).
+bool plain_sector_record(std::string_view line, uint32_t (&numbers)[7], int& count) {
+    const char* p = line.data();  // the NUL after the text stops every loop below
+    const char* end = p + line.size();
+    int n = 0;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (!is_digit(*p)) break;
+        uint32_t value;
+        if (n == 7 || !plain_number(p, value, 4) || value > SECTOR_COUNT) return false;
+        numbers[n++] = value;
+    }
+    count = n;
+    return n > 0 && *p == '\n' && p + 1 == end;
+}
+
 // One record of the sector listing (expected is the sector it should be).
-Record sector_record(const std::string& line, uint32_t& expected) {
-    uint32_t numbers[CAPTURE_PIECE / 2 + 1];
+Record sector_record(std::string_view line, uint32_t& expected) {
+    uint32_t plain[7];
     int count = 0;
+    if (plain_sector_record(line, plain, count)) {
+        if (!take_sector(plain[0], expected, false)) return Record::Stopped;
+        // No number above SECTOR_COUNT: the warps go into their slots as read.
+        uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
+        for (int k = 1; k < count; ++k) warps[k - 1] = uint16_t(plain[k]);
+        take_warps(expected, warps);
+        return Record::Taken;
+    }
+    uint32_t numbers[CAPTURE_PIECE / 2 + 1];
     if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
     if (!take_sector(count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
     const uint32_t n = expected;
@@ -134,22 +185,14 @@ Record sector_record(const std::string& line, uint32_t& expected) {
         }
         warps[slot++] = uint16_t(value);
     }
-    SectorRecord& s = MainDatabase->sectors[n];
-    if (warps[0] != 0) {
-        store_warps(n, warps);
-    } else if (s.flags & SF_EXPLORED) {
-        reserve_status(1);
-        status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
-               capture_line_number(), n);
-        s.flags &= uint16_t(~SF_EXPLORED);
-    }
+    take_warps(n, warps);
     return Record::Taken;
 }
 
 // A number of the port listing: blanks skipped, an optional minus, digits; the line end is
 // never passed, so pos stays where the number was expected.
-int32_t port_number(const std::string& line, size_t& pos) {
-    const char* text = line.c_str();  // ends with its NUL, which no test below takes
+int32_t port_number(std::string_view line, size_t& pos) {
+    const char* text = line.data();  // ends with its NUL, which no test below takes
     size_t p = pos;
     while (text[p] == ' ') ++p;
     bool negative = text[p] == '-' && is_digit(text[p + 1]);
@@ -170,82 +213,138 @@ uint16_t as_quantity(int32_t v) { return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 
 uint8_t as_percent(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // A record without port data: the sector number alone, or followed by a single 0.
-bool no_port_data(const std::string& line, size_t pos) {
-    if (pos >= line.size() || line.compare(pos, std::string::npos, "\n") == 0) return true;
+bool no_port_data(std::string_view line, size_t pos) {
+    if (pos >= line.size() || line.compare(pos, std::string_view::npos, "\n") == 0) return true;
     size_t p = pos;
     while (p < line.size() && line[p] == ' ') ++p;
     if (p >= line.size() || !is_digit(line[p])) return false;
     size_t q = p;
     int32_t value = scan_signed(line, q);
-    return value == 0 && line.compare(q, std::string::npos, "\n") == 0;
+    return value == 0 && line.compare(q, std::string_view::npos, "\n") == 0;
 }
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
+// What a record of the port listing gives for its three products.
+struct PortData {
+    uint16_t quantity[3];
+    uint8_t percent[3];
+    uint16_t sells = 0;  // SF_SELLS_ bits: the mark before the product was a blank
+};
+
+// The allowed characters of a port record.
+const CharSet PORT_CHARS("-0123456789% \n");
+
+// A port record as most are, read in one pass that also tests its characters: a complete
+// line of the sector number alone (has_data false), or of the sector and three products, each
+// a filler, its mark, the quantity and the percentage with its "%", with no minus sign, no
+// number missing and none of ten or more digits. False for any other line, which the general
+// reading takes (with its messages).
+bool plain_port_record(std::string_view line, uint32_t& sector, bool& has_data, PortData& data) {
+    const char* p = line.data();  // the NUL after the text stops every loop below
+    const char* end = p + line.size();
+    if (line.empty() || end[-1] != '\n') return false;
+    while (*p == ' ') ++p;
+    if (!plain_number(p, sector, 9)) return false;
+    has_data = *p != '\n';
+    if (!has_data) return true;  // the line ends after the number (the NUL follows it)
+    data.sells = 0;
+    for (int product = 0; product < 3; ++product) {
+        char filler = *p++;
+        if (filler == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(filler)]) return false;
+        char mark = *p++;
+        if (mark == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(mark)]) return false;
+        if (mark == ' ') data.sells |= uint16_t(1 << product);
+        uint32_t quantity, percent;
+        while (*p == ' ') ++p;
+        if (!plain_number(p, quantity, 9)) return false;
+        while (*p == ' ') ++p;
+        if (!plain_number(p, percent, 9) || *p++ != '%') return false;
+        data.quantity[product] = uint16_t(std::min<uint32_t>(quantity, 65535));
+        data.percent[product] = uint8_t(std::min<uint32_t>(percent, 255));
+    }
+    while (PORT_CHARS.allowed[static_cast<unsigned char>(*p)] && *p != '\n') ++p;
+    return *p == '\n' && p + 1 == end;
+}
+
+// A record without port data: a known port becomes unknown.
+void take_no_port(SectorRecord& s, uint32_t sector) {
+    if ((s.flags & SF_PORT_KNOWN) && s.port_class != 0) {
+        reserve_status(1);
+        status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
+               capture_line_number(), sector);
+        s.flags &= uint16_t(~SF_PORT_KNOWN);
+    }
+}
+
+// A record's complete port data: the port's class from what it sells, its quantities and
+// percentages.
+void take_port(SectorRecord& s, uint32_t sector, const PortData& data) {
+    uint16_t flags = s.flags;
+    uint8_t port_class = CLASS_OF_MASK[data.sells];
+    if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
+    if ((flags & SF_PORT) && s.port_class != port_class) {
+        reserve_status(1);
+        status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+               capture_line_number(), sector, int(port_class), int(s.port_class));
+    }
+    s.port_class = port_class;
+    s.fuel_qty = data.quantity[0];
+    s.organics_qty = data.quantity[1];
+    s.equipment_qty = data.quantity[2];
+    s.fuel_pct = data.percent[0];
+    s.organics_pct = data.percent[1];
+    s.equipment_pct = data.percent[2];
+    uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
+    s.flags = uint16_t((flags & ~sell_bits) | data.sells | SF_PORT_KNOWN | SF_PORT);
+}
+
 // One record of the port listing (expected is the sector it should be).
-Record port_record(const std::string& line, uint32_t& expected) {
-    static const CharSet ALLOWED("-0123456789% \n");
-    if (!only_chars(line, ALLOWED)) return Record::Invalid;
+Record port_record(std::string_view line, uint32_t& expected) {
+    uint32_t sector = 0;
+    bool has_data = false;
+    PortData data;
+    if (plain_port_record(line, sector, has_data, data)) {
+        if (!take_sector(sector, expected, true)) return Record::Stopped;
+        SectorRecord& s = MainDatabase->sectors[expected];
+        if (has_data) take_port(s, expected, data);
+        else take_no_port(s, expected);
+        return Record::Taken;
+    }
+    if (!only_chars(line, PORT_CHARS)) return Record::Invalid;
     size_t pos = 0;
     if (!take_sector(scan_unsigned(line, pos), expected, true)) return Record::Stopped;
     const uint32_t n = expected;
     SectorRecord& s = MainDatabase->sectors[n];
-    uint16_t flags = s.flags;
     if (no_port_data(line, pos)) {
-        if ((flags & SF_PORT_KNOWN) && s.port_class != 0) {
-            reserve_status(1);
-            status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
-                   capture_line_number(), n);
-            s.flags &= uint16_t(~SF_PORT_KNOWN);
-        }
-    } else {
-        uint16_t quantity[3];
-        uint8_t percent[3];
-        uint16_t sells = 0;
-        bool complete = true;
-        for (int product = 0; product < 3 && complete; ++product) {
-            ++pos;  // the filler
-            char mark = pos < line.size() ? line[pos] : '\0';
-            ++pos;
-            if (mark == ' ') sells |= uint16_t(1 << product);
-            quantity[product] = as_quantity(port_number(line, pos));
-            percent[product] = as_percent(port_number(line, pos));
-            if (pos < line.size() && line[pos] == '%') {
-                ++pos;
-                continue;
-            }
-            complete = false;
-            reserve_status(2);
-            if (pos < line.size() && line[pos] != '\n')
-                status(
-                    "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
-                    capture_line_number(), int(pos), line[pos]);
-            else
-                status(
-                    "(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
-                    capture_line_number(), int(std::min(pos, line.size())));
-            status("                        Ignoring port data for sector %u.\r\n", n);
-        }
-        if (complete) {
-            uint8_t port_class = CLASS_OF_MASK[sells];
-            if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
-            if ((flags & SF_PORT) && s.port_class != port_class) {
-                reserve_status(1);
-                status(
-                    "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
-                    capture_line_number(), n, int(port_class), int(s.port_class));
-            }
-            s.port_class = port_class;
-            s.fuel_qty = quantity[0];
-            s.organics_qty = quantity[1];
-            s.equipment_qty = quantity[2];
-            s.fuel_pct = percent[0];
-            s.organics_pct = percent[1];
-            s.equipment_pct = percent[2];
-            uint16_t sell_bits = SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT;
-            s.flags = uint16_t((flags & ~sell_bits) | sells | SF_PORT_KNOWN | SF_PORT);
-        }
+        take_no_port(s, n);
+        return Record::Taken;
     }
+    data = PortData{};  // nothing of what the reading above took
+    for (int product = 0; product < 3; ++product) {
+        ++pos;  // the filler
+        char mark = pos < line.size() ? line[pos] : '\0';
+        ++pos;
+        if (mark == ' ') data.sells |= uint16_t(1 << product);
+        data.quantity[product] = as_quantity(port_number(line, pos));
+        data.percent[product] = as_percent(port_number(line, pos));
+        if (pos < line.size() && line[pos] == '%') {
+            ++pos;
+            continue;
+        }
+        reserve_status(2);
+        if (pos < line.size() && line[pos] != '\n')
+            status(
+                "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
+                capture_line_number(), int(pos), line[pos]);
+        else
+            status(
+                "(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
+                capture_line_number(), int(std::min(pos, line.size())));
+        status("                        Ignoring port data for sector %u.\r\n", n);
+        return Record::Taken;
+    }
+    take_port(s, n, data);
     return Record::Taken;
 }
 
@@ -254,7 +353,7 @@ struct BlockKind {
     const char* processing;  // the block's first status line
     const char* invalid;     // the message for a record with a character it may not hold
     void (*notify)();
-    Record (*record)(const std::string& line, uint32_t& expected);
+    Record (*record)(std::string_view line, uint32_t& expected);
     const char* complete;
     const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
@@ -292,7 +391,7 @@ int run_block(const BlockKind& kind) {
     bool stopped = false;
     bool partial = todays_layout();
     for (; n <= SECTOR_COUNT; ++n) {
-        const std::string& line = capture_line();
+        std::string_view line = capture_text();
         if (partial && ends_partial_listing(line)) {
             reader_keep_line();  // the mode reads it: a prompt, or the end command
             break;
@@ -325,7 +424,7 @@ int run_block(const BlockKind& kind) {
 
 // True when the record reads as a port that buys fuel ore: after the sector, blanks, a "-"
 // and a blank, then the quantity and the percentage with its "%".
-bool buys_fuel_ore(const std::string& line) {
+bool buys_fuel_ore(std::string_view line) {
     size_t pos = 0;
     scan_unsigned(line, pos);
     while (pos < line.size() && line[pos] == ' ') ++pos;
@@ -340,7 +439,7 @@ bool buys_fuel_ore(const std::string& line) {
 }  // namespace
 
 int interrogation_section() {
-    if (line_ends_with(capture_line(), END_COMMAND)) return 0;
+    if (line_ends_with(capture_text(), END_COMMAND)) return 0;
     // Today's computer prompt shows for every use of the computer: in today's layout the mode
     // is reported only once a line of it follows, and a line that is not of the mode is left
     // for the extraction (it may be the title of the next screen).
@@ -361,7 +460,7 @@ int interrogation_section() {
             status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
             return -1;
         }
-        const std::string& line = capture_line();
+        std::string_view line = capture_text();
         if (skipped_in_mode(line)) {
             if (!line_is(line, "\n")) announce();
             continue;

@@ -13,7 +13,10 @@
 
 namespace {
 
-std::string Line;
+const char NO_TEXT[] = "";
+std::string_view Text(NO_TEXT, 0);  // the current line
+std::string Line;                   // its copy, when asked for
+bool LineCopied = false;
 uint32_t LineNumber = 0;
 uint32_t PendingIncrement = 1;
 bool InputEnded = false;
@@ -25,7 +28,7 @@ bool Quiet = false;  // the end of the input is left for the next read to report
 
 // The text after which a line of chat begins, at the start of a line: the game's radio and
 // federation channels, then the name.
-bool starts_chat(const std::string& line) {
+bool starts_chat(std::string_view line) {
     if (line.size() < 3 || (line[0] != 'R' && line[0] != 'F') || line[1] != ' ') return false;
     return line[2] != ' ' && line[2] != '\n';
 }
@@ -33,20 +36,28 @@ const std::string_view INCOMING = "Incoming transmission from ";
 
 // What a chat line asks of the reader: nothing, its own line passed over, or its own and the
 // next one (the message after "Incoming transmission ...").
-int chat_lines(const std::string& line) {
+int chat_lines(std::string_view line) {
     if (line[0] == 'I' && line.compare(0, INCOMING.size(), INCOMING) == 0) return 2;
     return starts_chat(line) ? 1 : 0;
 }
 
 }  // namespace
 
-const std::string& capture_line() { return Line; }
+std::string_view capture_text() { return Text; }
+
+const std::string& capture_line() {
+    if (!LineCopied) Line.assign(Text);
+    LineCopied = true;
+    return Line;
+}
 uint32_t capture_line_number() { return LineNumber; }
 bool capture_input_ended() { return InputEnded; }
 
 void reader_reset() {
+    Text = std::string_view(NO_TEXT, 0);
     Line.clear();
     Line.reserve(CAPTURE_PIECE + 1);
+    LineCopied = false;
     LineNumber = 0;
     PendingIncrement = 1;
     InputEnded = false;
@@ -89,20 +100,22 @@ int read_piece() {
     if (++PiecesSinceLook == 4096) {
         PiecesSinceLook = 0;
         if (escape_waiting()) {
-            Line.clear();
+            Text = std::string_view(NO_TEXT, 0);
+            LineCopied = false;
             InputEnded = true;
             reserve_status(1);
             status("(%4u)  Extraction stopped by ESC.\r\n", LineNumber);
             return -1;
         }
     }
-    int result = CapturePieceReader(Line);
+    int result = CapturePieceReader(Text);
+    LineCopied = false;
     if (result == 0) {
         if (PieceHadCodes) TodaysLayout = true;
-        if (Line.back() == '\n') PendingIncrement = 1;
+        if (Text.back() == '\n') PendingIncrement = 1;
         return 0;
     }
-    Line.clear();
+    Text = std::string_view(NO_TEXT, 0);
     if (Quiet) return result;  // the source says so again at the next read
     InputEnded = true;
     reserve_status(1);
@@ -141,7 +154,7 @@ int read_next_line() {
         bool line_start = PendingIncrement != 0;
         int result = read_piece();
         if (result != 0 || !line_start) return result;
-        int chat = chat_lines(Line);
+        int chat = chat_lines(Text);
         if (chat == 0) return 0;
         // Chat: its line and, after an incoming transmission, the message line.
         for (int k = 0; k < chat; ++k) {
@@ -174,11 +187,11 @@ bool next_sector_in_order(uint32_t sector, uint32_t previous) {
     return true;
 }
 
-// The number readers and the character test rely on the NUL that ends every std::string's
-// text: it is neither a blank nor a digit nor in any character set, so the loops stop there
-// without counting.
+// The number readers and the character test rely on the NUL after the line's text: it is
+// neither a blank nor a digit nor in any character set, so the loops stop there without
+// counting.
 
-bool line_is(const std::string& line, std::string_view text) {
+bool line_is(std::string_view line, std::string_view text) {
     if (line.size() < text.size()) return false;
     if (line.compare(0, text.size() - 1, text.substr(0, text.size() - 1)) != 0) return false;
     if (line.back() != '\n') return false;
@@ -187,7 +200,7 @@ bool line_is(const std::string& line, std::string_view text) {
     return true;
 }
 
-bool line_ends_with(const std::string& line, std::string_view text) {
+bool line_ends_with(std::string_view line, std::string_view text) {
     if (line.empty() || line.back() != '\n') return false;
     size_t end = line.size() - 1;
     while (end > 0 && line[end - 1] == ' ') --end;
@@ -195,9 +208,9 @@ bool line_ends_with(const std::string& line, std::string_view text) {
     return end >= body.size() && line.compare(end - body.size(), body.size(), body) == 0;
 }
 
-int32_t scan_signed(const std::string& line, size_t& pos) {
+int32_t scan_signed(std::string_view line, size_t& pos) {
     if (pos > line.size()) pos = line.size();
-    const char* p = line.c_str() + pos;
+    const char* p = line.data() + pos;
     while (is_space(*p)) ++p;
     bool negative = false;
     if (*p == '-' || *p == '+') {
@@ -205,7 +218,7 @@ int32_t scan_signed(const std::string& line, size_t& pos) {
         negative = *p++ == '-';
     }
     uint64_t value = read_digits(p);
-    pos = size_t(p - line.c_str());
+    pos = size_t(p - line.data());
     if (negative) return value > uint64_t(INT32_MAX) + 1 ? INT32_MIN : int32_t(-int64_t(value));
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }

@@ -1,8 +1,8 @@
 // The capture reader shared by the extraction's section handlers: the current line (a piece of
-// at most 128 characters; a complete line ends with "\n"), its line number in the capture file,
-// and the numbered status listing that goes to the screen and into the log. Every status
-// message is preceded by reserve_status with its count of screen lines, so a full screen
-// pauses.
+// at most 128 characters; a complete line ends with "\n", and a NUL follows its text), its line
+// number in the capture file, and the numbered status listing that goes to the screen and into
+// the log. Every status message is preceded by reserve_status with its count of screen lines,
+// so a full screen pauses.
 //
 // Between the line source and the section handlers the reader passes over what the game's
 // other players put on the screen: chat lines ("R name ...", "F name ...", and "Incoming
@@ -16,7 +16,10 @@
 
 #include "ui/pager.h"
 
-// The current line.
+// The current line, as a view of the line source's text: valid until the next read.
+std::string_view capture_text();
+// The current line as a string of its own (a copy of capture_text, made when first asked for
+// after a read). A read does not bring a string asked for before it up to date: ask again.
 const std::string& capture_line();
 // The number of the capture-file line the current text belongs to, counted from 1.
 uint32_t capture_line_number();
@@ -54,11 +57,14 @@ void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // sector: 0 or above the universe) and returns false.
 bool next_sector_in_order(uint32_t sector, uint32_t previous);
 
+// The line arguments below are lines of the reader or strings: their text is followed by a NUL,
+// at which the loops over it stop.
+
 // True when the line is text, allowing blanks before its line end (terminal programs pad
 // lines with them); text ends with "\n".
-bool line_is(const std::string& line, std::string_view text);
+bool line_is(std::string_view line, std::string_view text);
 // True when the line ends with text ("... Total\n"), allowing blanks before its line end.
-bool line_ends_with(const std::string& line, std::string_view text);
+bool line_ends_with(std::string_view line, std::string_view text);
 
 // True for the digits 0 to 9 (whatever the locale).
 inline bool is_digit(char c) { return unsigned(c - '0') <= 9; }
@@ -66,8 +72,8 @@ inline bool is_digit(char c) { return unsigned(c - '0') <= 9; }
 inline bool is_space(char c) { return c == ' ' || unsigned(c - '\t') <= 4; }
 
 // The digits at p, moved past; a value needing more than 32 bits reads as UINT32_MAX + 1 (the
-// caller saturates it), so it is never mistaken for a small one. The NUL that ends every
-// std::string's text stops the loop.
+// caller saturates it), so it is never mistaken for a small one. The NUL after the line's text
+// stops the loop.
 inline uint64_t read_digits(const char*& p) {
     uint32_t value = 0;
     const char* first = p;
@@ -83,24 +89,24 @@ inline uint64_t read_digits(const char*& p) {
 // Numbers as the game prints them: blanks (and other white space) skipped, then digits. A
 // number too large for 32 bits reads as the largest 32-bit value, so it is never mistaken for
 // a small one. No digits read as 0. pos moves past what was read.
-inline uint32_t scan_unsigned(const std::string& line, size_t& pos) {
+inline uint32_t scan_unsigned(std::string_view line, size_t& pos) {
     if (pos > line.size()) pos = line.size();
-    const char* p = line.c_str() + pos;
+    const char* p = line.data() + pos;
     while (is_space(*p)) ++p;
     uint64_t value = read_digits(p);
-    pos = size_t(p - line.c_str());
+    pos = size_t(p - line.data());
     return value > UINT32_MAX ? UINT32_MAX : uint32_t(value);
 }
 // The same with an optional sign; the value saturates at the 32-bit limits.
-int32_t scan_signed(const std::string& line, size_t& pos);
+int32_t scan_signed(std::string_view line, size_t& pos);
 // A set of characters, for testing every character of a line at once.
 struct CharSet {
     bool allowed[256] = {};
     explicit CharSet(const char* chars);
 };
 // True when every character of the line is in the set.
-inline bool only_chars(const std::string& line, const CharSet& set) {
-    const char* p = line.c_str();
+inline bool only_chars(std::string_view line, const CharSet& set) {
+    const char* p = line.data();
     const char* end = p + line.size();
     // Four at a time, then the rest; the NUL after the text is in no set.
     while (end - p >= 4 && set.allowed[static_cast<unsigned char>(p[0])] &&

@@ -77,7 +77,7 @@ void clear_deployment(SectorRecord& s, bool fighters) {
 // A count: digits, for fighters with a thousands separator and a second group of digits;
 // then "T" (thousands) or "M" (millions) right after the digits, as today's scans abbreviate.
 // abbreviated tells which; the value saturates at 32 bits.
-uint32_t read_count(const std::string& line, size_t& pos, bool fighters, bool& abbreviated) {
+uint32_t read_count(std::string_view line, size_t& pos, bool fighters, bool& abbreviated) {
     uint64_t count = scan_unsigned(line, pos);
     if (fighters && pos < line.size() && line[pos] == ',') {
         ++pos;
@@ -92,7 +92,7 @@ uint32_t read_count(const std::string& line, size_t& pos, bool fighters, bool& a
 }
 
 // The first letter of the mode word, after the owner word.
-char read_fighter_mode(const std::string& line, size_t pos) {
+char read_fighter_mode(std::string_view line, size_t pos) {
     while (pos < line.size() && is_blank(line[pos])) ++pos;
     while (pos < line.size() && !is_blank(line[pos]) && line[pos] != '\n') ++pos;
     while (pos < line.size() && is_blank(line[pos])) ++pos;
@@ -134,7 +134,7 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
             status("%s", texts.read_error);
             return -1;
         }
-        const std::string& line = capture_line();
+        std::string_view line = capture_text();
         bool end = false;
         uint32_t sector = 0;
         size_t pos = 0;

@@ -1,6 +1,7 @@
 #include "capture/source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ enum class Escape : uint8_t { None, AfterEsc, Csi, Intermediate };
 
 std::FILE* File = nullptr;
 std::vector<char> Block;  // the text of the last read, filtered: what the game's screens said
+                          // (BLOCK bytes, and one more for the NUL after a piece at its end)
 size_t BlockPos = 0;
 size_t BlockLen = 0;
 Escape EscState = Escape::None;  // a control sequence goes on into the next block
@@ -35,8 +37,14 @@ bool Failed = false;             // a read error
 constexpr size_t NO_CODE = SIZE_MAX;
 size_t FirstCodeAt = NO_CODE;
 bool CodeSeen = false;
-
-bool is_digit_or_semicolon(char c) { return unsigned(c - '0') <= 9 || c == ';'; }
+// The piece handed out is a view of Block, ended by a NUL put in place of the byte after it
+// until the next piece is read; a piece that goes on over a block's end is put together in
+// Assembled instead.
+constexpr size_t NOT_HELD = SIZE_MAX;
+size_t HeldAt = NOT_HELD;
+char HeldByte = 0;
+std::string Assembled;
+const char NO_TEXT[] = "";
 
 bool is_trailer(char c) { return c == CTRL_Z || c == '\r' || c == '\n'; }
 
@@ -68,13 +76,41 @@ struct LookTable {
 };
 const LookTable NEEDS_LOOK;
 
-// True when one of the eight bytes may be a CR, ESC or Ctrl-Z: it flags every byte from 0x0D
-// to 0x1B (control bytes other than these are rare, and are looked at one by one).
-bool may_need_a_look(uint64_t x) {
-    constexpr uint64_t ONES = ~uint64_t(0) / 255;
-    constexpr uint64_t LOW7 = ONES * 127;
+// Eight bytes at a time, lowest address first in the low byte.
+static_assert(std::endian::native == std::endian::little, "words are read little-endian");
+constexpr uint64_t ONES = ~uint64_t(0) / 255;
+constexpr uint64_t LOW7 = ONES * 127;
+constexpr uint64_t HIGH = ONES * 128;
+
+// The high bit of each of the eight bytes that may be a CR, ESC or Ctrl-Z: every byte from
+// 0x0D to 0x1B (control bytes other than these are rare, and are looked at one by one). Exact
+// per byte: no carry crosses from one byte into the next.
+uint64_t look_marks(uint64_t x) {
     uint64_t low = x & LOW7;
-    return ((ONES * (127 + 0x1C) - low) & ~x & (low + ONES * (127 - 0x0C)) & (ONES * 128)) != 0;
+    return (ONES * (127 + 0x1C) - low) & ~x & (low + ONES * (127 - 0x0C)) & HIGH;
+}
+
+// The high bit of each of the eight bytes that is not a parameter or intermediate byte of a
+// control sequence (0x20 to 0x3F).
+uint64_t not_parameter_marks(uint64_t x) {
+    uint64_t other = (x & (ONES * 0xE0)) ^ (ONES * 0x20);  // 0 where the byte is one
+    return (((other & LOW7) + LOW7) | other) & HIGH;
+}
+
+// The position (0 to 7) of the first byte marked by one of the above.
+size_t first_marked(uint64_t marks) { return size_t(std::countr_zero(marks)) / 8; }
+
+// The end of the control sequence at esc when it is the common case whole: ESC "[", up to
+// seven parameter or intermediate bytes (digits, ";"), the final byte (a letter), all before
+// end; otherwise nullptr, and the sequence is read byte by byte.
+const char* simple_sequence_end(const char* esc, const char* end) {
+    if (end - esc < 10 || esc[1] != '[') return nullptr;
+    uint64_t word;
+    std::memcpy(&word, esc + 2, 8);
+    uint64_t marks = not_parameter_marks(word);
+    if (marks == 0) return nullptr;
+    const char* final = esc + 2 + first_marked(marks);
+    return *final >= 0x40 && *final <= 0x7E ? final + 1 : nullptr;
 }
 
 // Filters text[0, length) in place, as the screen showed it: CR LF (and CRs before a line end)
@@ -125,15 +161,10 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
         }
         if (c == ESC) {
             note_code();
-            // The common case whole: ESC "[", digits and ";", a letter.
-            const char* p = in + 1;
-            if (p < end && *p == '[') {
-                ++p;
-                while (p < end && (is_digit_or_semicolon(*p))) ++p;
-                if (p < end && *p >= 0x40 && *p <= 0x7E) {
-                    in = p + 1;
-                    continue;
-                }
+            const char* after = simple_sequence_end(in, end);
+            if (after) {
+                in = after;
+                continue;
             }
             EscState = Escape::AfterEsc;
             ++in;
@@ -157,21 +188,34 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
             out = const_cast<char*>(line_begin(text));  // the line is written again from its start
         }
         // This byte is text (a Ctrl-Z kept as a character too), and so is what follows up to
-        // the next CR, ESC or Ctrl-Z: eight bytes at a time while none can be among them.
+        // the next CR, ESC or Ctrl-Z: eight bytes at a time, and the colour codes between the
+        // words of today's screens taken out on the way.
         *out++ = *in++;
-        for (;;) {
-            while (end - in >= 8) {
-                uint64_t word;
-                std::memcpy(&word, in, 8);
-                if (may_need_a_look(word)) break;
-                std::memcpy(out, &word, 8);  // read before written: safe where they overlap
-                in += 8;
-                out += 8;
+        while (end - in >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in, 8);
+            uint64_t marks = look_marks(word);
+            size_t run = marks == 0 ? 8 : first_marked(marks);
+            // The whole word is stored when that overwrites only bytes already read (or
+            // rewrites them unchanged); its first run bytes are text.
+            if (out == in || in - out >= 8) std::memcpy(out, &word, 8);
+            else std::memmove(out, in, run);
+            in += run;
+            out += run;
+            if (run == 8) continue;
+            if (*in == ESC) {
+                const char* after = simple_sequence_end(in, end);
+                if (!after) break;
+                note_code();
+                in = after;
+                continue;
             }
-            const char* stop = in + std::min<ptrdiff_t>(8, end - in);
-            while (in < stop && !NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) *out++ = *in++;
-            if (in < stop || in == end) break;  // at a byte to look at, or the end
+            if (NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) break;
+            *out++ = *in++;  // another control byte: text
         }
+        // The last few bytes of the block.
+        if (end - in < 8)
+            while (in < end && !NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) *out++ = *in++;
     }
     if (at_file_end && PendingCr) {
         *out++ = '\r';  // a CR at the very end of the file stays, as DOS text mode kept it
@@ -186,8 +230,8 @@ bool refill() {
     if (FirstCodeAt != NO_CODE) PieceHadCodes = true;  // cut off at a block's end
     FirstCodeAt = NO_CODE;
     if (AtEnd || Failed) return false;
-    size_t got = std::fread(Block.data(), 1, Block.size(), File);
-    bool file_end = got < Block.size();
+    size_t got = std::fread(Block.data(), 1, BLOCK, File);
+    bool file_end = got < BLOCK;
     if (file_end) {
         if (std::ferror(File)) Failed = true;
         else AtEnd = true;
@@ -208,8 +252,9 @@ bool source_open(const std::string& path) {
     // Only a regular file: a FIFO or a device would wait or never end.
     File = open_buffered(resolve_existing(path), "rb", nullptr, 0);
     if (!File) return false;
-    Block.resize(BLOCK);
+    Block.resize(BLOCK + 1);
     BlockPos = BlockLen = 0;
+    HeldAt = NOT_HELD;
     EscState = Escape::None;
     PendingCr = AtEnd = Failed = false;
     FirstCodeAt = NO_CODE;
@@ -223,29 +268,51 @@ void source_close() {
     Block.clear();
     Block.shrink_to_fit();
     BlockPos = BlockLen = 0;
+    HeldAt = NOT_HELD;
+    Assembled.clear();
+    Assembled.shrink_to_fit();
     FirstCodeAt = NO_CODE;
     PieceHadCodes = false;
 }
 
 bool PieceHadCodes = false;
 
-int source_read_piece(std::string& piece) {
-    piece.clear();
+int source_read_piece(std::string_view& piece) {
+    // The NUL after the last piece handed out gives its byte back.
+    if (HeldAt != NOT_HELD) Block[HeldAt] = HeldByte;
+    HeldAt = NOT_HELD;
     PieceHadCodes = false;
+    piece = std::string_view(NO_TEXT, 0);
+    bool assembled = false;
     while (piece.size() < CAPTURE_PIECE) {
         if (BlockPos == BlockLen && !refill()) break;
         const char* start = Block.data() + BlockPos;
         size_t room = std::min(CAPTURE_PIECE - piece.size(), BlockLen - BlockPos);
         const char* end = static_cast<const char*>(std::memchr(start, '\n', room));
         size_t n = end ? size_t(end - start) + 1 : room;
-        piece.append(start, n);
         BlockPos += n;
         if (FirstCodeAt < BlockPos) {
             PieceHadCodes = true;
             FirstCodeAt = NO_CODE;
         }
-        if (end) return 0;
+        if (assembled) {
+            Assembled.append(start, n);
+            piece = Assembled;
+        } else {
+            piece = std::string_view(start, n);  // most pieces: the text where it stands
+        }
+        if (end || piece.size() == CAPTURE_PIECE) break;
+        // The piece goes on in the next block, which is read over this one: it is put
+        // together in Assembled.
+        if (!assembled) Assembled.assign(piece);
+        piece = Assembled;
+        assembled = true;
     }
-    if (!piece.empty()) return 0;
-    return Failed ? 1 : -1;
+    if (piece.empty()) return Failed ? 1 : -1;
+    if (!assembled) {
+        HeldAt = BlockPos;
+        HeldByte = Block[HeldAt];
+        Block[HeldAt] = '\0';
+    }
+    return 0;
 }

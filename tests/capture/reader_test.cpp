@@ -85,6 +85,30 @@ TEST_F(Reader, CrLfAcrossTheReadBlocksIsOneLineEnd) {
     EXPECT_EQ(all.size(), text.size() - 3);
 }
 
+TEST_F(Reader, EveryPieceEndsWithANulAndTheTextStaysAsInTheFile) {
+    // Lines of every length up to past a piece, so some end on a block boundary, some cross
+    // it and some are cut there into pieces; digits after each line end, which a number
+    // reader would take if the NUL after the piece were missing.
+    std::string text;
+    for (size_t n = 0; text.size() < 3 * (1u << 20) + 500; n = (n + 1) % 300)
+        text += std::string(n, 'a') + "\n7";
+    write_file_text(dir.file("C.TXT"), text);
+    ASSERT_TRUE(source_open(dir.file("C.TXT")));
+    reader_reset();
+    std::string all;
+    size_t pieces = 0, without_nul = 0;
+    while (read_next_line() == 0) {
+        std::string_view piece = capture_text();
+        ++pieces;
+        if (piece.data()[piece.size()] != '\0') ++without_nul;
+        all += piece;
+    }
+    source_close();
+    EXPECT_GT(pieces, 20000u);
+    EXPECT_EQ(without_nul, 0u);
+    EXPECT_EQ(all, text);
+}
+
 TEST_F(Reader, LineNumbersGoPast65535) {
     std::string text(70000, '\n');
     EXPECT_EQ(extract(text), "(70001)  END OF FILE\n");
