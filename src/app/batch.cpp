@@ -55,6 +55,7 @@ ExitCode save_main_database() {
 ExitCode extract(const Options& options) {
     // The capture file is named as the extract command names what is typed.
     const std::string path = upper_file_part(options.file);
+    // A file that cannot be opened is said on standard error, before the listing begins.
     if (!source_open(path)) {
         const int error = errno;
         show_message("** ERROR ** Unable to open file.\r\n");
@@ -63,10 +64,14 @@ ExitCode extract(const Options& options) {
     }
     source_close();
     batch_stream(BatchStream::Report);
-    extract_file(path);
+    const ExtractOutcome outcome = extract_file(path);
     batch_stream(BatchStream::Messages);
+    if (outcome == ExtractOutcome::OpenFailed) return EXIT_FILE_ERROR;
+    // A read error ends the extraction with what was read before it, which is kept and saved as
+    // in the menus; the run still says that the file could not be read.
     update_derived_facts();
-    return save_main_database();
+    const ExitCode saved = save_main_database();
+    return outcome == ExtractOutcome::ReadFailed ? EXIT_FILE_ERROR : saved;
 }
 
 // Writes an exchange result: what was done to standard output, warnings and errors to standard

@@ -55,12 +55,12 @@ void dispatch(std::string_view line) {
 
 }  // namespace
 
-void extract_file(const std::string& path) {
+ExtractOutcome extract_file(const std::string& path) {
     if (!source_open(path)) {
         int error = errno;
         show_message("** ERROR ** Unable to open file.\r\n");
         show_system_error(LABEL_TEN, error);
-        return;
+        return ExtractOutcome::OpenFailed;
     }
     reader_reset();
     begin_log("Extract data from a capture file", path, "capture file being read");
@@ -75,6 +75,7 @@ void extract_file(const std::string& path) {
     }
     source_close();
     end_report(false);
+    return capture_read_failed() ? ExtractOutcome::ReadFailed : ExtractOutcome::Read;
 }
 
 uint16_t extract_command() {

@@ -7,5 +7,8 @@
 
 // The menu command: asks for the capture file and extracts it; always 1 (the menu pauses).
 uint16_t extract_command();
+// How an extraction ended: the file read to its end (or until ESC), not opened, or ended by a
+// read error (what was read before it is kept).
+enum class ExtractOutcome : uint8_t { Read, OpenFailed, ReadFailed };
 // Extracts the named capture file (the work of the command after its question).
-void extract_file(const std::string& path);
+ExtractOutcome extract_file(const std::string& path);

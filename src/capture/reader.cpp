@@ -20,6 +20,7 @@ bool LineCopied = false;
 uint32_t LineNumber = 0;
 uint32_t PendingIncrement = 1;
 bool InputEnded = false;
+bool ReadFailed = false;
 unsigned PiecesSinceLook = 0;
 bool KeepLine = false;  // the current line is handed out again at the next read
 bool TodaysLayout = false;
@@ -52,6 +53,7 @@ const std::string& capture_line() {
 }
 uint32_t capture_line_number() { return LineNumber; }
 bool capture_input_ended() { return InputEnded; }
+bool capture_read_failed() { return ReadFailed; }
 
 void reader_reset() {
     Text = std::string_view(NO_TEXT, 0);
@@ -61,6 +63,7 @@ void reader_reset() {
     LineNumber = 0;
     PendingIncrement = 1;
     InputEnded = false;
+    ReadFailed = false;
     PiecesSinceLook = 0;
     KeepLine = false;
     TodaysLayout = false;
@@ -123,6 +126,7 @@ int read_piece() {
         status("(%4u)  END OF FILE\r\n", LineNumber);
         return -1;
     }
+    ReadFailed = true;
     status("(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", LineNumber);
     return 1;
 }

@@ -27,6 +27,8 @@ uint32_t capture_line_number();
 // ESC, 1 on a read error; each prints its own message and ends the input.
 int read_next_line();
 bool capture_input_ended();
+// True when a read error of the capture file ended the input.
+bool capture_read_failed();
 // Reads the next line as read_next_line does, but at the end of the file (or a read error)
 // prints nothing and leaves the input open, so the next read reports it: for a section that
 // looks one line past its end.

@@ -122,6 +122,27 @@ TEST_F(Reader, UnreadableFileSaysWhyAndOpensNoLog) {
     EXPECT_FALSE(file_exists(dir.file("GAME.LOG")));
 }
 
+// The disk fails after two lines: the extraction says so, keeps what was read before, and tells
+// its caller (the batch command's exit code depends on it).
+TEST_F(Reader, AReadErrorEndsTheExtractionAndIsReported) {
+    static int pieces;
+    pieces = 0;
+    CapturePieceReader = [](std::string_view& piece) {
+        if (++pieces > 2) return 1;
+        return source_read_piece(piece);
+    };
+    write_file_text(dir.file("CAPTURE.TXT"), "a\nb\nc\nd\n");
+    script::reset();
+    EXPECT_EQ(extract_file(dir.file("CAPTURE.TXT")), ExtractOutcome::ReadFailed);
+    EXPECT_NE(script::transcript_plain().find(
+                  "(   3)  ** ERROR ** An error occurred while reading the file.\n"),
+              std::string::npos)
+        << script::transcript_plain();
+    CapturePieceReader = source_read_piece;
+    EXPECT_EQ(extract_file(dir.file("CAPTURE.TXT")), ExtractOutcome::Read);
+    EXPECT_EQ(extract_file(dir.file("MISSING.TXT")), ExtractOutcome::OpenFailed);
+}
+
 TEST_F(Reader, DispatchTakesTheFirstMarkerAndIgnoresCourses) {
     struct Case {
         const char* what;
