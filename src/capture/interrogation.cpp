@@ -63,17 +63,12 @@ bool next_record(uint32_t sector) {
     return false;
 }
 
-void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
+// Stores a sector's warps, packed from slot 0 (the navigation reads the first warp_count
+// slots), with a warning when they differ from the warps stored before.
+void store_packed_warps(uint32_t sector, const uint16_t (&packed)[6], unsigned count) {
     SectorRecord& s = MainDatabase->sectors[sector];
-    // The warps are kept packed from slot 0: the navigation reads the first warp_count slots.
-    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    unsigned count = 0;
-    for (int k = 0; k < 6; ++k) {
-        packed[count] = read[k];  // an empty slot is written over by the next warp
-        count += read[k] != 0;
-    }
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
-        std::memcmp(s.warps, packed, sizeof packed) != 0) {
+        !std::equal(packed, packed + 6, s.warps)) {
         reserve_status(1);
         status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
                capture_line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
@@ -83,20 +78,34 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     s.flags |= SF_EXPLORED;
 }
 
-// What became of a record.
-enum class Record : uint8_t { Taken, Invalid, Stopped };
+void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
+    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
+    unsigned count = 0;
+    for (int k = 0; k < 6; ++k) {
+        packed[count] = read[k];  // an empty slot is written over by the next warp
+        count += read[k] != 0;
+    }
+    store_packed_warps(sector, packed, count);
+}
 
-// The warps read for a sector, in its record's slots: stored, or none at all.
-void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
+// A sector whose record's first slot is empty: an explored one becomes unexplored.
+void take_no_warps(uint32_t sector) {
     SectorRecord& s = MainDatabase->sectors[sector];
-    if (warps[0] != 0) {
-        store_warps(sector, warps);
-    } else if (s.flags & SF_EXPLORED) {
+    if (s.flags & SF_EXPLORED) {
         reserve_status(1);
         status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
                capture_line_number(), sector);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
+}
+
+// What became of a record.
+enum class Record : uint8_t { Taken, Invalid, Stopped };
+
+// The warps read for a sector, in its record's slots: stored, or none at all.
+void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
+    if (warps[0] != 0) store_warps(sector, warps);
+    else take_no_warps(sector);
 }
 
 // The numbers of a sector record in one pass over it, which also tests its characters: false
@@ -172,13 +181,21 @@ const char* plain_sector_record(const char* p, PlainRecord& record) {
     return n > 0 && *p == '\n' ? p + 1 : nullptr;
 }
 
-// A plain record of the sector listing, taken (expected is the sector it should be).
+// A plain record of the sector listing, taken (expected is the sector it should be). No number
+// is above SECTOR_COUNT: the warps go into their slots as read, packed as they are stored.
 Record take_plain_sector(const PlainRecord& record, uint32_t& expected) {
     if (!take_sector(record.numbers[0], expected, false)) return Record::Stopped;
-    // No number above SECTOR_COUNT: the warps go into their slots as read.
-    uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
-    for (int k = 1; k < record.count; ++k) warps[k - 1] = uint16_t(record.numbers[k]);
-    take_warps(expected, warps);
+    if (record.count < 2 || record.numbers[1] == 0) {  // the first slot empty: no warps
+        take_no_warps(expected);
+        return Record::Taken;
+    }
+    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
+    unsigned count = 0;
+    for (int k = 1; k < record.count; ++k) {
+        packed[count] = uint16_t(record.numbers[k]);  // an empty slot is written over
+        count += record.numbers[k] != 0;
+    }
+    store_packed_warps(expected, packed, count);
     return Record::Taken;
 }
 
