@@ -265,7 +265,7 @@ const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 const CharSet PORT_CHARS("-0123456789% \n");
 
 // A port record as most are, read in one pass that also tests its characters: a complete
-// line of the sector number alone (has_data false), or of the sector and three products, each
+// line of the sector number alone or followed by a single 0 (has_data false), or of the sector and three products, each
 // a filler, its mark, the quantity and the percentage with its "%", with no minus sign, no
 // number missing and none of ten or more digits. Returns the end of the line (after its "\n"),
 // or nullptr for any other line, which the general reading takes (with its messages). The
@@ -275,6 +275,16 @@ const char* plain_port_record(const char* p, PlainRecord& record) {
     if (!plain_number(p, record.numbers[0], 9)) return nullptr;
     record.has_data = *p != '\n';
     if (!record.has_data) return p + 1;  // the line ends after the number
+    // The number followed by a single 0 (of at most ten digits, which reads as 0): no port
+    // data either.
+    const char* zero = p;
+    while (*zero == ' ') ++zero;
+    const char* digits = zero;
+    while (*zero == '0') ++zero;
+    if (zero > digits && zero - digits <= 10 && *zero == '\n') {
+        record.has_data = false;
+        return zero + 1;
+    }
     PortData& data = record.data;
     data.sells = 0;
     for (int product = 0; product < 3; ++product) {

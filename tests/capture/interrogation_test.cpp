@@ -224,6 +224,11 @@ TEST_F(Interrogation, PortRecordRules) {
     const Case cases[] = {
         {"no data for a known port", good + "   2\n",
          "(   3)      WARNING: No info for known port in sector 2. Setting unknown.\n"},
+        {"a single 0 is no data, in up to ten digits", good + "   2    0000000000\n",
+         "(   3)      WARNING: No info for known port in sector 2. Setting unknown.\n"},
+        {"eleven zeros are data", good + "   2 00000000000\n",
+         "(   3)      ** ERROR ** Expected '%' at character position 16 but found the end of the line.\n"
+         "                        Ignoring port data for sector 2.\n"},
         {"blanks after the sector are data", good + "   2   \n",
          "(   3)      ** ERROR ** Expected '%' at character position 7 but found the end of the line.\n"
          "                        Ignoring port data for sector 2.\n"},
