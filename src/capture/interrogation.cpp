@@ -63,17 +63,12 @@ bool next_record(uint32_t sector) {
     return false;
 }
 
-void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
+// Stores a sector's warps, packed from slot 0 (the navigation reads the first warp_count
+// slots), with a warning when they differ from the warps stored before.
+void store_packed_warps(uint32_t sector, const uint16_t (&packed)[6], unsigned count) {
     SectorRecord& s = MainDatabase->sectors[sector];
-    // The warps are kept packed from slot 0: the navigation reads the first warp_count slots.
-    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    unsigned count = 0;
-    for (int k = 0; k < 6; ++k) {
-        packed[count] = read[k];  // an empty slot is written over by the next warp
-        count += read[k] != 0;
-    }
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
-        std::memcmp(s.warps, packed, sizeof packed) != 0) {
+        !std::equal(packed, packed + 6, s.warps)) {
         reserve_status(1);
         status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
                capture_line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
@@ -83,20 +78,34 @@ void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
     s.flags |= SF_EXPLORED;
 }
 
-// What became of a record.
-enum class Record : uint8_t { Taken, Invalid, Stopped };
+void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
+    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
+    unsigned count = 0;
+    for (int k = 0; k < 6; ++k) {
+        packed[count] = read[k];  // an empty slot is written over by the next warp
+        count += read[k] != 0;
+    }
+    store_packed_warps(sector, packed, count);
+}
 
-// The warps read for a sector, in its record's slots: stored, or none at all.
-void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
+// A sector whose record's first slot is empty: an explored one becomes unexplored.
+void take_no_warps(uint32_t sector) {
     SectorRecord& s = MainDatabase->sectors[sector];
-    if (warps[0] != 0) {
-        store_warps(sector, warps);
-    } else if (s.flags & SF_EXPLORED) {
+    if (s.flags & SF_EXPLORED) {
         reserve_status(1);
         status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
                capture_line_number(), sector);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
+}
+
+// What became of a record.
+enum class Record : uint8_t { Taken, Invalid, Stopped };
+
+// The warps read for a sector, in its record's slots: stored, or none at all.
+void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
+    if (warps[0] != 0) store_warps(sector, warps);
+    else take_no_warps(sector);
 }
 
 // The numbers of a sector record in one pass over it, which also tests its characters: false
@@ -139,36 +148,63 @@ bool plain_number(const char*& p, uint32_t& value, int most) {
     return true;
 }
 
+// What a record of the port listing gives for its three products.
+struct PortData {
+    uint16_t quantity[3];
+    uint8_t percent[3];
+    uint16_t sells = 0;  // SF_SELLS_ bits: the mark before the product was a blank
+};
+
+// What a plain record gives, read in one pass: the sector listing's numbers (the sector, then
+// its warps), or the port listing's sector (numbers[0]) and, when has_data, its products.
+struct PlainRecord {
+    uint32_t numbers[7];
+    int count = 0;
+    bool has_data = false;
+    PortData data;
+};
+
 // The numbers of a sector record as most are: a complete line of blanks and at most seven
-// numbers of up to four digits, none above SECTOR_COUNT. False for any other line, which the
-// general reading takes (with its messages).
-bool plain_sector_record(std::string_view line, uint32_t (&numbers)[7], int& count) {
-    const char* p = line.data();  // the NUL after the text stops every loop below
-    const char* end = p + line.size();
-    int n = 0;
+// numbers of up to four digits, none above SECTOR_COUNT. Returns the end of the line (after
+// its "\n"), or nullptr for any other line, which the general reading takes (with its
+// messages). The text ends with a NUL.
+const char* plain_sector_record(const char* p, PlainRecord& record) {
+    int n = 0;  // the NUL after the text stops every loop below
     for (;;) {
         while (*p == ' ') ++p;
         if (!is_digit(*p)) break;
         uint32_t value;
-        if (n == 7 || !plain_number(p, value, 4) || value > SECTOR_COUNT) return false;
-        numbers[n++] = value;
+        if (n == 7 || !plain_number(p, value, 4) || value > SECTOR_COUNT) return nullptr;
+        record.numbers[n++] = value;
     }
-    count = n;
-    return n > 0 && *p == '\n' && p + 1 == end;
+    record.count = n;
+    return n > 0 && *p == '\n' ? p + 1 : nullptr;
+}
+
+// A plain record of the sector listing, taken (expected is the sector it should be). No number
+// is above SECTOR_COUNT: the warps go into their slots as read, packed as they are stored.
+Record take_plain_sector(const PlainRecord& record, uint32_t& expected) {
+    if (!take_sector(record.numbers[0], expected, false)) return Record::Stopped;
+    if (record.count < 2 || record.numbers[1] == 0) {  // the first slot empty: no warps
+        take_no_warps(expected);
+        return Record::Taken;
+    }
+    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
+    unsigned count = 0;
+    for (int k = 1; k < record.count; ++k) {
+        packed[count] = uint16_t(record.numbers[k]);  // an empty slot is written over
+        count += record.numbers[k] != 0;
+    }
+    store_packed_warps(expected, packed, count);
+    return Record::Taken;
 }
 
 // One record of the sector listing (expected is the sector it should be).
 Record sector_record(std::string_view line, uint32_t& expected) {
-    uint32_t plain[7];
+    PlainRecord plain;
+    if (plain_sector_record(line.data(), plain) == line.data() + line.size())
+        return take_plain_sector(plain, expected);
     int count = 0;
-    if (plain_sector_record(line, plain, count)) {
-        if (!take_sector(plain[0], expected, false)) return Record::Stopped;
-        // No number above SECTOR_COUNT: the warps go into their slots as read.
-        uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
-        for (int k = 1; k < count; ++k) warps[k - 1] = uint16_t(plain[k]);
-        take_warps(expected, warps);
-        return Record::Taken;
-    }
     uint32_t numbers[CAPTURE_PIECE / 2 + 1];
     if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
     if (!take_sector(count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
@@ -225,46 +261,49 @@ bool no_port_data(std::string_view line, size_t pos) {
 
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
-// What a record of the port listing gives for its three products.
-struct PortData {
-    uint16_t quantity[3];
-    uint8_t percent[3];
-    uint16_t sells = 0;  // SF_SELLS_ bits: the mark before the product was a blank
-};
-
 // The allowed characters of a port record.
 const CharSet PORT_CHARS("-0123456789% \n");
 
 // A port record as most are, read in one pass that also tests its characters: a complete
-// line of the sector number alone (has_data false), or of the sector and three products, each
+// line of the sector number alone or followed by a single 0 (has_data false), or of the sector and three products, each
 // a filler, its mark, the quantity and the percentage with its "%", with no minus sign, no
-// number missing and none of ten or more digits. False for any other line, which the general
-// reading takes (with its messages).
-bool plain_port_record(std::string_view line, uint32_t& sector, bool& has_data, PortData& data) {
-    const char* p = line.data();  // the NUL after the text stops every loop below
-    const char* end = p + line.size();
-    if (line.empty() || end[-1] != '\n') return false;
-    while (*p == ' ') ++p;
-    if (!plain_number(p, sector, 9)) return false;
-    has_data = *p != '\n';
-    if (!has_data) return true;  // the line ends after the number (the NUL follows it)
+// number missing and none of ten or more digits. Returns the end of the line (after its "\n"),
+// or nullptr for any other line, which the general reading takes (with its messages). The
+// text ends with a NUL.
+const char* plain_port_record(const char* p, PlainRecord& record) {
+    while (*p == ' ') ++p;  // the NUL after the text stops every loop below
+    if (!plain_number(p, record.numbers[0], 9)) return nullptr;
+    record.has_data = *p != '\n';
+    if (!record.has_data) return p + 1;  // the line ends after the number
+    // The number followed by a single 0 (of at most ten digits, which reads as 0): no port
+    // data either.
+    const char* zero = p;
+    while (*zero == ' ') ++zero;
+    const char* digits = zero;
+    while (*zero == '0') ++zero;
+    if (zero > digits && zero - digits <= 10 && *zero == '\n') {
+        record.has_data = false;
+        return zero + 1;
+    }
+    PortData& data = record.data;
     data.sells = 0;
     for (int product = 0; product < 3; ++product) {
         char filler = *p++;
-        if (filler == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(filler)]) return false;
+        if (filler == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(filler)])
+            return nullptr;
         char mark = *p++;
-        if (mark == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(mark)]) return false;
+        if (mark == '\n' || !PORT_CHARS.allowed[static_cast<unsigned char>(mark)]) return nullptr;
         if (mark == ' ') data.sells |= uint16_t(1 << product);
         uint32_t quantity, percent;
         while (*p == ' ') ++p;
-        if (!plain_number(p, quantity, 9)) return false;
+        if (!plain_number(p, quantity, 9)) return nullptr;
         while (*p == ' ') ++p;
-        if (!plain_number(p, percent, 9) || *p++ != '%') return false;
+        if (!plain_number(p, percent, 9) || *p++ != '%') return nullptr;
         data.quantity[product] = uint16_t(std::min<uint32_t>(quantity, 65535));
         data.percent[product] = uint8_t(std::min<uint32_t>(percent, 255));
     }
     while (PORT_CHARS.allowed[static_cast<unsigned char>(*p)] && *p != '\n') ++p;
-    return *p == '\n' && p + 1 == end;
+    return *p == '\n' ? p + 1 : nullptr;
 }
 
 // A record without port data: a known port becomes unknown.
@@ -299,18 +338,21 @@ void take_port(SectorRecord& s, uint32_t sector, const PortData& data) {
     s.flags = uint16_t((flags & ~sell_bits) | data.sells | SF_PORT_KNOWN | SF_PORT);
 }
 
+// A plain record of the port listing, taken (expected is the sector it should be).
+Record take_plain_port(const PlainRecord& record, uint32_t& expected) {
+    if (!take_sector(record.numbers[0], expected, true)) return Record::Stopped;
+    SectorRecord& s = MainDatabase->sectors[expected];
+    if (record.has_data) take_port(s, expected, record.data);
+    else take_no_port(s, expected);
+    return Record::Taken;
+}
+
 // One record of the port listing (expected is the sector it should be).
 Record port_record(std::string_view line, uint32_t& expected) {
-    uint32_t sector = 0;
-    bool has_data = false;
+    PlainRecord plain;
+    if (plain_port_record(line.data(), plain) == line.data() + line.size())
+        return take_plain_port(plain, expected);
     PortData data;
-    if (plain_port_record(line, sector, has_data, data)) {
-        if (!take_sector(sector, expected, true)) return Record::Stopped;
-        SectorRecord& s = MainDatabase->sectors[expected];
-        if (has_data) take_port(s, expected, data);
-        else take_no_port(s, expected);
-        return Record::Taken;
-    }
     if (!only_chars(line, PORT_CHARS)) return Record::Invalid;
     size_t pos = 0;
     if (!take_sector(scan_unsigned(line, pos), expected, true)) return Record::Stopped;
@@ -354,6 +396,9 @@ struct BlockKind {
     const char* invalid;     // the message for a record with a character it may not hold
     void (*notify)();
     Record (*record)(std::string_view line, uint32_t& expected);
+    // The quick reading of a plain record (see read_plain_ahead), and its taking.
+    const char* (*plain)(const char* text, PlainRecord& record);
+    Record (*take_plain)(const PlainRecord& record, uint32_t& expected);
     const char* complete;
     const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
@@ -364,6 +409,8 @@ const BlockKind SECTOR_BLOCK{
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
     notify_warps_changed,
     sector_record,
+    plain_sector_record,
+    take_plain_sector,
     "(%4u)      Sector processing complete.\r\n",
     "(%4u)      Sector processing complete.  %u sectors listed.\r\n",
     "            Terminating processing of sector data due to error.\r\n",
@@ -374,10 +421,25 @@ const BlockKind PORT_BLOCK{
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
     notify_ports_changed,
     port_record,
+    plain_port_record,
+    take_plain_port,
     "(%4u)      Port processing complete.\r\n",
     "(%4u)      Port processing complete.  %u ports listed.\r\n",
     "            Terminating processing of port data due to errors.\r\n",
 };
+
+// Reads the next record when it is plain and the reader can hand it out where the line source
+// holds it, without a reader call per line: most records of a long listing. False when
+// read_next_line must read the next line (a chat line, anything not plain, a line that goes on
+// over the end of the source's read block, or when the keyboard is due to be looked at).
+bool read_plain_ahead(const BlockKind& kind, PlainRecord& record) {
+    const char* text = capture_text_ahead();
+    if (!text) return false;
+    const char* end = kind.plain(text, record);
+    if (!end || size_t(end - text) > CAPTURE_PIECE) return false;
+    take_line_ahead(size_t(end - text));
+    return true;
+}
 
 // A block of one record per sector in ascending order, from its first record (the current
 // line) to sector SECTOR_COUNT or the first record it rejects.
@@ -390,13 +452,20 @@ int run_block(const BlockKind& kind) {
     uint32_t listed = 0;
     bool stopped = false;
     bool partial = todays_layout();
+    PlainRecord ahead;  // the current record, when read_plain_ahead read it
+    bool read_ahead = false;
     for (; n <= SECTOR_COUNT; ++n) {
-        std::string_view line = capture_text();
-        if (partial && ends_partial_listing(line)) {
-            reader_keep_line();  // the mode reads it: a prompt, or the end command
-            break;
+        Record taken;
+        if (read_ahead) {
+            taken = kind.take_plain(ahead, n);  // a plain record ends no listing
+        } else {
+            std::string_view line = capture_text();
+            if (partial && ends_partial_listing(line)) {
+                reader_keep_line();  // the mode reads it: a prompt, or the end command
+                break;
+            }
+            taken = kind.record(line, n);
         }
-        Record taken = kind.record(line, n);
         if (taken == Record::Invalid) {
             reserve_status(1);
             status(kind.invalid, capture_line_number());
@@ -406,7 +475,10 @@ int run_block(const BlockKind& kind) {
             break;
         }
         ++listed;
-        if (n < SECTOR_COUNT && !next_record(n)) return -1;
+        if (n < SECTOR_COUNT) {
+            read_ahead = read_plain_ahead(kind, ahead);
+            if (!read_ahead && !next_record(n)) return -1;
+        }
     }
     if (!stopped && partial) {
         reserve_status(1);

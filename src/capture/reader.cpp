@@ -22,7 +22,8 @@ uint32_t PendingIncrement = 1;
 bool InputEnded = false;
 bool ReadFailed = false;
 unsigned PiecesSinceLook = 0;
-bool KeepLine = false;  // the current line is handed out again at the next read
+constexpr unsigned LOOK_INTERVAL = 4096;  // pieces between two looks at the keyboard
+bool KeepLine = false;                    // the current line is handed out again at the next read
 bool TodaysLayout = false;
 bool RunOn = false;  // C at a pause: no more pauses in this extraction
 bool Quiet = false;  // the end of the input is left for the next read to report
@@ -100,7 +101,7 @@ int read_piece() {
     // ESC stops a long extraction between two pieces, as the end of the file would; what was
     // read so far is kept. The keyboard is looked at every few thousand pieces, which costs
     // nothing beside the reading.
-    if (++PiecesSinceLook == 4096) {
+    if (++PiecesSinceLook == LOOK_INTERVAL) {
         PiecesSinceLook = 0;
         if (escape_waiting()) {
             Text = std::string_view(NO_TEXT, 0);
@@ -166,6 +167,22 @@ int read_next_line() {
             if ((result = skip_rest_of_line()) != 0) return result;
         }
     }
+}
+
+const char* capture_text_ahead() {
+    // The look at the keyboard and everything read_piece does beside handing out text stay
+    // with read_next_line.
+    if (KeepLine || InputEnded || PendingIncrement == 0 || PiecesSinceLook + 1 >= LOOK_INTERVAL ||
+        CapturePieceReader != source_read_piece)
+        return nullptr;
+    return source_text_ahead();
+}
+
+void take_line_ahead(size_t length) {
+    LineNumber += PendingIncrement;  // 1: the current line was complete
+    ++PiecesSinceLook;
+    Text = source_take_ahead(length);
+    LineCopied = false;
 }
 
 void status(const char* fmt, ...) {

@@ -29,6 +29,17 @@ int read_next_line();
 bool capture_input_ended();
 // True when a read error of the capture file ended the input.
 bool capture_read_failed();
+// For a listing's loop, which reads its common records without a call per line: the text of
+// the next line where the line source holds it, ended by a NUL (at the end of what the source
+// holds, which may be before the line's end or after further lines), or nullptr when the next
+// line must be read by read_next_line (the keyboard is due to be looked at, the line kept,
+// the current line incomplete, or the source cannot say). After a look that gives text, the
+// next line is read either by take_line_ahead or by read_next_line, before any other call.
+const char* capture_text_ahead();
+// Reads the next line as the first length bytes of that text: a complete line of at most
+// CAPTURE_PIECE bytes ending with its only "\n", which is no chat line. Counts it as
+// read_next_line would.
+void take_line_ahead(size_t length);
 // Reads the next line as read_next_line does, but at the end of the file (or a read error)
 // prints nothing and leaves the input open, so the next read reports it: for a section that
 // looks one line past its end.

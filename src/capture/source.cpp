@@ -241,6 +241,7 @@ bool refill() {
     bool plain = EscState == Escape::None && !PendingCr && !std::memchr(data, '\r', got) &&
                  !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
     BlockLen = plain ? got : filter_block(Block.data(), got, file_end && !Failed);
+    Block[BlockLen] = '\0';  // stops a look ahead at the block's end
     if (BlockLen != 0) return true;
     return !AtEnd && !Failed && refill();
 }
@@ -315,4 +316,21 @@ int source_read_piece(std::string_view& piece) {
         Block[HeldAt] = '\0';
     }
     return 0;
+}
+
+const char* source_text_ahead() {
+    if (HeldAt == NOT_HELD || FirstCodeAt != NO_CODE) return nullptr;
+    Block[HeldAt] = HeldByte;
+    HeldAt = NOT_HELD;
+    return Block.data() + BlockPos;
+}
+
+std::string_view source_take_ahead(size_t length) {
+    std::string_view piece(Block.data() + BlockPos, length);
+    BlockPos += length;
+    HeldAt = BlockPos;
+    HeldByte = Block[HeldAt];
+    Block[HeldAt] = '\0';
+    PieceHadCodes = false;
+    return piece;
 }

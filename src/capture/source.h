@@ -25,6 +25,19 @@ int source_read_piece(std::string_view& piece);
 // (a capture of today's terminal programs).
 extern bool PieceHadCodes;
 
+// For a reader that reads the common lines of a long listing without a call per line: the
+// text after the piece just handed out, where it stands in the read block, ended by a NUL at
+// the block's end at the latest (so it may hold several lines, or part of one); nullptr when
+// the next piece must come from source_read_piece (the piece was put together over a block's
+// end, or the first control sequence of the capture waits to be reported). The piece just
+// handed out loses the NUL after it: the next call must be source_take_ahead or
+// source_read_piece.
+const char* source_text_ahead();
+// Hands out the first length bytes of that text as the next piece, as source_read_piece would:
+// they must be a complete line ("\n" its last byte and only line end) of at most
+// CAPTURE_PIECE bytes.
+std::string_view source_take_ahead(size_t length);
+
 // Where the reader takes its pieces from; source_read_piece unless a filter is put in between.
 using PieceReader = int (*)(std::string_view& piece);
 extern PieceReader CapturePieceReader;

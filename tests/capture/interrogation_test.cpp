@@ -224,6 +224,11 @@ TEST_F(Interrogation, PortRecordRules) {
     const Case cases[] = {
         {"no data for a known port", good + "   2\n",
          "(   3)      WARNING: No info for known port in sector 2. Setting unknown.\n"},
+        {"a single 0 is no data, in up to ten digits", good + "   2    0000000000\n",
+         "(   3)      WARNING: No info for known port in sector 2. Setting unknown.\n"},
+        {"eleven zeros are data", good + "   2 00000000000\n",
+         "(   3)      ** ERROR ** Expected '%' at character position 16 but found the end of the line.\n"
+         "                        Ignoring port data for sector 2.\n"},
         {"blanks after the sector are data", good + "   2   \n",
          "(   3)      ** ERROR ** Expected '%' at character position 7 but found the end of the line.\n"
          "                        Ignoring port data for sector 2.\n"},
@@ -253,6 +258,52 @@ TEST_F(Interrogation, PortRecordRules) {
     EXPECT_EQ(sector(1).fuel_qty, 0);
     EXPECT_EQ(sector(1).port_class, 0);
     EXPECT_FALSE(sector(1).flags & SF_PORT_KNOWN);
+}
+
+// Long listings are read record by record without a reader call per line; the keyboard is
+// still looked at every 4096 pieces, and a record across the end of a read block reads whole.
+TEST_F(Interrogation, LongListingsStopAtEscAndCrossReadBlocks) {
+    // Four ring listings, then one of a single warp per sector: lines 3 to 1002, 1004 to 2003,
+    // and so on; the fifth listing's sector 90 stands on line 4096.
+    std::string text = ENTER_MODE + ": \n";
+    for (int k = 0; k < 4; ++k) text += ring_listing() + ": \n";
+    for (unsigned i = 1; i <= 1000; ++i)
+        text += std::to_string(i) + " " + std::to_string(i % 1000 + 1) + "\n";
+    std::string listing = extract(text, "\x1b");
+    EXPECT_NE(listing.find("(4096)  Extraction stopped by ESC.\n"), std::string::npos) << listing;
+    EXPECT_EQ(sector(89).warp_count, 1);
+    EXPECT_EQ(sector(90).warp_count, 2);
+
+    // A listing that starts just before the end of the first read block (1 MB).
+    fresh();
+    const size_t block = 1 << 20;
+    std::string padding;
+    while (padding.size() < block - 7000) padding += "Warping to Sector 5\n";
+    const unsigned padding_lines = unsigned(padding.size() / 20);
+    listing = extract(padding + ENTER_MODE + ": \n" + ring_listing() + ": \n" + LEAVE_MODE);
+    char complete[64];
+    std::snprintf(complete, sizeof complete, "(%4u)      Sector processing complete.\n",
+                  padding_lines + 1002);
+    EXPECT_NE(listing.find(complete), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        ASSERT_EQ(warps_of(sector(i)),
+                  (std::vector<uint16_t>{uint16_t(i % 1000 + 1), uint16_t((i + 998) % 1000 + 1), 0,
+                                         0, 0, 0}))
+            << i;
+    }
+
+    // The last record of the file without its line end, in a read block shorter than the one
+    // before it, whose text goes on after it: the record ends with the file.
+    fresh();
+    std::string last = ENTER_MODE + ": \n";
+    for (unsigned i = 1; i < 1000; ++i) last += std::to_string(i) + " 1000\n";
+    last += "1000 1";
+    std::string first(block, 'x');
+    for (size_t at = 79; at < block; at += 80) first[at] = '\n';
+    first.replace(last.size() - 1, 4, "\n 7\n");
+    extract(first + last);
+    EXPECT_EQ(warps_of(sector(1000)), (std::vector<uint16_t>{1, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
