@@ -1,4 +1,4 @@
-// fuzz_exchange_seeds: writes the seeds of fuzz/corpus/fuzz_twx/ and fuzz/corpus/fuzz_warpspec/
+// fuzz_exchange_seeds: writes the seeds of fuzz/corpus/fuzz_twx/ and fuzz/corpus/fuzz_warp_list/
 // with the program's own writers, from database files (the real universes of the other corpora)
 // and from two universes built here.
 //
@@ -16,7 +16,7 @@
 
 #include "database/dbfile.h"
 #include "editing/twx.h"
-#include "editing/warpspec.h"
+#include "editing/warp_list.h"
 #include "harness.h"
 
 namespace {

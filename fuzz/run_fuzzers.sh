@@ -26,7 +26,7 @@ seconds=$2
 shift 2
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_capture fuzz_database fuzz_config fuzz_merge fuzz_warp_line
-    fuzz_custom fuzz_twx fuzz_warpspec)
+    fuzz_custom fuzz_twx fuzz_warp_list)
 
 # The longest input of each target: captures of a few screens, a database file with the room
 # for some notes, a configuration block or a custom reports set with the keys typed at its menu
@@ -39,7 +39,7 @@ max_len() {
     fuzz_custom) echo 668 ;;
     fuzz_warp_line) echo 128 ;;
     fuzz_twx) echo 96512 ;;
-    fuzz_warpspec) echo 32768 ;;
+    fuzz_warp_list) echo 32768 ;;
     *) echo 4096 ;;
     esac
 }

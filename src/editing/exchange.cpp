@@ -11,7 +11,7 @@
 #include "editing/merge_sector.h"
 #include "editing/strip.h"
 #include "editing/twx.h"
-#include "editing/warpspec.h"
+#include "editing/warp_list.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"

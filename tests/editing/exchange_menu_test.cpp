@@ -9,7 +9,7 @@
 
 #include "editing/exchange_fixture.h"
 #include "editing/twx.h"
-#include "editing/warpspec.h"
+#include "editing/warp_list.h"
 #include "platform/files.h"
 
 namespace {

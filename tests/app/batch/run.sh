@@ -103,12 +103,12 @@ printf 'not a database at all' >BROKEN.DAT
 run refused_database 3 --report summary BROKEN
 
 # ---- Exchange ---------------------------------------------------------------------------------
-run export_warpspec 0 --export-warpspec game.ws GAME
+run export_warp_list 0 --export-warpspec game.ws GAME
 run export_twx 0 --export-twx game.twx GAME
 run import_twx_new 0 --import-twx GAME.TWX --create COPY
 run export_copy 0 --export-warpspec copy.ws COPY
 cmp -s GAME.WS COPY.WS || fail "the warps did not come through the TWX export and import whole"
-run import_warpspec 0 --import-warpspec GAME.WS COPY
+run import_warp_list 0 --import-warpspec GAME.WS COPY
 cp COPY.DAT before.dat
 run import_refused 3 --import-twx CAPTURE.TXT COPY
 cmp -s COPY.DAT before.dat || fail "a refused import changed the database"

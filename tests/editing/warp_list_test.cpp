@@ -9,7 +9,7 @@
 
 #include "editing/exchange.h"
 #include "editing/exchange_fixture.h"
-#include "editing/warpspec.h"
+#include "editing/warp_list.h"
 #include "support/run_state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// fuzz_warpspec: the input is a warpspec list, imported into a new main Database by
+// fuzz_warp_list: the input is a warpspec list, imported into a new main Database by
 // import_warpspec() under the expectations of exchange_checks.h (no port is ever taken from a
 // list). A list the reader took is written again by the program's writer, and that text must
 // read back into the same second image.
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "editing/exchange.h"
-#include "editing/warpspec.h"
+#include "editing/warp_list.h"
 #include "exchange_checks.h"
 #include "harness.h"
 

@@ -1,4 +1,4 @@
-#include "editing/warpspec.h"
+#include "editing/warp_list.h"
 
 #include <vector>
 
