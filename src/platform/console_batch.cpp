@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/text.h"
+
 namespace {
 
 constexpr int ROWS = 25;
@@ -161,10 +163,10 @@ void write(const char* text) {
             if (Column > 0) --Column;
         } else if (c == '\a') {
             // A beep has nobody to hear it.
-        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+        } else if (is_control(c) && c != '\t') {
             // A control character from a capture or a note is shown, never sent to whatever
             // reads the output (a terminal would obey an escape sequence).
-            put_cell(std::string{'^', c == 0x7F ? '?' : char(c + 0x40)});
+            put_cell(visible_control(c));
         } else {
             // One cell per character: a UTF-8 sequence stays whole.
             std::string cell(1, char(c));

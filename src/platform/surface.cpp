@@ -248,6 +248,19 @@ void dot(int x, int y) {
     cairo_fill(Cr);
 }
 
+// What a new picture starts with: a black background, white lines and text in the number
+// style at the top left of its point, no fill.
+void default_drawing_state() {
+    Background = 0;
+    Color = 15;
+    Fill = FillStyle::Empty;
+    FillColor = 15;
+    Line = LineStyle::Solid;
+    Style = TEXT_STYLE_NUMBER;
+    Across = TextAcross::Left;
+    UpDown = TextUpDown::Top;
+}
+
 }  // namespace
 
 void surface_fail(int result, const std::string& reason) {
@@ -270,14 +283,7 @@ int surf_open() {
     cairo_set_antialias(Cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_cap(Cr, CAIRO_LINE_CAP_SQUARE);
     cairo_set_line_join(Cr, CAIRO_LINE_JOIN_MITER);
-    Background = 0;
-    Color = 15;
-    Fill = FillStyle::Empty;
-    FillColor = 15;
-    Line = LineStyle::Solid;
-    Style = TEXT_STYLE_NUMBER;
-    Across = TextAcross::Left;
-    UpDown = TextUpDown::Top;
+    default_drawing_state();
     surf_clear();
     int started = presenter_start();
     if (started != SURF_OK) {
@@ -487,12 +493,5 @@ void surf_reset() {
     presenter_reset();
     LastError = SURF_OK;
     Texts.clear();
-    Background = 0;
-    Color = 15;
-    Fill = FillStyle::Empty;
-    FillColor = 15;
-    Line = LineStyle::Solid;
-    Style = TEXT_STYLE_NUMBER;
-    Across = TextAcross::Left;
-    UpDown = TextUpDown::Top;
+    default_drawing_state();
 }

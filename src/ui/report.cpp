@@ -116,9 +116,8 @@ std::string file_text(const std::string& text) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         if (c == '\r') continue;
-        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F) {
-            out += '^';
-            out += u == 0x7F ? '?' : char(u + 0x40);
+        if (is_control(u) && c != '\n' && c != '\t') {
+            out += visible_control(u);
         } else {
             out += c;
         }

@@ -13,24 +13,10 @@
 # (the demo builder defaults to the one beside the program)
 set -euo pipefail
 
-if [[ $# -lt 1 || $# -gt 2 || ! -x $1 ]]; then
-    echo "usage: first_use.sh /path/to/orbiteer [/path/to/orbiteer_make_demo]" >&2
-    exit 2
-fi
-if ! command -v tmux >/dev/null; then
-    echo "first_use: tmux is not installed (make deps installs it)" >&2
-    exit 1
-fi
-
-binary=$(realpath "$1")
-make_demo=$(realpath "${2:-$(dirname "$binary")/orbiteer_make_demo}")
-capture=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../demo/CAPTURE.TXT")
-[[ -x $make_demo ]] || { echo "first_use: no demo builder at $make_demo" >&2; exit 2; }
-[[ -f $capture ]] || { echo "first_use: no demo capture at $capture" >&2; exit 2; }
-
 test_name=first_use deadline_seconds=60
 # shellcheck source=tests/terminal/tmux_run.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_run.sh"
+take_demo_arguments "$@"
 mkdir -p "$work/demo"
 
 # With hot keys off (the default) a one-key answer is echoed and waits for Enter.

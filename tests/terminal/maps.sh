@@ -7,27 +7,13 @@
 # (the demo builder defaults to the one beside the program)
 set -euo pipefail
 
-if [[ $# -lt 1 || $# -gt 2 || ! -x $1 ]]; then
-    echo "usage: maps.sh /path/to/orbiteer [/path/to/orbiteer_make_demo]" >&2
-    exit 2
-fi
-if ! command -v tmux >/dev/null; then
-    echo "maps: tmux is not installed (make deps installs it)" >&2
-    exit 1
-fi
-
-binary=$(realpath "$1")
-make_demo=$(realpath "${2:-$(dirname "$binary")/orbiteer_make_demo}")
-capture=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../demo/CAPTURE.TXT")
-[[ -x $make_demo ]] || { echo "maps: no demo builder at $make_demo" >&2; exit 2; }
-[[ -f $capture ]] || { echo "maps: no demo capture at $capture" >&2; exit 2; }
-
 # No display for a window: the tmux server of the harness starts without one.
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER ORBITEER_MAP_DISPLAY
 
 test_name=maps deadline_seconds=60
 # shellcheck source=tests/terminal/tmux_run.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_run.sh"
+take_demo_arguments "$@"
 
 # With hot keys off (the default) a one-key answer is echoed and waits for Enter.
 answer() {

@@ -10,10 +10,6 @@ if [[ $# -ne 1 || ! -x $1 ]]; then
     echo "usage: smoke.sh /path/to/orbiteer (an executable)" >&2
     exit 2
 fi
-if ! command -v tmux >/dev/null; then
-    echo "smoke: tmux is not installed (make deps installs it)" >&2
-    exit 1
-fi
 
 binary=$(realpath "$1")
 test_name=smoke deadline_seconds=40

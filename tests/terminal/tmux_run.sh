@@ -4,9 +4,30 @@
 # 80 x 25 sessions through a runner that records the exit code and the tty modes, the screen
 # read back, waits with limits, and the checks of the end of a run (exit code, tty modes, the
 # primary screen back with the program's last screen still on it).
-# The sourcing script sets before sourcing: test_name (for messages), binary, deadline_seconds.
+# The sourcing script sets before sourcing: test_name (for messages), deadline_seconds, and
+# binary (or calls take_demo_arguments after sourcing).
 #   start_run NAME [ARG...]   run_term, when set, is the terminal type of the run
 #   expect_exit CODE          last_words, when set, must still be on the screen after the end
+
+if ! command -v tmux >/dev/null; then
+    echo "$test_name: tmux is not installed (make deps installs it)" >&2
+    exit 1
+fi
+
+# For a test run on the demo universe: takes its arguments, /path/to/orbiteer and optionally
+# /path/to/orbiteer_make_demo (by default the one beside the program), into binary and
+# make_demo, and the demo capture into capture.
+take_demo_arguments() {
+    if [[ $# -lt 1 || $# -gt 2 || ! -x $1 ]]; then
+        echo "usage: $test_name.sh /path/to/orbiteer [/path/to/orbiteer_make_demo]" >&2
+        exit 2
+    fi
+    binary=$(realpath "$1")
+    make_demo=$(realpath "${2:-$(dirname "$binary")/orbiteer_make_demo}")
+    capture=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../demo/CAPTURE.TXT")
+    [[ -x $make_demo ]] || { echo "$test_name: no demo builder at $make_demo" >&2; exit 2; }
+    [[ -f $capture ]] || { echo "$test_name: no demo capture at $capture" >&2; exit 2; }
+}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbiteer-$test_name.XXXXXX")
 socket="$work/tmux.socket"  # a server of our own, gone with the directory
