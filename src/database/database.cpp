@@ -31,5 +31,6 @@ void notify_image_replaced() {
     ++Changes.warps;
     ++Changes.ports;
     ++Changes.fighters;
+    ++Changes.mines;
     ++Changes.avoids;
 }

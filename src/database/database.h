@@ -175,6 +175,7 @@ struct ChangeCounts {
     uint32_t ports = 1;     // ports, their classes, amounts and busts
     uint32_t fighters = 1;  // deployed fighters and the ship's transwarp settings
     uint32_t avoids = 1;    // the avoid flags
+    uint32_t mines = 1;     // deployed mines
 };
 extern ChangeCounts Changes;
 
