@@ -26,7 +26,7 @@ PathParts split_path(const std::string& path) {
 }
 
 std::string build_path(const PathParts& parts) {
-    return parts.drive + parts.dir + parts.name + parts.ext;
+    return parts.dir + parts.name + parts.ext;
 }
 
 std::string upper_file_part(const std::string& path) {
@@ -55,7 +55,7 @@ std::string resolve_existing(const std::string& path) {
     std::string found = path;
     while (dirent* entry = ::readdir(d)) {
         if (::strcasecmp(entry->d_name, last.c_str()) == 0) {
-            found = parts.drive + parts.dir + entry->d_name;
+            found = parts.dir + entry->d_name;
             break;
         }
     }

@@ -1,6 +1,6 @@
-// Paths and files with DOS naming on a case-sensitive file system. A path splits into drive
-// (always empty here), directory (up to and including the last '/'), name and extension (from
-// the last '.' of the final part, '.' included). Names the user types keep their directory as
+// Paths and files with DOS naming on a case-sensitive file system. A path splits into its
+// directory (up to and including the last '/'), name and extension (from the last '.' of the
+// final part, '.' included). Names the user types keep their directory as
 // typed; only the final part is upper-cased. Opening an existing file finds its final part
 // without regard to case, so CAPTURE.TXT finds capture.txt. Saves go through AtomicFile, which
 // never leaves a damaged file behind.
@@ -11,7 +11,6 @@
 #include <string>
 
 struct PathParts {
-    std::string drive;  // always empty on this platform
     std::string dir;    // "" or ends in '/'
     std::string name;
     std::string ext;  // "" or starts with '.'
@@ -61,10 +60,10 @@ std::string link_target(const std::string& path);
 // copy where the file system has none) under a temporary name beside backup, renamed over it.
 // false with errno set on failure; backup is then as it was.
 bool backup_copy(const std::string& path, const std::string& backup);
+// An existing file that is not a directory (case as found).
 bool file_exists(const std::string& path);
-bool is_directory(
-    const std::string&
-        path);  // an existing directory (case as found)  // a regular file (or other non-directory)
+// An existing directory (case as found).
+bool is_directory(const std::string& path);
 bool remove_file(const std::string& path);                         // errno set on failure
 bool rename_file(const std::string& from, const std::string& to);  // errno set on failure
 // The standard error report of the platform: "<label>: <system error text>" for errno.
