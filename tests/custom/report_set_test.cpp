@@ -9,6 +9,7 @@
 #include "custom/custom_fixture.h"
 #include "custom/report_set.h"
 #include "platform/files.h"
+#include "screens/custom_definition_screens.h"
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
@@ -55,13 +56,14 @@ TEST(CustomReportLayout, FieldsLieAtTheirOffsets) {
 }
 
 TEST(CustomReportLayout, InitGivesTheHeaderAndSixUnusedSlots) {
-    fresh_run();
-    CustomReports.slots[3].type = CR_SECTOR;
-    CurrentReportNumber = 4;
-    init_custom_reports();
-    EXPECT_EQ(bytes_of(CustomReports), bytes_of(empty_set()));
-    EXPECT_EQ(CurrentReportNumber, 0);
-    EXPECT_EQ(&current_custom_report(), &custom_slot(CustomReports, 1));
+    CustomReportBook book;
+    EXPECT_EQ(bytes_of(book.set), bytes_of(empty_set()));
+    book.set.slots[3].type = CR_SECTOR;
+    book.current = 4;
+    clear_custom_reports(book);
+    EXPECT_EQ(bytes_of(book.set), bytes_of(empty_set()));
+    EXPECT_EQ(book.current, 0);
+    EXPECT_EQ(&current_custom_report(book), &custom_slot(book.set, 1));
 }
 
 // A set as another program may have written it: every byte in use, reserved ones included.
@@ -134,7 +136,7 @@ TEST(CustomReportFile, LoaderRefusalsAndAcceptedVersions) {
             EXPECT_EQ(bytes_of(destination), before);  // a refused file changes nothing
         }
         // Only the program's own file is backed up.
-        EXPECT_EQ(CustomReportsBackup, BACKUP_NOT_DUE);
+        EXPECT_EQ(run_custom_book().backup, BACKUP_NOT_DUE);
     }
 }
 
