@@ -22,10 +22,10 @@
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
 #include "capture/extract.h"
-#include "config/config.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ long wc_lines(const std::string& path) {
 // One extraction of the capture into a new database, as the extract command does it.
 void extract_once(const std::string& capture, const std::string& dir) {
     reset_report_state();
-    reset_config_state();
+    reset_run_config();
     release_database();
     MainDatabase = allocate_database();
     DatabasePath = dir + "/BENCH.DAT";

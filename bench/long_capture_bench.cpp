@@ -16,12 +16,12 @@
 #include <string>
 
 #include "capture/extract.h"
-#include "config/config.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
 #include "ui/pager.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     reset_report_state();
-    reset_config_state();
+    reset_run_config();
     release_database();
     MainDatabase = allocate_database();
     DatabasePath = log + ".DAT";

@@ -10,35 +10,29 @@
 #include <cstring>
 #include <string>
 
-#include "config/config.h"
 #include "database/config_file.h"
 #include "harness.h"
-
-namespace {
-
-ConfigBlock defaults() {
-    set_config_defaults();
-    return Config;
-}
-
-}  // namespace
+#include "screens/config_screens.h"
+#include "ui/run_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::new_run();
-    const ConfigBlock fresh = defaults();
+    const ConfigBlock fresh = default_config_block();
+    Configuration& config = run_config();
     // The start-up looks for the file in the configuration directory under this name.
-    const std::string path = ConfigDirectory + "ORBITEER.CFG";
+    const std::string path = config.directory + "ORBITEER.CFG";
     fuzz::write_file(path, data, size);
 
     const ConfigReadResult read = read_config_file(path);
-    FUZZ_EXPECT(Config.version == 1.1f, "version %g after the read", double(Config.version));
+    FUZZ_EXPECT(read.block.version == 1.1f, "version %g after the read",
+                double(read.block.version));
     switch (read.status) {
     case ConfigReadStatus::Loaded: {
         FUZZ_EXPECT(size >= sizeof(ConfigBlock), "a block of %zu bytes read whole", size);
         ConfigBlock expected;
         std::memcpy(&expected, data, sizeof expected);
         expected.version = 1.1f;
-        FUZZ_EXPECT(std::memcmp(&Config, &expected, sizeof expected) == 0,
+        FUZZ_EXPECT(std::memcmp(&read.block, &expected, sizeof expected) == 0,
                     "the block differs from the file");
         break;
     }
@@ -49,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case ConfigReadStatus::ShortVersion:
     case ConfigReadStatus::NotConfigFile:
     case ConfigReadStatus::BadVersion:
-        FUZZ_EXPECT(std::memcmp(&Config, &fresh, sizeof fresh) == 0,
+        FUZZ_EXPECT(std::memcmp(&read.block, &fresh, sizeof fresh) == 0,
                     "a refused file (status %d) changed the defaults", int(read.status));
         break;
     case ConfigReadStatus::Missing:
@@ -58,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    read.error_number);
     }
 
-    load_config();
-    apply_config();
+    load_config(config);
+    apply_config(config);
     // Q leaves the menu, with hot keys on at once, otherwise confirmed by Enter. Typed three
     // times: a prompt the typed keys left open takes its Enter (and ignores the Q), then the
     // menu takes the next; the question to save a changed configuration takes Enter for yes.
@@ -72,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     std::min(size - sizeof(ConfigBlock), MENU_KEYS));
     fuzz::type_keys(keys + "q\rq\rq\r");
     if (config_menu() != 0) {
-        const ConfigBlock saved = Config;
+        const ConfigBlock saved = config.block;
         const ConfigReadResult back = read_config_file(path);
         FUZZ_EXPECT(back.status == ConfigReadStatus::Loaded, "the saved file read as status %d",
                     int(back.status));
-        FUZZ_EXPECT(std::memcmp(&Config, &saved, sizeof saved) == 0,
+        FUZZ_EXPECT(std::memcmp(&back.block, &saved, sizeof saved) == 0,
                     "the saved configuration reads back otherwise");
     }
     return 0;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/menus.h"
-#include "custom/editor.h"
 #include "custom/report_set.h"
 #include "database/dbfile.h"
 #include "harness.h"
+#include "screens/custom_definition_screens.h"
 #include "ui/pager.h"
 
 namespace {
@@ -81,14 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DatabaseModified = false;
     // A window taller than any report, so that no report stops at "More?".
     ScreenRows = 4000;
-    const int loaded = start_custom_reports();
+    CustomReportBook& book = run_custom_book();
+    const int loaded = start_custom_reports(book);
     FUZZ_EXPECT((loaded == 0) == (result.status == CustomReadStatus::Loaded),
                 "the load returned %d for read status %d", loaded, int(result.status));
     if (loaded != 0) return 0;
-    expect_safe(CustomReports, "after the load");
+    expect_safe(book.set, "after the load");
     for (int k = 1; k <= CUSTOM_SLOTS; ++k)
-        if (report_defined(custom_slot(CustomReports, k)))
-            show_custom_report(custom_slot(CustomReports, k), k);
+        if (report_defined(custom_slot(book.set, k)))
+            show_custom_report(custom_slot(book.set, k), k);
 
     // The menu with the keys after the set, at most MENU_KEYS of them and without "*", so that
     // no report goes into a file; then Q, with Enter for whatever prompt the keys left open,
@@ -103,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 64; ++i) keys += "q\r";
     fuzz::type_keys(keys);
     run_custom_menu();
-    expect_safe(CustomReports, "after the menu");
+    expect_safe(book.set, "after the menu");
     // A file that is no longer the input was saved: it must be the reports as they are now.
     const std::vector<uint8_t> file = fuzz_read_file(CustomReportsPath);
     if (file.size() != size || std::memcmp(file.data(), data, size) != 0) {
         FUZZ_EXPECT(file.size() == sizeof(CustomReportSet), "the saved file has %zu bytes",
                     file.size());
-        FUZZ_EXPECT(std::memcmp(file.data(), &CustomReports, sizeof CustomReports) == 0,
+        FUZZ_EXPECT(std::memcmp(file.data(), &book.set, sizeof book.set) == 0,
                     "the saved reports differ from the reports in memory");
     }
     return 0;

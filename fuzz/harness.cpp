@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "app/startup.h"
-#include "database/config_file.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
+#include "ui/run_config.h"
 
 namespace fuzz {
 
@@ -59,7 +59,7 @@ void new_run() {
     DatabasePath = scratch_file("GAME.DAT");
     LogPath = scratch_file("GAME.LOG");
     CustomReportsPath = scratch_file("GAME.CUS");
-    ConfigDirectory = scratch_dir();
+    run_config().directory = scratch_dir();
 }
 
 void type_keys(const std::string& keys) { quiet_console::keys(keys); }

@@ -113,8 +113,7 @@ void write_config(const std::string& name, const ConfigBlock& block,
 }
 
 void write_configs() {
-    set_config_defaults();
-    const ConfigBlock defaults = Config;
+    const ConfigBlock defaults = default_config_block();
     write_config("default.cfg", defaults);
 
     ConfigBlock c = defaults;

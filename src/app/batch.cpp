@@ -7,8 +7,6 @@
 #include "app/summary.h"
 #include "capture/extract.h"
 #include "capture/source.h"
-#include "config/config.h"
-#include "database/config_file.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "editing/exchange.h"
@@ -27,6 +25,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -204,7 +203,7 @@ ExitCode batch_session(const Options& options) {
     ScreenRows = uint16_t(con_bottom_row());
     if (ExitCode prepared = prepare_run(); prepared != EXIT_DONE) return prepared;
     // The answers are single keys; the setting is never saved by a batch run.
-    Config.hot_keys = 1;
+    run_config().block.hot_keys = 1;
     // A report runs on to its end: there is no page to fill.
     ContinuousOutput = true;
     if (ExitCode opened = open_database(options); opened != EXIT_DONE) return opened;

@@ -2,9 +2,6 @@
 
 #include "app/summary.h"
 #include "capture/extract.h"
-#include "config/config.h"
-#include "custom/editor.h"
-#include "custom/execute.h"
 #include "custom/report_set.h"
 #include "database/database.h"
 #include "editing/exchange.h"
@@ -22,6 +19,9 @@
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
+#include "screens/config_screens.h"
+#include "screens/custom_definition_screens.h"
+#include "screens/custom_execute_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
@@ -164,10 +164,11 @@ const MenuEntry TOP_MENU[] = {
 
 uint16_t run_custom_menu() {
     while (run_menu_once("Custom Reports Menu:",
-                         custom_reports_defined() ? CUSTOM_MENU : CUSTOM_MENU_EMPTY,
+                         custom_reports_defined(run_custom_book().set) ? CUSTOM_MENU
+                                                                       : CUSTOM_MENU_EMPTY,
                          draw_custom_menu_heading)) {
     }
-    return save_custom_reports() != SAVE_NOT_DONE ? 1 : 0;
+    return save_custom_reports(run_custom_book()) != SAVE_NOT_DONE ? 1 : 0;
 }
 
 void run_top_menu(bool new_database) {

@@ -5,8 +5,6 @@
 #include "app/menus.h"
 #include "capture/reader.h"
 #include "capture/source.h"
-#include "config/config.h"
-#include "custom/report_set.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
 #include "editing/sector_edit.h"
@@ -19,12 +17,15 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ports/pairs.h"
+#include "screens/config_screens.h"
+#include "screens/custom_definition_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ namespace {
 // the menu rather than lose the work.
 bool save_at_exit() {
     if (save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_FAILED) return false;
-    if (save_config() == SAVE_FAILED) return false;
-    if (save_custom_reports() == SAVE_FAILED) return false;
+    if (save_config(run_config()) == SAVE_FAILED) return false;
+    if (save_custom_reports(run_custom_book()) == SAVE_FAILED) return false;
     return true;
 }
 
@@ -97,12 +98,11 @@ void reset_run_state() {
     DatabasePath.clear();
     LogPath.clear();
     CustomReportsPath.clear();
-    ConfigDirectory.clear();
     reset_pager_state();
     release_database();
     reset_database_state();
     reset_report_state();
-    reset_config_state();
+    reset_run_config();
     source_close();
     reader_reset();
     CapturePieceReader = source_read_piece;
@@ -112,7 +112,7 @@ void reset_run_state() {
     reset_sector_edit_state();
     reset_graphics_state();
     invalidate_paired_ports();
-    reset_custom_reports_state();
+    reset_run_custom_book();
 }
 
 namespace {
@@ -195,7 +195,7 @@ ExitCode run_session(int argc, char** argv) {
         return result;
     }
 
-    if (start_custom_reports() != 0) return EXIT_FILE_ERROR;
+    if (start_custom_reports(run_custom_book()) != 0) return EXIT_FILE_ERROR;
     LogPath = with_extension(DatabasePath, ".LOG");
     if (!new_database) show_busted_cycle();
     pause_to_continue();
@@ -237,9 +237,10 @@ int end_interrupted(int signal) {
 }  // namespace
 
 ExitCode prepare_run() {
-    ConfigDirectory = config_directory();
-    load_config();
-    apply_config();
+    Configuration& config = run_config();
+    config.directory = config_directory();
+    load_config(config);
+    apply_config(config);
     MainDatabase = allocate_database();
     if (!MainDatabase) {
         show_message("** ERROR **  Unable to get memory.\r\n");

@@ -2,402 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/text.h"
-#include "ui/menu.h"
-#include "ui/prompts.h"
-#include "ui/report.h"
-
-namespace {
-
-const char* const RULER = "|<----------------------------------- Max characters ---->|\r\n";
-
-const char* type_name(uint8_t type) {
-    switch (type) {
-    case CR_PAIRED_PORTS: return "Paired Ports";
-    case CR_SINGLE_PORT: return "Single Port";
-    case CR_SECTOR: return "Sector";
-    }
-    return "Unused";
-}
-
-const char* default_title(uint8_t type) {
-    switch (type) {
-    case CR_PAIRED_PORTS: return "Custom Paired Ports";
-    case CR_SINGLE_PORT: return "Custom Port";
-    }
-    return "Custom Sector";
-}
-
-// Sort orders and pair types from a file of elsewhere may be values no report knows.
-const char* pair_sort_name(uint8_t sort) {
-    switch (sort) {
-    case PAIR_SORT_BY_SECTOR: return "Sector number";
-    case PAIR_SORT_BY_TURNS: return "Turns to pair";
-    case PAIR_SORT_BY_FACTOR: return "Factor";
-    }
-    return "Unknown";
-}
-
-const char* sector_sort_name(uint8_t sort) {
-    switch (sort) {
-    case SORT_BY_SECTOR: return "Sector number";
-    case SORT_BY_DISTANCE: return "Distance to sector";
-    case SORT_BY_TURNS: return "Turns to sector (considers twarp)";
-    }
-    return "Unknown";
-}
-
-const char* pair_types_name(uint8_t types) {
-    switch (types) {
-    case PAIRS_ALL_TRADES: return "All trades";
-    case PAIRS_EQUIPMENT_WITH_ORGANICS_OR_FUEL: return "Equipment with Organics or Fuel";
-    case PAIRS_EQUIPMENT_WITH_ORGANICS: return "Equipment with Organics only";
-    }
-    return "Unknown";
-}
-
-// The three products in their order, with what the dialogue and the display call them.
-struct Product {
-    uint16_t bit;
-    const char* display_label;  // in the display
-    const char* question;       // the direction question
-    const char* limit_label;    // before the limit questions
-};
-const Product PRODUCTS[3] = {
-    {SF_SELLS_FUEL, "                   Fuel:  ", "Fuel Ore : ", "     Fuel  "},
-    {SF_SELLS_ORGANICS, "               Organics:  ", "Organics : ", " Organics  "},
-    {SF_SELLS_EQUIPMENT, "              Equipment:  ", "Equipment: ", "Equipment  "},
-};
-
-uint16_t qty_limit(const CustomReport& r, int product) {
-    return product == 0   ? r.fuel_qty_limit
-           : product == 1 ? r.organics_qty_limit
-                          : r.equipment_qty_limit;
-}
-uint8_t pct_limit(const CustomReport& r, int product) {
-    return product == 0   ? r.fuel_pct_limit
-           : product == 1 ? r.organics_pct_limit
-                          : r.equipment_pct_limit;
-}
-void set_qty_limit(CustomReport& r, int product, uint16_t value) {
-    if (product == 0) r.fuel_qty_limit = value;
-    else if (product == 1) r.organics_qty_limit = value;
-    else r.equipment_qty_limit = value;
-}
-void set_pct_limit(CustomReport& r, int product, uint8_t value) {
-    if (product == 0) r.fuel_pct_limit = value;
-    else if (product == 1) r.organics_pct_limit = value;
-    else r.equipment_pct_limit = value;
-}
-void set_all_limits(CustomReport& r, uint16_t qty, uint8_t pct) {
-    for (int p = 0; p < 3; ++p) {
-        set_qty_limit(r, p, qty);
-        set_pct_limit(r, p, pct);
-    }
-}
-
-// The product's letter as the dialogue shows it: S sells, B buys, X don't care.
-char product_letter(const CustomReport& r, uint16_t bit) {
-    const char letter = attribute_letter(r, bit);
-    return letter == 'Y' ? 'S' : letter == 'N' ? 'B' : 'X';
-}
-
-void set_option(CustomReport& r, uint16_t bit, bool on) {
-    const uint16_t options = r.options;
-    r.options = on ? uint16_t(options | bit) : uint16_t(options & ~bit);
-}
-bool has_option(const CustomReport& r, uint16_t bit) { return (r.options & bit) != 0; }
-
-void red_heading(const char* text) {
-    con_text_color(LIGHTRED);
-    con_write(text);
-    con_text_color(LIGHTGRAY);
-}
-
-// The modify dialogue of one slot: every answer is stored at once, and the set is marked
-// modified as soon as the slot differs from what it was when the questions began.
-struct Dialogue {
-    CustomReport& report;
-    CustomReport before;
-
-    explicit Dialogue(CustomReport& r) : report(r), before(r) {}
-    void stored() {
-        if (std::memcmp(&report, &before, sizeof report) != 0) CustomReportsModified = true;
-    }
-    uint8_t type() const { return report.type; }
-
-    bool ask_type();
-    void ask_distances();
-    void ask_attributes();
-    void ask_port();
-    void ask_limits();
-    void clear_port();
-    void ask_sector_sort();
-    void ask_pairs();
-    void ask_title();
-};
-
-bool Dialogue::ask_type() {
-    con_write("\nReport types:\r\n");
-    con_write("   (0)  Unused  (This will delete a report)\r\n");
-    con_write("   (1)  Paired ports\r\n");
-    con_write("   (2)  Single ports\r\n");
-    con_write("   (3)  Sectors\r\n");
-    const char current = char('0' + report.type);
-    con_printf("\nEnter report type or Q to quit [%c]: ", current);
-    con_text_color(YELLOW);
-    const char key = read_choice("Q0123", current);
-    if (key == 'Q') return false;
-    if (key == '0' && current != '0') {
-        con_write("\nMaking the report unused will delete all the parameters.\r\n");
-        if (!ask_no("Are you sure you want to do this?")) return false;
-    }
-    report.type = uint8_t(key - '0');
-    stored();
-    return report.type != CR_UNUSED;
-}
-
-void Dialogue::ask_distances() {
-    con_write("\n\nSpecify the minimum distance away the sector should be.\r\n");
-    report.min_distance =
-        uint8_t(ask_number("Enter minimum distance", 0, 254, report.min_distance));
-    stored();
-
-    if (type() == CR_PAIRED_PORTS) {
-        set_option(report, CR_TWARP, false);
-    } else {
-        con_write("\n\nDo you want transwarping to be considered for the maximum\r\n");
-        con_write("turns?  (This will be ignored if the ship does not have transwarp.)\r\n");
-        const char key = ask_choice("Consider twarp in max turns?", "YN",
-                                    has_option(report, CR_TWARP) ? 'Y' : 'N');
-        set_option(report, CR_TWARP, key == 'Y');
-    }
-    stored();
-
-    con_write("\n\nSpecify the maximum number of turns to the sector.\r\n");
-    con_write("Enter 0 for no maximum.\r\n");
-    const uint8_t turns = report.max_turns;
-    const uint16_t answer = ask_number("Enter maximum turns", 0, 254, turns == 255 ? 0 : turns);
-    report.max_turns = answer == 0 ? 255 : uint8_t(answer);
-    stored();
-
-    con_write("\n\nSpecify the minimum number of fighters in the sector.\r\n");
-    report.min_fighters = ask_number("Enter number of fighters", 0, 30000, report.min_fighters);
-    stored();
-
-    con_write("\n\nSpecify the minimum number of mines in the sector.\r\n");
-    report.min_mines = uint8_t(ask_number("Enter number of mines", 0, 99, report.min_mines));
-    stored();
-
-    con_write("\n\nSpecify the minimum dead end depth or 0 for no dead end requirement.\r\n");
-    report.min_dead_end_depth =
-        uint8_t(ask_number("Enter minimum DE depth", 0, 9, report.min_dead_end_depth));
-    set_attribute_letter(report, SF_DEAD_END, report.min_dead_end_depth != 0 ? 'Y' : 'X');
-    stored();
-}
-
-void Dialogue::ask_attributes() {
-    struct Attribute {
-        uint16_t bit;
-        const char* question;
-    };
-    const Attribute attributes[] = {
-        {SF_AVOID, "        Sector is avoid: "},
-        {SF_BACK_DOOR, "   Sector has back door: "},
-        {SF_SPACE_LANE, "Sector is in space lane: "},
-        {SF_EXPLORED, "     Sector is explored: "},
-    };
-    if (type() == CR_PAIRED_PORTS) {
-        for (const Attribute& a : attributes) set_attribute_letter(report, a.bit, 'X');
-        stored();
-        return;
-    }
-    con_write("\n\nEach of the following are various attributes a sector may have.\r\n");
-    con_write("Enter 'Y' if the sector must have the attribute\r\n");
-    con_write("   or 'N' if the sector must NOT have the attribute\r\n");
-    con_write("   or 'X' if you don't care about this attribute\r\n");
-    for (const Attribute& a : attributes) {
-        const char key = ask_choice(a.question, "YNX", attribute_letter(report, a.bit));
-        set_attribute_letter(report, a.bit, key);
-        stored();
-    }
-}
-
-void Dialogue::ask_port() {
-    set_attribute_letter(report, SF_PORT, 'Y');
-    stored();
-
-    const char busted = !has_option(report, CR_BUSTED_TEST)      ? 'X'
-                        : has_option(report, CR_BUSTED_REQUIRED) ? 'Y'
-                                                                 : 'N';
-    const char busted_answer = ask_choice("   Port has busted date: ", "YNX", busted);
-    set_option(report, CR_BUSTED_TEST, busted_answer != 'X');
-    set_option(report, CR_BUSTED_REQUIRED, busted_answer == 'Y');
-    stored();
-
-    con_write("NOTE:  If you want to specify limits on product quantities or\r\n");
-    con_write("       percentages you must set the status flag to 'Y'.\r\n");
-    const char known = attribute_letter(report, SF_PORT_KNOWN);
-    const char known_answer = ask_choice("Product status is known: ", "YNX", known);
-    if (known_answer != known) set_option(report, CR_LIMITS, false);
-    set_attribute_letter(report, SF_PORT_KNOWN, known_answer);
-    stored();
-
-    con_write("\n\nFor each product specify buy, sell, or 'X' for don't care.\r\n");
-    for (const Product& p : PRODUCTS) {
-        const char key = ask_choice(p.question, "BSX", product_letter(report, p.bit));
-        set_attribute_letter(report, p.bit, key);
-        stored();
-    }
-    ask_limits();
-}
-
-void Dialogue::ask_limits() {
-    bool any_product = false;
-    for (const Product& p : PRODUCTS)
-        if (product_letter(report, p.bit) != 'X') any_product = true;
-    if (attribute_letter(report, SF_PORT_KNOWN) != 'Y' || !any_product) return;
-
-    con_write("\nYou may specify upper or lower limits for quantities of products\r\n");
-    con_write("the ports must have.\r\n");
-    con_write("Enter 'U' for upper limit, ports must have the quantity or less\r\n");
-    con_write("   or 'L' for lower limit, ports must have the quantity or more\r\n");
-    con_write("   or 'X' if you don't care about limits on products\r\n");
-    const char kind = !has_option(report, CR_LIMITS) ? 'X'
-                      : has_option(report, CR_UPPER) ? 'U'
-                                                     : 'L';
-    const char answer = ask_choice("Product limit type?", "ULX", kind);
-    // A new kind of limit starts from the values every port passes.
-    if (answer != kind) {
-        if (answer == 'U') set_all_limits(report, 32767, 100);
-        else if (answer == 'L') set_all_limits(report, 0, 0);
-    }
-    set_option(report, CR_LIMITS, answer != 'X');
-    set_option(report, CR_UPPER, answer == 'U');
-    stored();
-    if (answer == 'X') return;
-
-    con_printf("\nSpecify %s limits for quantities and percentages:\r\n",
-               answer == 'U' ? "upper" : "lower");
-    for (int i = 0; i < 3; ++i) {
-        const Product& p = PRODUCTS[i];
-        const char letter = product_letter(report, p.bit);
-        if (letter == 'X') {
-            con_printf("%sDon't care\r\n", p.limit_label);
-            continue;
-        }
-        const std::string label =
-            std::string(p.limit_label) + (letter == 'B' ? "Buying " : "Selling");
-        set_qty_limit(report, i,
-                      ask_number(label + "  quantity  ", 0, 32767, qty_limit(report, i)));
-        stored();
-        set_pct_limit(report, i,
-                      uint8_t(ask_number(label + "  percentage", 0, 100, pct_limit(report, i))));
-        stored();
-    }
-}
-
-void Dialogue::clear_port() {
-    for (uint16_t bit : {uint16_t(SF_PORT), uint16_t(SF_PORT_KNOWN), uint16_t(SF_SELLS_FUEL),
-                         uint16_t(SF_SELLS_ORGANICS), uint16_t(SF_SELLS_EQUIPMENT)})
-        set_attribute_letter(report, bit, 'X');
-    for (uint16_t bit : {CR_LIMITS, CR_UPPER, CR_BUSTED_TEST, CR_BUSTED_REQUIRED})
-        set_option(report, bit, false);
-    set_all_limits(report, 0, 0);
-    stored();
-}
-
-void Dialogue::ask_sector_sort() {
-    con_write("\n\nSpecify method for sorting.\r\n");
-    con_write("  1 = Sort by sector number.\r\n");
-    con_write("  2 = Sort by distance to sector.\r\n");
-    con_write("  3 = Sort by turns to sector (considers twarp).\r\n");
-    if (report.sector_sort < SORT_BY_SECTOR || report.sector_sort > SORT_BY_TURNS)
-        report.sector_sort = SORT_BY_TURNS;
-    con_printf("Enter sort type [%d]: ", int(report.sector_sort));
-    con_text_color(YELLOW);
-    report.sector_sort = uint8_t(read_choice("123", char('0' + report.sector_sort)) - '0');
-    stored();
-}
-
-void Dialogue::ask_pairs() {
-    con_write("\n\nSpecify the types of pairs to match\r\n");
-    con_write("  1 = Match all trades.\r\n");
-    con_write("  2 = Match Equipment with Organics or Fuel.\r\n");
-    con_write("  3 = Match Equipment with Organics only.\r\n");
-    // A value no report knows is taken as unset, so the default is always one of the keys.
-    if (report.pair_types < PAIRS_ALL_TRADES || report.pair_types > PAIRS_EQUIPMENT_WITH_ORGANICS)
-        report.pair_types = PAIRS_EQUIPMENT_WITH_ORGANICS;
-    con_printf("Enter number for type [%d]: ", int(report.pair_types));
-    con_text_color(YELLOW);
-    report.pair_types = uint8_t(read_choice("123", char('0' + report.pair_types)) - '0');
-    stored();
-
-    con_write("\n\nSpecify the minimum factor for a pair of ports.\r\n");
-    report.min_factor = ask_number("Enter minimum factor", 0, 5000, report.min_factor);
-    stored();
-
-    con_write("\n\nSpecify method for sorting.\r\n");
-    con_write("  1 = Sort by sector number.\r\n");
-    con_write("  2 = Sort by turns to pair.\r\n");
-    con_write("  3 = Sort by factor.\r\n");
-    if (report.pair_sort < PAIR_SORT_BY_SECTOR || report.pair_sort > PAIR_SORT_BY_FACTOR)
-        report.pair_sort = PAIR_SORT_BY_TURNS;
-    con_printf("Enter sort type [%d]: ", int(report.pair_sort));
-    con_text_color(YELLOW);
-    report.pair_sort = uint8_t(read_choice("123", char('0' + report.pair_sort)) - '0');
-    stored();
-}
-
-void set_title(CustomReport& report, const std::string& title) {
-    std::memset(report.title, 0, sizeof report.title);
-    std::memcpy(report.title, title.data(), std::min(title.size(), CUSTOM_TITLE_MAX));
-}
-
-void Dialogue::ask_title() {
-    const std::string current = report_title(report);
-    if (!current.empty()) {
-        con_printf("\n\n\nCurrent title: %s\r\n", current.c_str());
-        con_write("Enter a title for this report.  Default is to keep the current title.\r\n");
-    } else {
-        set_title(report, default_title(type()));
-        stored();
-        con_printf("\n\n\nDefault title: %s\r\n", default_title(type()));
-        con_write("Enter a title for this report or press return to use the default.\r\n");
-    }
-    con_write(RULER);
-    std::string line;
-    edit_line(line, CUSTOM_TITLE_MAX);
-    con_text_color(LIGHTGRAY);
-    con_write("\r\n");
-    if (!line.empty()) {
-        set_title(report, line);
-        stored();
-    }
-}
-
-// The report choice of Copy and Read: "0" and the given slots, with its default.
-int ask_slot(const std::string& question, const std::string& keys, char dflt) {
-    return ask_choice(question, keys, dflt) - '0';
-}
-
-// The destination of a copy: 0 unless the user chose a slot and agreed to replace a report
-// there.
-int ask_destination(const std::string& keys) {
-    const int k = ask_slot("Select report number of destination or 0 to abort", keys, '0');
-    if (k == 0) return 0;
-    if (report_defined(custom_slot(CustomReports, k))) {
-        con_printf("\nReport #%d is currently defined.\r\n", k);
-        if (!ask_no("Are you sure you want to replace it?")) return 0;
-    }
-    return k;
-}
-
-}  // namespace
 
 char attribute_letter(const CustomReport& report, uint16_t bit) {
     if (!(report.attr_mask & bit)) return 'X';
@@ -427,189 +31,74 @@ void set_attribute_letter(CustomReport& report, uint16_t bit, char letter) {
     report.attr_values = values;
 }
 
-bool custom_reports_defined() { return report_choice_keys(CustomReports).size() > 1; }
-
-void draw_custom_menu_heading(const char* title) {
-    draw_menu_title_line();
-    red_heading("\nCustom Reports:\r\n\n");
-    for (int k = 1; k <= CUSTOM_SLOTS; ++k) {
-        const CustomReport& report = custom_slot(CustomReports, k);
-        const std::string text = report_defined(report) ? report_title(report) : "<UNUSED>";
-        con_printf("     %d:  %s\r\n", k, text.c_str());
-    }
-    con_write("\r\n");
-    con_text_color(LIGHTRED);
-    con_printf("%s\r\n\r\n", title);
-    con_text_color(LIGHTGRAY);
+char product_letter(const CustomReport& report, uint16_t bit) {
+    const char letter = attribute_letter(report, bit);
+    return letter == 'Y' ? 'S' : letter == 'N' ? 'B' : 'X';
 }
 
-void show_custom_report(const CustomReport& r, int k) {
-    if (begin_report("Display custom report", 0)) return;
-    if (report_file_write(format_text("NUMBER:  %d\r\n\n", k))) return;
-    con_text_color(LIGHTRED);
-    con_printf("%30s CUSTOM REPORT #%d\r\n\n", "", k);
-    con_text_color(LIGHTGRAY);
+bool has_option(const CustomReport& report, uint16_t bit) { return (report.options & bit) != 0; }
 
-    const uint8_t type = r.type;
-    std::string lines[40];
-    int n = 0;
-    lines[n++] = format_text("          Title:  %s\r\n", report_title(r).c_str());
-    lines[n++] = format_text("           Type:  %s\r\n", type_name(type));
-    lines[n++] = format_text("        Sort by:  %s\r\n\n", type == CR_PAIRED_PORTS
-                                                               ? pair_sort_name(r.pair_sort)
-                                                               : sector_sort_name(r.sector_sort));
-    lines[n++] = format_text("          Min. distance:  %u\r\n", unsigned(r.min_distance));
-    lines[n++] =
-        std::string("              Max turns:  ") +
-        (r.max_turns == 255 ? std::string("NONE") : format_text("%u", unsigned(r.max_turns))) +
-        (has_option(r, CR_TWARP) ? "  (consider transwarp)" : "  (no transwarp)") + "\r\n";
-    lines[n++] = format_text("          Min. fighters:  %u\r\n", unsigned(r.min_fighters));
-    lines[n++] = format_text("          Minimum mines:  %u\r\n", unsigned(r.min_mines));
-    lines[n++] = std::string("               Dead End:  ") +
-                 (attribute_letter(r, SF_DEAD_END) == 'Y'
-                      ? format_text("YES  (min. depth = %u)", unsigned(r.min_dead_end_depth))
-                      : std::string("NO")) +
-                 "\r\n\n";
-    if (type == CR_SINGLE_PORT || type == CR_SECTOR) {
-        lines[n++] = format_text("        Sector is avoid:  %c\r\n", attribute_letter(r, SF_AVOID));
-        lines[n++] =
-            format_text("   Sector has back door:  %c\r\n", attribute_letter(r, SF_BACK_DOOR));
-        lines[n++] =
-            format_text("Sector is in space lane:  %c\r\n", attribute_letter(r, SF_SPACE_LANE));
-        lines[n++] =
-            format_text("     Sector is explored:  %c\r\n", attribute_letter(r, SF_EXPLORED));
-    }
-    if (type == CR_SINGLE_PORT) {
-        const char busted = !has_option(r, CR_BUSTED_TEST)      ? 'X'
-                            : has_option(r, CR_BUSTED_REQUIRED) ? 'Y'
-                                                                : 'N';
-        lines[n++] = format_text("   Port has busted date:  %c\r\n", busted);
-        const char known = attribute_letter(r, SF_PORT_KNOWN);
-        lines[n++] = format_text("Product status is known:  %c\r\n\n", known);
-        bool limits_shown = false;
-        if (known == 'Y') {
-            const char* kind = "NONE";
-            if (has_option(r, CR_LIMITS)) {
-                kind = has_option(r, CR_UPPER) ? "Upper limits" : "Lower limits";
-                limits_shown = true;
-            }
-            lines[n++] = format_text("         Product limits:  %s\r\n", kind);
-        }
-        for (int i = 0; i < 3; ++i) {
-            const char letter = attribute_letter(r, PRODUCTS[i].bit);
-            std::string line =
-                std::string(PRODUCTS[i].display_label) + (letter == 'N'   ? "Buying "
-                                                          : letter == 'X' ? "Don't care"
-                                                                          : "Selling");
-            if (limits_shown && letter != 'X')
-                line += format_text("%10u  %3u%%", unsigned(qty_limit(r, i)),
-                                    unsigned(pct_limit(r, i)));
-            lines[n++] = line + "\r\n";
-        }
-    }
-    if (type == CR_PAIRED_PORTS) {
-        lines[n++] = format_text("             Pair types:  %s\r\n", pair_types_name(r.pair_types));
-        lines[n++] = format_text("            Min. factor:  %u\r\n", unsigned(r.min_factor));
-    }
-    for (int i = 0; i < n; ++i)
-        if (report_write(lines[i])) return;
-    end_report(false);
+void set_option(CustomReport& report, uint16_t bit, bool on) {
+    const uint16_t options = report.options;
+    report.options = on ? uint16_t(options | bit) : uint16_t(options & ~bit);
 }
 
-uint16_t display_custom_report_command() {
-    red_heading("Custom reports:\r\n\n");
-    list_custom_reports(CustomReports);
-    const int k = choose_custom_report("Select report number to display or 0 to abort");
-    if (k == 0) return 0;
-    show_custom_report(custom_slot(CustomReports, k), k);
-    return 1;
+uint16_t qty_limit(const CustomReport& r, int product) {
+    return product == 0   ? r.fuel_qty_limit
+           : product == 1 ? r.organics_qty_limit
+                          : r.equipment_qty_limit;
 }
 
-uint16_t modify_custom_report_command() {
-    con_clear_screen();
-    red_heading("Custom reports:\r\n\n");
-    list_custom_reports(CustomReports);
-    con_printf("Select report number to modify or 0 to abort [%d]: ", CurrentReportNumber);
-    con_text_color(YELLOW);
-    const int k = read_choice("0123456", char('0' + CurrentReportNumber)) - '0';
-    if (k == 0) return 0;
-    CurrentReportNumber = k;
-    CustomReport& report = custom_slot(CustomReports, k);
-    // An unused slot starts afresh; it keeps the bytes of its old report until then.
-    if (report.type == CR_UNUSED) {
-        std::memset(&report, 0, sizeof report);
-        if (MainDatabase && (MainDatabase->header.ship_flags & SHIP_TRANSWARP))
-            set_option(report, CR_TWARP, true);
+uint8_t pct_limit(const CustomReport& r, int product) {
+    return product == 0   ? r.fuel_pct_limit
+           : product == 1 ? r.organics_pct_limit
+                          : r.equipment_pct_limit;
+}
+
+void set_qty_limit(CustomReport& r, int product, uint16_t value) {
+    if (product == 0) r.fuel_qty_limit = value;
+    else if (product == 1) r.organics_qty_limit = value;
+    else r.equipment_qty_limit = value;
+}
+
+void set_pct_limit(CustomReport& r, int product, uint8_t value) {
+    if (product == 0) r.fuel_pct_limit = value;
+    else if (product == 1) r.organics_pct_limit = value;
+    else r.equipment_pct_limit = value;
+}
+
+void set_all_limits(CustomReport& r, uint16_t qty, uint8_t pct) {
+    for (int p = 0; p < 3; ++p) {
+        set_qty_limit(r, p, qty);
+        set_pct_limit(r, p, pct);
     }
-
-    Dialogue d(report);
-    if (!d.ask_type()) return 0;
-    d.ask_distances();
-    d.ask_attributes();
-    if (d.type() == CR_SINGLE_PORT) d.ask_port();
-    else d.clear_port();
-    if (d.type() == CR_PAIRED_PORTS) d.ask_pairs();
-    else d.ask_sector_sort();
-    d.ask_title();
-    return 0;
 }
 
-uint16_t copy_custom_report_command() {
-    con_clear_screen();
-    red_heading("Custom reports:\r\n\n");
-    list_custom_reports(CustomReports);
-    const std::string keys = report_choice_keys(CustomReports);
-    char dflt = '0';
-    if (CurrentReportNumber >= 1 && CurrentReportNumber <= CUSTOM_SLOTS &&
-        report_defined(custom_slot(CustomReports, CurrentReportNumber)))
-        dflt = char('0' + CurrentReportNumber);
-    const int source = ask_slot("Select report number of source or 0 to abort", keys, dflt);
-    if (source == 0) return 0;
-    con_write("\r\n");
-    std::string destinations = "0123456";
-    destinations.erase(destinations.find(char('0' + source)), 1);
-    const int destination = ask_destination(destinations);
-    if (destination == 0) return 0;
-    custom_slot(CustomReports, destination) = custom_slot(CustomReports, source);
-    CustomReportsModified = true;
-    CurrentReportNumber = destination;
-    return 0;
-}
-
-uint16_t read_custom_reports_command() {
-    con_write("\nEnter the name of the custom report file to read: ");
-    std::string name;
-    edit_line(name, PATH_EDIT_LIMIT);
-    con_text_color(LIGHTGRAY);
-    con_write("\r\n");
-    if (name.empty()) return 0;
-    name = upper_file_part(name);
-
-    CustomReportSet scratch;
-    size_t warnings = 0;
-    if (load_custom_reports(name, scratch, &warnings) != 0) return 1;
-    // The warnings about the file stay on the screen until the user has read them.
-    if (warnings != 0) pause_to_continue();
-    for (;;) {
-        con_clear_screen();
-        red_heading("Custom reports from file:\r\n\n");
-        list_custom_reports(scratch);
-        const int k =
-            ask_slot("Select report number to view or 0 to quit", report_choice_keys(scratch), '0');
-        if (k == 0) return 0;
-        const CustomReport& source = custom_slot(scratch, k);
-        show_custom_report(source, k);
-        con_write("\r\n");
-        if (!ask_no("Copy this report?")) continue;
-
-        con_clear_screen();
-        red_heading("Source report:\r\n\n");
-        con_printf("  (%d)  %s\r\n\n", k, report_title(source).c_str());
-        red_heading("Custom reports:\r\n\n");
-        list_custom_reports(CustomReports);
-        const int destination = ask_destination("0123456");
-        if (destination == 0) continue;
-        custom_slot(CustomReports, destination) = source;
-        CustomReportsModified = true;
+const char* default_title(uint8_t type) {
+    switch (type) {
+    case CR_PAIRED_PORTS: return "Custom Paired Ports";
+    case CR_SINGLE_PORT: return "Custom Port";
     }
+    return "Custom Sector";
+}
+
+void set_report_title(CustomReport& report, const std::string& title) {
+    std::memset(report.title, 0, sizeof report.title);
+    std::memcpy(report.title, title.data(), std::min(title.size(), CUSTOM_TITLE_MAX));
+}
+
+CustomReport new_custom_report(bool ship_transwarp) {
+    CustomReport report;
+    std::memset(&report, 0, sizeof report);
+    if (ship_transwarp) set_option(report, CR_TWARP, true);
+    return report;
+}
+
+void clear_port_criteria(CustomReport& report) {
+    for (uint16_t bit : {uint16_t(SF_PORT), uint16_t(SF_PORT_KNOWN), uint16_t(SF_SELLS_FUEL),
+                         uint16_t(SF_SELLS_ORGANICS), uint16_t(SF_SELLS_EQUIPMENT)})
+        set_attribute_letter(report, bit, 'X');
+    for (uint16_t bit : {CR_LIMITS, CR_UPPER, CR_BUSTED_TEST, CR_BUSTED_REQUIRED})
+        set_option(report, bit, false);
+    set_all_limits(report, 0, 0);
 }

@@ -177,23 +177,3 @@ int run_paired_report(const CustomReport& report, uint16_t start) {
     end_report(false);
     return 1;
 }
-
-uint16_t execute_custom_report() {
-    con_clear_screen();
-    con_text_color(LIGHTRED);
-    con_write("Custom reports:\r\n\n");
-    con_text_color(LIGHTGRAY);
-    list_custom_reports(CustomReports);
-    if (choose_custom_report("Select report number to execute or 0 to abort") == 0) return 0;
-    con_clear_screen();
-    const uint16_t start = ask_sector();
-    if (start == 0) return 0;
-    // The run works on a copy: nothing it does can change the stored report.
-    const CustomReport report = current_custom_report();
-    switch (report.type) {
-    case CR_PAIRED_PORTS: return uint16_t(run_paired_report(report, start));
-    case CR_SINGLE_PORT:
-    case CR_SECTOR: return uint16_t(run_sector_report(report, start));
-    default: return 0;
-    }
-}

@@ -30,7 +30,3 @@ bool result_row_before(const CustomResultRow& a, const CustomResultRow& b, uint8
 int run_sector_report(const CustomReport& report, uint16_t start);
 // Runs a paired-ports report from the start sector, with the same results.
 int run_paired_report(const CustomReport& report, uint16_t start);
-
-// The "(E)xecute a report" command of the custom reports menu: the report choice, the start
-// sector and the run. 1 when the menu is to pause, 0 otherwise.
-uint16_t execute_custom_report();

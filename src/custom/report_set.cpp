@@ -4,18 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/files.h"
-#include "platform/text.h"
-#include "ui/file_dialogue.h"
-#include "ui/menu.h"
-#include "ui/messages.h"
-#include "ui/prompts.h"
-
-CustomReportSet CustomReports;
-int CurrentReportNumber = 0;
-bool CustomReportsModified = false;
-BackupStatus CustomReportsBackup = BACKUP_NOT_DUE;
 
 namespace {
 
@@ -29,36 +18,34 @@ void write_header(CustomReportSet& set) {
 
 }  // namespace
 
+CustomReportSet empty_custom_set() {
+    CustomReportSet set;
+    std::memset(&set, 0, sizeof set);
+    write_header(set);
+    return set;
+}
+
 std::string report_title(const CustomReport& report) {
     return std::string(report.title, strnlen(report.title, CUSTOM_TITLE_SIZE));
 }
 
-CustomReport& current_custom_report() {
-    const int k =
-        CurrentReportNumber >= 1 && CurrentReportNumber <= CUSTOM_SLOTS ? CurrentReportNumber : 1;
-    return custom_slot(CustomReports, k);
+CustomReport& current_custom_report(CustomReportBook& book) {
+    const int k = book.current >= 1 && book.current <= CUSTOM_SLOTS ? book.current : 1;
+    return custom_slot(book.set, k);
 }
 
-void init_custom_reports() {
-    std::memset(&CustomReports, 0, sizeof CustomReports);
-    write_header(CustomReports);
-    CurrentReportNumber = 0;
+int current_defined_report(const CustomReportBook& book) {
+    const int k = book.current;
+    return k >= 1 && k <= CUSTOM_SLOTS && report_defined(custom_slot(book.set, k)) ? k : 0;
 }
 
-void reset_custom_reports_state() {
-    init_custom_reports();
-    CustomReportsModified = false;
-    CustomReportsBackup = BACKUP_NOT_DUE;
+void clear_custom_reports(CustomReportBook& book) {
+    book.set = empty_custom_set();
+    book.current = 0;
 }
 
-void list_custom_reports(const CustomReportSet& set) {
-    for (int k = 1; k <= CUSTOM_SLOTS; ++k) {
-        const CustomReport& report = custom_slot(set, k);
-        const std::string title = report_defined(report) ? report_title(report) : "<UNUSED>";
-        print_key_label(format_text("  (%d)  %s", k, title.c_str()));
-        con_write("\r\n");
-    }
-    con_write("\r\n");
+bool custom_reports_defined(const CustomReportSet& set) {
+    return report_choice_keys(set).size() > 1;
 }
 
 std::string report_choice_keys(const CustomReportSet& set) {
@@ -68,15 +55,21 @@ std::string report_choice_keys(const CustomReportSet& set) {
     return keys;
 }
 
-int choose_custom_report(const std::string& question) {
-    const std::string keys = report_choice_keys(CustomReports);
-    char dflt = keys.size() > 1 ? keys[1] : '0';
-    if (CurrentReportNumber >= 1 && CurrentReportNumber <= CUSTOM_SLOTS &&
-        report_defined(custom_slot(CustomReports, CurrentReportNumber)))
-        dflt = char('0' + CurrentReportNumber);
-    const int k = ask_choice(question, keys, dflt) - '0';
-    if (k != 0) CurrentReportNumber = k;
-    return k;
+char report_choice_default(const CustomReportBook& book) {
+    if (const int k = current_defined_report(book)) return char('0' + k);
+    const std::string keys = report_choice_keys(book.set);
+    return keys.size() > 1 ? keys[1] : '0';
+}
+
+void copy_custom_report(CustomReportBook& book, int source, int destination) {
+    custom_slot(book.set, destination) = custom_slot(book.set, source);
+    book.modified = true;
+    book.current = destination;
+}
+
+void put_custom_report(CustomReportBook& book, int destination, const CustomReport& report) {
+    custom_slot(book.set, destination) = report;
+    book.modified = true;
 }
 
 // ---- The file ----------------------------------------------------------------------------
@@ -123,97 +116,44 @@ WriteResult write_custom_file(const std::string& path, const CustomReportSet& se
     return write_block_file(path, &set, sizeof set);
 }
 
-std::vector<std::string> repair_custom_set(CustomReportSet& set) {
-    std::vector<std::string> warnings;
+std::vector<CustomWarning> repair_custom_set(CustomReportSet& set) {
+    std::vector<CustomWarning> warnings;
     for (int k = 1; k <= CUSTOM_SLOTS; ++k) {
         CustomReport& report = custom_slot(set, k);
         if (report.type > CR_SECTOR) {
-            warnings.push_back(format_text(
-                "WARNING: Report #%d is of an unknown type (%u); it is taken as unused.\r\n", k,
-                unsigned(report.type)));
+            warnings.push_back({CustomWarningKind::UnknownType, k, unsigned(report.type)});
             report.type = CR_UNUSED;
         }
         if (std::memchr(report.title, 0, CUSTOM_TITLE_SIZE) == nullptr) {
             if (report_defined(report))
-                warnings.push_back(format_text(
-                    "WARNING: The title of report #%d has no end; it is cut to %u characters.\r\n",
-                    k, unsigned(CUSTOM_TITLE_MAX)));
+                warnings.push_back({CustomWarningKind::TitleWithoutEnd, k, 0});
             report.title[CUSTOM_TITLE_MAX] = 0;
         }
         if (!report_defined(report)) continue;
         if (report.type == CR_PAIRED_PORTS) {
             if (report.pair_sort < PAIR_SORT_BY_SECTOR || report.pair_sort > PAIR_SORT_BY_FACTOR)
                 warnings.push_back(
-                    format_text("WARNING: Report #%d has an unknown sort order (%u).\r\n", k,
-                                unsigned(report.pair_sort)));
+                    {CustomWarningKind::UnknownSortOrder, k, unsigned(report.pair_sort)});
             if (report.pair_types < PAIRS_ALL_TRADES ||
                 report.pair_types > PAIRS_EQUIPMENT_WITH_ORGANICS)
                 warnings.push_back(
-                    format_text("WARNING: Report #%d has unknown types of pairs (%u).\r\n", k,
-                                unsigned(report.pair_types)));
+                    {CustomWarningKind::UnknownPairTypes, k, unsigned(report.pair_types)});
         } else if (report.sector_sort < SORT_BY_SECTOR || report.sector_sort > SORT_BY_TURNS) {
             warnings.push_back(
-                format_text("WARNING: Report #%d has an unknown sort order (%u).\r\n", k,
-                            unsigned(report.sector_sort)));
+                {CustomWarningKind::UnknownSortOrder, k, unsigned(report.sector_sort)});
         }
     }
     return warnings;
 }
 
-int load_custom_reports(const std::string& path, CustomReportSet& destination, size_t* warnings) {
-    if (warnings) *warnings = 0;
-    show_message(format_text("Loading custom report file: %s\r\n", path.c_str()));
-    const CustomReadResult read = read_custom_file(path, destination);
-    // The program's own file, once opened, is backed up at the first save.
-    if (&destination == &CustomReports && read.status != CustomReadStatus::OpenFailed)
-        CustomReportsBackup = BACKUP_DUE;
-    switch (read.status) {
-    case CustomReadStatus::Loaded: break;
-    case CustomReadStatus::OpenFailed:
-        show_message("** ERROR ** Unable to open the file for reading.\r\n");
-        show_system_error(LABEL_TEN, read.error_number);
-        return 3;
-    case CustomReadStatus::ShortVersion:
-        show_message("** ERROR ** Ran out of data while reading the file version.\r\n");
-        return 3;
-    case CustomReadStatus::NotCustomFile:
-        show_message("** ERROR ** The file is not a ORBITEER custom reports file.\r\n");
-        return 3;
-    case CustomReadStatus::BadVersion:
-        show_message("** ERROR ** Unrecognized version number in the file.\r\n");
-        return 3;
-    case CustomReadStatus::Short:
-        show_message("** ERROR ** Ran out of data while reading the file.\r\n");
-        show_message(format_text("            Expected %u bytes, read %u bytes.\r\n",
-                                 unsigned(CUSTOM_SET_SIZE), unsigned(read.bytes_read)));
-        return 3;
-    }
-    const std::vector<std::string> repaired = repair_custom_set(destination);
-    for (const std::string& warning : repaired) show_message(warning);
-    if (warnings) *warnings = repaired.size();
-    show_message("Load complete.\r\n\n");
-    return 0;
+CustomFileLoad load_custom_file(const std::string& path) {
+    CustomFileLoad load;
+    load.read = read_custom_file(path, load.set);
+    if (load.loaded()) load.warnings = repair_custom_set(load.set);
+    return load;
 }
 
-int save_custom_reports() {
-    if (!CustomReportsModified) return SAVE_NOT_DONE;
-    show_message("\r\n");
-    if (!ask_yes("The custom reports have been modified.  Save to disk?")) return SAVE_NOT_DONE;
-    const SavedFile texts = {CustomReportsPath, ".CUK", "Renaming original file for backup",
-                             "Saving data to disk.\r\n", "CUSTOM REPORTS NOT SAVED.\r\n"};
-    const SaveOutcome outcome = save_with_backup(CustomReportsBackup, texts, [] {
-        return write_custom_file(CustomReportsPath, CustomReports);
-    });
-    if (outcome == SAVE_DONE) CustomReportsModified = false;
-    return outcome;
-}
-
-int start_custom_reports() {
-    CustomReportsPath = with_extension(DatabasePath, ".CUS");
-    init_custom_reports();
-    if (!file_exists(CustomReportsPath)) {
-        con_printf("NOTE: Did not find custom reports file: %s\r\n\n", CustomReportsPath.c_str());
-        return 0;
-    }
-    return load_custom_reports(CustomReportsPath, CustomReports);
+void take_custom_file(CustomReportBook& book, const CustomFileLoad& load) {
+    if (load.read.status != CustomReadStatus::OpenFailed) book.backup = BACKUP_DUE;
+    if (load.loaded()) book.set = load.set;
 }

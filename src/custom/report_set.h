@@ -1,8 +1,9 @@
 // The custom reports: six stored report definitions that pick sectors, single ports or pairs of
 // trading ports out of the Database, kept in one 604-byte block that is also the layout of the
-// custom reports file (NAME.CUS beside the database file) byte for byte. This module owns the
-// program's set, the current report, the modified flag and the first-save backup state of the
-// file, loads and saves the file with its messages, and lists the slots and asks for one.
+// custom reports file (NAME.CUS beside the database file) byte for byte. This module keeps the
+// book of a run (the set, the current report, the modified flag and the first-save backup
+// state of its file), reads a file into a set made safe to use with the warnings as values,
+// and writes a set; the messages, the slot list and the report choice are the screens'.
 //
 //   CustomReportSet (604 bytes): a 16-byte header, then slots 1 to 6 of 98 bytes each
 //   offset  size  header field
@@ -155,15 +156,18 @@ static_assert(sizeof(CustomReportSet) == 604);
 
 inline constexpr size_t CUSTOM_SET_SIZE = sizeof(CustomReportSet);
 
-// The program's set, loaded at start-up and saved when the custom reports menu is left and at
-// the end of the run.
-extern CustomReportSet CustomReports;
-// The current report: 0 while none was chosen (the current report is then slot 1), else 1..6.
-extern int CurrentReportNumber;
-// Set by every change the editor makes; cleared by a successful save.
-extern bool CustomReportsModified;
-// The first-save backup of the custom reports file (".CUK") in this run.
-extern BackupStatus CustomReportsBackup;
+// A set as the program writes it with no report defined: the header (version 1.1) and six
+// unused slots, every byte 0.
+CustomReportSet empty_custom_set();
+
+// The custom reports of a run: the set, loaded at start-up and saved when the custom reports
+// menu is left and at the end of the run, with the current report and the state of its file.
+struct CustomReportBook {
+    CustomReportSet set = empty_custom_set();
+    int current = 0;  // 0 while none was chosen (the current report is then slot 1), else 1..6
+    bool modified = false;  // set by every change of a report; cleared by a successful save
+    BackupStatus backup = BACKUP_NOT_DUE;  // the first-save backup (".CUK") of this run
+};
 
 // Slot k (1..6) of a set.
 inline CustomReport& custom_slot(CustomReportSet& set, int k) { return set.slots[k - 1]; }
@@ -176,24 +180,26 @@ inline bool report_defined(const CustomReport& report) {
 }
 // The title as text: never more than the title's bytes, whether or not its NUL is there.
 std::string report_title(const CustomReport& report);
-// The current report of the program's set: slot CurrentReportNumber, or slot 1 before any.
-CustomReport& current_custom_report();
+// The book's current report: slot book.current, or slot 1 before any was chosen.
+CustomReport& current_custom_report(CustomReportBook& book);
+// The current report's slot when it holds a report, else 0.
+int current_defined_report(const CustomReportBook& book);
+// Empties the book's set and forgets the current report; the state of its file stays.
+void clear_custom_reports(CustomReportBook& book);
 
-// Zeroes the program's set, writes its header (version 1.1), and forgets the current report.
-void init_custom_reports();
-// Puts the module's state back to the start of a run: an empty set, nothing modified, no
-// backup due.
-void reset_custom_reports_state();
-
-// Prints the six slots of a set, "  (k)  title" or "<UNUSED>" with the digit highlighted, and
-// a blank line after them.
-void list_custom_reports(const CustomReportSet& set);
+// True when at least one slot of the set holds a report.
+bool custom_reports_defined(const CustomReportSet& set);
 // The keys of a report choice: "0" and the digits of the set's defined slots.
 std::string report_choice_keys(const CustomReportSet& set);
-// Asks the question with the report choice of the program's set: the default is the current
-// report when it is defined, else the first defined slot. The chosen slot (1..6) becomes the
-// current report; 0 means abort.
-int choose_custom_report(const std::string& question);
+// The default of the book's report choice: the current report when it is defined, else the
+// first defined slot, else '0'.
+char report_choice_default(const CustomReportBook& book);
+// Copies slot source (1..6) over slot destination, which becomes the current report; the set
+// is marked modified.
+void copy_custom_report(CustomReportBook& book, int source, int destination);
+// Puts a report (one read from another file) into slot destination; the set is marked modified
+// and the current report stays.
+void put_custom_report(CustomReportBook& book, int destination, const CustomReport& report);
 
 // Why a custom reports file was refused, or that it was read.
 enum class CustomReadStatus : uint8_t {
@@ -214,20 +220,33 @@ struct CustomReadResult {
 CustomReadResult read_custom_file(const std::string& path, CustomReportSet& destination);
 // Writes the set as a new file that replaces path once complete.
 WriteResult write_custom_file(const std::string& path, const CustomReportSet& set);
+// A value of a file's set that no report can hold, found while making the set safe to use.
+enum class CustomWarningKind : uint8_t {
+    UnknownType,       // value: the type (above 3); the slot is taken as unused
+    TitleWithoutEnd,   // the title has no NUL; it is cut to CUSTOM_TITLE_MAX characters
+    UnknownSortOrder,  // value: the sort order (sector_sort or pair_sort); kept
+    UnknownPairTypes,  // value: pair_types; kept
+};
+struct CustomWarning {
+    CustomWarningKind kind;
+    int slot;        // 1..6
+    unsigned value;  // what was stored, where the kind says
+};
 // Makes a set read from a file safe to use: a type above 3 makes the slot unused, a title
 // without its NUL is cut to 59 characters. Returns the warnings for the user, also for sort
-// orders and pair types no report knows (they are kept; the reports treat them as unknown).
-std::vector<std::string> repair_custom_set(CustomReportSet& set);
-// Reads a whole set from the file at path into destination with the messages of loading
-// ("Loading custom report file: ...", a refusal, warnings about values no report can hold,
-// "Load complete."). 0 on success, 3 on failure. For the program's own set an opened file
-// makes the first save back it up. warnings, when given, receives the number of warnings shown.
-int load_custom_reports(const std::string& path, CustomReportSet& destination,
-                        size_t* warnings = nullptr);
-// Offers the modified set for saving, makes the first-save backup when due and writes the
-// file: -1 when nothing was done (unchanged, or declined), 0 when saved, 3 on failure.
-int save_custom_reports();
-// The start-up of the custom reports: the path beside the database file, an empty set, and
-// the file loaded when it exists ("NOTE: Did not find ..." otherwise). 0, or 3 when the file
-// was refused.
-int start_custom_reports();
+// orders and pair types no report knows (they are kept; the reports treat them as unknown),
+// in slot order.
+std::vector<CustomWarning> repair_custom_set(CustomReportSet& set);
+
+// A custom reports file read for use.
+struct CustomFileLoad {
+    CustomReadResult read;
+    CustomReportSet set = empty_custom_set();  // when loaded: the file's set, made safe to use
+    std::vector<CustomWarning> warnings;       // what making it safe found
+    bool loaded() const { return read.status == CustomReadStatus::Loaded; }
+};
+// Reads the whole set from the file at path and makes it safe to use.
+CustomFileLoad load_custom_file(const std::string& path);
+// Takes the load of the book's own file: a file that could be opened (even a refused one) is
+// backed up at the first save, and a loaded set becomes the book's.
+void take_custom_file(CustomReportBook& book, const CustomFileLoad& load);

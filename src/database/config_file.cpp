@@ -5,19 +5,17 @@
 
 #include "platform/files.h"
 
-ConfigBlock Config;
-std::string ConfigDirectory;
-
-void set_config_defaults() {
-    std::memset(&Config, 0, sizeof Config);
-    std::memcpy(Config.magic, "ORBITEER", 8);
-    std::memcpy(Config.type_tag, "CUS", 4);
-    Config.version = 1.1f;
+ConfigBlock default_config_block() {
+    ConfigBlock block;
+    std::memset(&block, 0, sizeof block);
+    std::memcpy(block.magic, "ORBITEER", 8);
+    std::memcpy(block.type_tag, "CUS", 4);
+    block.version = 1.1f;
+    return block;
 }
 
 ConfigReadResult read_config_file(const std::string& path) {
     ConfigReadResult result;
-    set_config_defaults();
     if (!file_exists(path)) {
         result.status = ConfigReadStatus::Missing;
         return result;
@@ -42,23 +40,24 @@ ConfigReadResult read_config_file(const std::string& path) {
         std::rewind(f.get());
         size_t got = std::fread(bytes, 1, sizeof block, f.get());
         // What was read is kept, the rest stays as the defaults have it.
-        std::memcpy(&Config, bytes, got);
+        std::memcpy(&result.block, bytes, got);
         if (got != sizeof block) {
             result.status = ConfigReadStatus::Short;
             result.bytes_read = got;
         }
     }
-    Config.version = 1.1f;
+    result.block.version = 1.1f;
     return result;
 }
 
-WriteResult write_config_file(const std::string& path) {
+WriteResult write_config_file(const std::string& path, const ConfigBlock& block,
+                              const std::string& directory) {
     // The configuration directory is made when the file is first written.
-    if (!make_directories(ConfigDirectory)) {
+    if (!make_directories(directory)) {
         WriteResult result;
         result.status = WriteStatus::OpenFailed;
         result.error_number = errno;
         return result;
     }
-    return write_block_file(path, &Config, sizeof Config);
+    return write_block_file(path, &block, sizeof block);
 }

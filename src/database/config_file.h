@@ -1,7 +1,8 @@
 // The user's settings: one 256-byte block, the same in memory and in the configuration file
-// ORBITEER.CFG in the configuration directory. This module reads and writes the file and
-// returns what happened; the configuration menu (config/) loads it at start-up, changes it and
-// offers it for saving, with the messages.
+// ORBITEER.CFG in the configuration directory, and the configuration of a run that holds it with
+// the state of its file. This module reads and writes the file and returns what happened; the
+// settings themselves are changed through config/, and the screens load the file at start-up,
+// show the configuration menu and offer the block for saving, with the messages.
 //
 //   offset  size  field
 //   0       8     "ORBITEER"
@@ -51,9 +52,6 @@ static_assert(offsetof(ConfigBlock, video_mode) == 82);
 static_assert(offsetof(ConfigBlock, log_append) == 84);
 static_assert(offsetof(ConfigBlock, reserved_85) == 85);
 
-extern ConfigBlock Config;
-extern std::string ConfigDirectory;  // directory of the configuration file, ends in '/'
-
 // Why the configuration file was not taken, or that it was.
 enum class ConfigReadStatus : uint8_t {
     Loaded,
@@ -64,16 +62,31 @@ enum class ConfigReadStatus : uint8_t {
     NotConfigFile,
     BadVersion,
 };
+
+// The block of a new configuration: the header with version 1.1, every setting and reserved
+// byte 0.
+ConfigBlock default_config_block();
+
 struct ConfigReadResult {
     ConfigReadStatus status = ConfigReadStatus::Loaded;
     int error_number = 0;
     size_t bytes_read = 0;
+    ConfigBlock block = default_config_block();  // the defaults with what was taken over them
 };
 
-// Puts the defaults into Config.
-void set_config_defaults();
-// Reads the file at path into Config, over the defaults; a refused file leaves the defaults.
+// The configuration of one run: the block and the state of its file.
+struct Configuration {
+    ConfigBlock block = default_config_block();
+    std::string directory;                 // directory of the configuration file, ends in '/'
+    std::string path;                      // the file, once the start-up looked for it
+    bool modified = false;                 // the block differs from the file
+    BackupStatus backup = BACKUP_NOT_DUE;  // the first-save backup (".CFK") of this run
+};
+
+// Reads the file at path over the defaults, the version always 1.1; a refused file gives the
+// defaults, a short one keeps what was read.
 ConfigReadResult read_config_file(const std::string& path);
-// Writes Config as a new file that replaces path once complete, making the configuration
-// directory first when it is missing.
-WriteResult write_config_file(const std::string& path);
+// Writes the block as a new file that replaces path once complete, making directory (the
+// configuration directory) first when it is missing.
+WriteResult write_config_file(const std::string& path, const ConfigBlock& block,
+                              const std::string& directory);

@@ -1,9 +1,9 @@
 #include "ui/pager.h"
 
-#include "database/config_file.h"
 #include "platform/console.h"
 #include "platform/text.h"
 #include "ui/prompts.h"
+#include "ui/run_config.h"
 
 uint16_t ScreenRows = 25;
 bool DesqviewPresent = false;
@@ -27,7 +27,7 @@ std::string window_size_warning(int columns, int rows) {
 void notice_window_size() {
     if (con_resize_count() == SeenResizes) return;
     SeenResizes = con_resize_count();
-    if (!(DesqviewPresent && Config.dv_lines)) ScreenRows = uint16_t(con_bottom_row());
+    if (!(DesqviewPresent && run_config().block.dv_lines)) ScreenRows = uint16_t(con_bottom_row());
     if (RedrawScreen) RedrawScreen();
     const std::string warning = window_size_warning(con_width(), con_bottom_row());
     if (warning.empty()) return;

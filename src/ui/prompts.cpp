@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "database/calendar.h"
-#include "database/config_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "ui/pager.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void pause_with(const char* text) {
 
 }  // namespace
 
-bool hot_keys_on() { return Config.hot_keys != 0; }
+bool hot_keys_on() { return run_config().block.hot_keys != 0; }
 
 void take_back_echo() {
     // When the echo wrapped the cursor to the first column, the character taken back is the

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdarg>
 
-#include "database/config_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -11,6 +10,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/prompts.h"
+#include "ui/run_config.h"
 
 std::FILE* ReportFile = nullptr;
 bool ReportFileIsLog = false;
@@ -256,7 +256,7 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         count_lines(2);
         return 0;
     }
-    const char* mode = (!LogOpenedThisRun && Config.log_append == 0) ? "w" : "a";
+    const char* mode = (!LogOpenedThisRun && run_config().block.log_append == 0) ? "w" : "a";
     LogOpenedThisRun = true;
     std::string path = resolve_existing(LogPath);
     ReportFile = open_buffered(path, mode, ReportBuffer, sizeof ReportBuffer, NO_LINK);

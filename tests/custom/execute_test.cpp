@@ -13,6 +13,8 @@
 #include "custom/filter.h"
 #include "custom/report_set.h"
 #include "ports/ports_fixture.h"
+#include "screens/custom_definition_screens.h"
+#include "screens/custom_execute_screens.h"
 #include "support/scripted_console.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
@@ -78,8 +80,7 @@ class ExecuteTest : public PortsTest {
 public:
     void SetUp() override {
         PortsTest::SetUp();
-        reset_custom_reports_state();
-        init_custom_reports();
+        reset_run_custom_book();
     }
     // Runs a sector or single-port report from the start sector; the keys are typed ahead.
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
@@ -364,7 +365,7 @@ TEST_F(SectorRuns, OrdersAndDistanceBounds) {
 
 TEST_F(SectorRuns, NothingFoundStillMakesAReport) {
     // Into the report file as well: the report says it found nothing.
-    custom_slot(CustomReports, 1) = mined(SORT_BY_SECTOR, 6, 254);
+    custom_slot(run_custom_book().set, 1) = mined(SORT_BY_SECTOR, 6, 254);
     script::keys("*e\r1\r1\r\r\rq\r");
     run_menu("Custom Reports Menu:", EXECUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
@@ -484,8 +485,8 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
 }
 
 TEST_F(SectorRuns, IntoAReportFileThroughTheMenu) {
-    custom_slot(CustomReports, 2) = mined(SORT_BY_DISTANCE, 0, 2);
-    std::strcpy(custom_slot(CustomReports, 2).title, "Mined sectors");
+    custom_slot(run_custom_book().set, 2) = mined(SORT_BY_DISTANCE, 0, 2);
+    std::strcpy(custom_slot(run_custom_book().set, 2).title, "Mined sectors");
     script::keys("*e\r2\r1\r\r\rq\r");
     run_menu("Custom Reports Menu:", EXECUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
@@ -497,7 +498,7 @@ TEST_F(SectorRuns, IntoAReportFileThroughTheMenu) {
             " ---- --- ----------------- -------------------------------------------------\n"
             "    1   0 . . . M .. ... .. \n"
             "    3   2 . . . M .. ... .. \n");
-    EXPECT_EQ(CurrentReportNumber, 2);
+    EXPECT_EQ(run_custom_book().current, 2);
     EXPECT_NE(script::transcript().find("Paused.  Press 'Enter' to return to the menu."),
               std::string::npos);
 }
@@ -641,8 +642,8 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     changed();
     CustomReport r = open_report(CR_SECTOR);
     r.min_mines = 1;
-    custom_slot(CustomReports, 4) = r;
-    const CustomReportSet before = CustomReports;
+    custom_slot(run_custom_book().set, 4) = r;
+    const CustomReportSet before = run_custom_book().set;
     struct Case {
         const char* what;
         std::string keys;
@@ -665,9 +666,9 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
         EXPECT_EQ(listed(t).size(), c.rows);
     }
     EXPECT_NE(script::transcript().find("Enter sector number or 0 to abort"), std::string::npos);
-    EXPECT_EQ(CurrentReportNumber, 4);
-    EXPECT_EQ(std::memcmp(&before, &CustomReports, sizeof before), 0) << "a run changes no report";
-    EXPECT_FALSE(CustomReportsModified);
+    EXPECT_EQ(run_custom_book().current, 4);
+    EXPECT_EQ(std::memcmp(&before, &run_custom_book().set, sizeof before), 0) << "a run changes no report";
+    EXPECT_FALSE(run_custom_book().modified);
 }
 
 // A custom reports file from elsewhere with orders and pair types no report can hold: the load

@@ -3,12 +3,14 @@
 // the run's end with their question and first-save backup.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "custom/custom_fixture.h"
 #include "custom/report_set.h"
 #include "platform/files.h"
+#include "screens/custom_definition_screens.h"
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
@@ -55,13 +57,14 @@ TEST(CustomReportLayout, FieldsLieAtTheirOffsets) {
 }
 
 TEST(CustomReportLayout, InitGivesTheHeaderAndSixUnusedSlots) {
-    fresh_run();
-    CustomReports.slots[3].type = CR_SECTOR;
-    CurrentReportNumber = 4;
-    init_custom_reports();
-    EXPECT_EQ(bytes_of(CustomReports), bytes_of(empty_set()));
-    EXPECT_EQ(CurrentReportNumber, 0);
-    EXPECT_EQ(&current_custom_report(), &custom_slot(CustomReports, 1));
+    CustomReportBook book;
+    EXPECT_EQ(bytes_of(book.set), bytes_of(empty_set()));
+    book.set.slots[3].type = CR_SECTOR;
+    book.current = 4;
+    clear_custom_reports(book);
+    EXPECT_EQ(bytes_of(book.set), bytes_of(empty_set()));
+    EXPECT_EQ(book.current, 0);
+    EXPECT_EQ(&current_custom_report(book), &custom_slot(book.set, 1));
 }
 
 // A set as another program may have written it: every byte in use, reserved ones included.
@@ -134,7 +137,7 @@ TEST(CustomReportFile, LoaderRefusalsAndAcceptedVersions) {
             EXPECT_EQ(bytes_of(destination), before);  // a refused file changes nothing
         }
         // Only the program's own file is backed up.
-        EXPECT_EQ(CustomReportsBackup, BACKUP_NOT_DUE);
+        EXPECT_EQ(run_custom_book().backup, BACKUP_NOT_DUE);
     }
 }
 
@@ -186,6 +189,205 @@ TEST(CustomReportFile, ValuesNoReportCanHoldAreMadeSafeAndReported) {
     EXPECT_EQ(report_title(custom_slot(loaded, 2)), "Unknown kind");  // its bytes are kept
     EXPECT_EQ(custom_slot(loaded, 3).sector_sort, 9);                 // kept, shown as unknown
     EXPECT_EQ(report_choice_keys(loaded), "01345");
+}
+
+// A warning as a test reads it: "kind slot value".
+std::string described(const CustomWarning& w) {
+    const char* kind = w.kind == CustomWarningKind::UnknownType        ? "type"
+                       : w.kind == CustomWarningKind::TitleWithoutEnd  ? "title"
+                       : w.kind == CustomWarningKind::UnknownSortOrder ? "sort"
+                                                                       : "pairs";
+    return std::string(kind) + " " + std::to_string(w.slot) + " " + std::to_string(w.value);
+}
+
+TEST(CustomReportRead, TheSetAndItsWarningsAsValues) {
+    const CustomReportSet traded = traded_set();
+    const std::vector<uint8_t> good = bytes_of(traded);
+    // The traded set with one slot changed.
+    auto with = [&](int k, auto change) {
+        CustomReportSet set = traded;
+        change(custom_slot(set, k));
+        return set;
+    };
+    const CustomReportSet no_end =
+        with(1, [](CustomReport& r) { std::memset(r.title, 'T', sizeof r.title); });
+    const CustomReportSet unused_no_end = with(2, [](CustomReport& r) {
+        r.type = CR_UNUSED;
+        std::memset(r.title, 'U', sizeof r.title);
+    });
+    const CustomReportSet type_4 = with(3, [](CustomReport& r) {
+        r.type = 4;
+        std::memset(r.title, 'V', sizeof r.title);  // no warning about the title of an unused slot
+    });
+    const CustomReportSet sector_sort_0 = with(3, [](CustomReport& r) {
+        r.type = CR_SECTOR;
+        r.sector_sort = 0;
+    });
+    const CustomReportSet port_sort_4 = with(4, [](CustomReport& r) {
+        r.type = CR_SINGLE_PORT;
+        r.sector_sort = 4;
+        r.pair_sort = 0;  // no concern of a single-port report
+    });
+    const CustomReportSet pairs_unknown = with(5, [](CustomReport& r) {
+        r.type = CR_PAIRED_PORTS;
+        r.pair_sort = 0;
+        r.pair_types = 9;
+        r.sector_sort = 0;  // no concern of a paired-ports report
+    });
+    // What the load makes of a set: the title cut, an unknown type unused, the rest kept.
+    auto made_safe = [](CustomReportSet set, int k, bool unused) {
+        set.header.version = 1.1f;
+        CustomReport& r = custom_slot(set, k);
+        r.title[CUSTOM_TITLE_MAX] = 0;
+        if (unused) r.type = CR_UNUSED;
+        return set;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        CustomReadStatus status;
+        size_t bytes_read;
+        std::vector<uint8_t> set;  // when loaded
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"15 bytes",
+         std::vector<uint8_t>(good.begin(), good.begin() + 15),
+         CustomReadStatus::ShortVersion,
+         0,
+         {},
+         {}},
+        {"magic", patched(good, 0, {'X'}), CustomReadStatus::NotCustomFile, 0, {}, {}},
+        {"1.2", patched(good, 12, f32le(1.2f)), CustomReadStatus::BadVersion, 0, {}, {}},
+        {"603 bytes",
+         std::vector<uint8_t>(good.begin(), good.end() - 1),
+         CustomReadStatus::Short,
+         603,
+         {},
+         {}},
+        {"0.4", patched(good, 12, f32le(0.4f)), CustomReadStatus::Loaded, 0, good, {}},
+        {"title without its end",
+         bytes_of(no_end),
+         CustomReadStatus::Loaded,
+         0,
+         bytes_of(made_safe(no_end, 1, false)),
+         {"title 1 0"}},
+        {"an unused slot's title without its end",
+         bytes_of(unused_no_end),
+         CustomReadStatus::Loaded,
+         0,
+         bytes_of(made_safe(unused_no_end, 2, false)),
+         {}},
+        {"type 4",
+         bytes_of(type_4),
+         CustomReadStatus::Loaded,
+         0,
+         bytes_of(made_safe(type_4, 3, true)),
+         {"type 3 4"}},
+        {"sector sort 0",
+         bytes_of(sector_sort_0),
+         CustomReadStatus::Loaded,
+         0,
+         bytes_of(sector_sort_0),
+         {"sort 3 0"}},
+        {"single-port sort 4",
+         bytes_of(port_sort_4),
+         CustomReadStatus::Loaded,
+         0,
+         bytes_of(port_sort_4),
+         {"sort 4 4"}},
+        {"pair sort and pair types",
+         bytes_of(pairs_unknown),
+         CustomReadStatus::Loaded,
+         0,
+         bytes_of(pairs_unknown),
+         {"sort 5 0", "pairs 5 9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file_bytes(dir.file("X.CUS"), c.file);
+        const CustomFileLoad load = load_custom_file(dir.file("X.CUS"));
+        EXPECT_EQ(load.read.status, c.status);
+        if (c.status == CustomReadStatus::Short) {
+            EXPECT_EQ(load.read.bytes_read, c.bytes_read);
+        }
+        std::vector<std::string> warnings;
+        for (const CustomWarning& w : load.warnings) warnings.push_back(described(w));
+        EXPECT_EQ(warnings, c.warnings);
+        if (load.loaded()) {
+            EXPECT_EQ(bytes_of(load.set), c.set);
+        }
+    }
+
+    TempDir dir;
+    const CustomFileLoad missing = load_custom_file(dir.file("NONE.CUS"));
+    EXPECT_EQ(missing.read.status, CustomReadStatus::OpenFailed);
+    EXPECT_EQ(missing.read.error_number, ENOENT);
+}
+
+TEST(CustomReportRead, TheBooksOwnFileIsBackedUpOnceItWasOpened) {
+    struct Case {
+        const char* what;
+        CustomReadStatus status;
+        bool taken;
+        BackupStatus backup;
+    };
+    const Case cases[] = {
+        {"loaded", CustomReadStatus::Loaded, true, BACKUP_DUE},
+        {"refused", CustomReadStatus::BadVersion, false, BACKUP_DUE},
+        {"not opened", CustomReadStatus::OpenFailed, false, BACKUP_NOT_DUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomFileLoad load;
+        load.read.status = c.status;
+        load.set = traded_set();
+        CustomReportBook book;
+        take_custom_file(book, load);
+        EXPECT_EQ(bytes_of(book.set), bytes_of(c.taken ? traded_set() : empty_set()));
+        EXPECT_EQ(book.backup, c.backup);
+        EXPECT_FALSE(book.modified);
+    }
+}
+
+TEST(CustomReportBook, ChoiceDefaultsCopiesAndTheCurrentReport) {
+    CustomReportBook book;
+    EXPECT_FALSE(custom_reports_defined(book.set));
+    EXPECT_EQ(report_choice_default(book), '0');
+    custom_slot(book.set, 3).type = CR_SECTOR;
+    custom_slot(book.set, 5).type = CR_PAIRED_PORTS;
+    EXPECT_TRUE(custom_reports_defined(book.set));
+    struct Case {
+        int current;
+        int defined_current;
+        char choice_default;
+    };
+    // An unused or impossible current report leaves the first defined slot as the default.
+    const Case cases[] = {{0, 0, '3'}, {5, 5, '5'}, {4, 0, '3'}, {7, 0, '3'}, {-1, 0, '3'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        book.current = c.current;
+        EXPECT_EQ(current_defined_report(book), c.defined_current);
+        EXPECT_EQ(report_choice_default(book), c.choice_default);
+        const int k = c.current >= 1 && c.current <= CUSTOM_SLOTS ? c.current : 1;
+        EXPECT_EQ(&current_custom_report(book), &custom_slot(book.set, k));
+    }
+
+    book.current = 3;
+    set_title(custom_slot(book.set, 3), "Three");
+    copy_custom_report(book, 3, 6);
+    EXPECT_TRUE(book.modified);
+    EXPECT_EQ(book.current, 6);
+    EXPECT_EQ(report_title(custom_slot(book.set, 6)), "Three");
+
+    book.modified = false;
+    CustomReport other = custom_slot(book.set, 5);
+    set_title(other, "Other");
+    put_custom_report(book, 1, other);
+    EXPECT_TRUE(book.modified);
+    EXPECT_EQ(book.current, 6);  // a report from another file does not become the current one
+    EXPECT_EQ(report_choice_keys(book.set), "01356");
 }
 
 TEST(CustomReportStartup, RefusedFileEndsTheStartWithCode3) {

@@ -48,14 +48,16 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "config/config.h"
 #include "custom/report_set.h"
 #include "database/config_file.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "platform/text.h"
 #include "quiet_console.h"
+#include "screens/config_screens.h"
+#include "screens/custom_definition_screens.h"
 #include "ui/file_dialogue.h"
+#include "ui/run_config.h"
 
 namespace fs = std::filesystem;
 
@@ -215,10 +217,12 @@ void report(EventKind kind, uint32_t value) {
     quiet_console::set_overrun_limit(0);
     quiet_console::keep_transcript(true);
 
-    ConfigDirectory = dir + "/";
-    load_config();
-    uint32_t c = config_generation(Config);
-    if (Config.dv_lines != dv_lines_of(c)) child_fail("ORBITEER.CFG did not load");
+    Configuration& config = run_config();
+    CustomReportBook& book = run_custom_book();
+    config.directory = dir + "/";
+    load_config(config);
+    uint32_t c = config_generation(config.block);
+    if (config.block.dv_lines != dv_lines_of(c)) child_fail("ORBITEER.CFG did not load");
     MainDatabase = allocate_database();
     if (!MainDatabase) child_fail("no memory for the Database");
     DatabaseModified = false;
@@ -229,10 +233,10 @@ void report(EventKind kind, uint32_t value) {
     std::optional<uint32_t> loaded = note_generation(MainNotes, 1);
     if (!loaded) child_fail("NAME.DAT holds no generation");
     uint32_t g = *loaded;
-    if (start_custom_reports() != 0) child_fail("NAME.CUS did not load");
-    if (CustomReportsBackup != BACKUP_DUE)
+    if (start_custom_reports(book) != 0) child_fail("NAME.CUS did not load");
+    if (book.backup != BACKUP_DUE)
         child_fail("the load did not make the first custom reports save's backup due");
-    std::optional<uint32_t> custom_loaded = custom_generation(CustomReports);
+    std::optional<uint32_t> custom_loaded = custom_generation(book.set);
     if (!custom_loaded) child_fail("NAME.CUS holds no generation");
     uint32_t k = *custom_loaded;
     report(LOADED, g);
@@ -255,29 +259,29 @@ void report(EventKind kind, uint32_t value) {
 
         // The configuration menu: (D)ESQview lines set to the new value, (Q)uit declining the
         // menu's offer to save, then the save as the end of the run makes it.
-        set_config_number(Config, ++c);
+        set_config_number(config.block, ++c);
         quiet_console::keys("d" + ENTER + std::to_string(dv_lines_of(c)) + ENTER + "q" + ENTER +
                             "n" + ENTER);
         config_menu();
-        if (quiet_console::pending() != 0 || Config.dv_lines != dv_lines_of(c))
+        if (quiet_console::pending() != 0 || config.block.dv_lines != dv_lines_of(c))
             child_fail("the configuration menu did not take its keys");
         quiet_console::keys("y" + ENTER);  // "The configuration has been modified.  Save to disk?"
         report(CONFIG_SAVE_BEGUN, c);
-        if (save_config() != SAVE_DONE)
+        if (save_config(config) != SAVE_DONE)
             child_fail("save_config did not save generation " + std::to_string(c));
         if (quiet_console::pending() != 0) child_fail("save_config did not ask its question");
         report(CONFIG_SAVE_DONE, c);
 
         // The custom reports as the editor leaves them changed.
-        put_custom_generation(CustomReports, ++k);
-        CustomReportsModified = true;
+        put_custom_generation(book.set, ++k);
+        book.modified = true;
         quiet_console::keys("y" + ENTER);  // "The custom reports have been modified.  Save ..."
         report(CUSTOM_SAVE_BEGUN, k);
-        if (save_custom_reports() != SAVE_DONE)
+        if (save_custom_reports(book) != SAVE_DONE)
             child_fail("save_custom_reports did not save generation " + std::to_string(k));
         if (quiet_console::pending() != 0)
             child_fail("save_custom_reports did not ask its question");
-        if (first && CustomReportsBackup != BACKUP_DONE)
+        if (first && book.backup != BACKUP_DONE)
             child_fail("the first custom reports save made no backup NAME.CUK");
         report(CUSTOM_SAVE_DONE, k);
     }
@@ -390,10 +394,10 @@ Found examine_config(const std::string& path, const ConfigBlock& base) {
             "read_config_file refused it (status " + std::to_string(int(r.status)) + ")";
         return found;
     }
-    const uint32_t c = config_generation(Config);
+    const uint32_t c = config_generation(r.block);
     ConfigBlock expected = base;
     put_config_generation(expected, c);
-    if (std::memcmp(&Config, &expected, sizeof expected) != 0) {
+    if (std::memcmp(&r.block, &expected, sizeof expected) != 0) {
         found.problem = "it says generation " + std::to_string(c) +
                         " but does not hold that generation's settings";
         return found;
@@ -761,21 +765,21 @@ int main(int argc, char** argv) {
     }
     ConfigBlock base_config;
     {
-        ConfigDirectory = dir + "/";
-        set_config_defaults();
-        put_config_generation(Config, 0);
-        if (write_config_file(config_path).status != WriteStatus::Written ||
-            read_config_file(config_path).status != ConfigReadStatus::Loaded) {
+        ConfigBlock block = default_config_block();
+        put_config_generation(block, 0);
+        const bool written =
+            write_config_file(config_path, block, dir + "/").status == WriteStatus::Written;
+        const ConfigReadResult back = read_config_file(config_path);
+        if (!written || back.status != ConfigReadStatus::Loaded) {
             std::fprintf(stderr, "orbiteer_kill_test: cannot write %s\n", config_path.c_str());
             return 1;
         }
-        base_config = Config;
+        base_config = back.block;
     }
     CustomReportSet base_custom;
     {
-        init_custom_reports();
-        put_custom_generation(CustomReports, 0);
-        base_custom = CustomReports;
+        base_custom = empty_custom_set();
+        put_custom_generation(base_custom, 0);
         if (write_custom_file(custom_path, base_custom).status != WriteStatus::Written) {
             std::fprintf(stderr, "orbiteer_kill_test: cannot write %s\n", custom_path.c_str());
             return 1;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "config/config.h"
 #include "platform/console.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
@@ -14,6 +13,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST_F(Menu, Selection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        Config.hot_keys = c.hot_keys;
+        run_config().block.hot_keys = c.hot_keys;
         script::key(0);     // an arrow
         script::key(0xD1);  // a byte above 127
         script::keys(c.keys);
@@ -177,7 +177,7 @@ TEST_F(Menu, CommandsRunOnAClearedScreenAndPauseWhenTheyAsk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         SetUp();
-        Config.hot_keys = 1;
+        run_config().block.hot_keys = 1;
         Status = c.status;
         script::keys(c.pauses ? "p\rp\rq" : "ppq");
         if (!run(PROBE)) continue;
@@ -198,7 +198,7 @@ TEST_F(Menu, CommandsRunOnAClearedScreenAndPauseWhenTheyAsk) {
 TEST_F(Menu, AReportFileLeftOpenIsMarkedPartial) {
     TempDir dir;
     ReportPath = dir.file("REPORT.RPT");
-    Config.hot_keys = 1;
+    run_config().block.hot_keys = 1;
     script::keys("*rq");
     ASSERT_TRUE(run(MIXED));
     EXPECT_EQ(Log, "R*");

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "config/config.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
 #include "support/file_limit.h"
@@ -11,6 +10,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/run_config.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_report_state();
-        Config.log_append = c.append;
+        run_config().block.log_append = c.append;
         write_file_text(dir.file("GAME.LOG"), "old run\n");
         EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
         report_write("(   1) first\r\n");
