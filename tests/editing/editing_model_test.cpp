@@ -71,22 +71,32 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
         bool warps_changed = false;  // the dead-end facts are then out of date
     };
     const Case cases[] = {
-        {"an avoid added", [](World&) {}, [](Universe& u) { set_avoid(u, 7, true); },
-         {.avoids = 1}, [](World& w) { EXPECT_TRUE(w.at(7).flags & SF_AVOID); }},
-        {"an avoid removed", [](World& w) { w.at(7).flags |= SF_AVOID; },
-         [](Universe& u) { set_avoid(u, 7, false); }, {.avoids = 1},
+        {"an avoid added",
+         [](World&) {},
+         [](Universe& u) { set_avoid(u, 7, true); },
+         {.avoids = 1},
+         [](World& w) { EXPECT_TRUE(w.at(7).flags & SF_AVOID); }},
+        {"an avoid removed",
+         [](World& w) { w.at(7).flags |= SF_AVOID; },
+         [](Universe& u) { set_avoid(u, 7, false); },
+         {.avoids = 1},
          [](World& w) { EXPECT_FALSE(w.at(7).flags & SF_AVOID); }},
-        {"a busted date set", [](World& w) { give_port(w.at(3), 2, false); },
-         [](Universe& u) { set_busted_date(u, 3, date(1993, 3, 10)); }, {.ports = 1},
+        {"a busted date set",
+         [](World& w) { give_port(w.at(3), 2, false); },
+         [](Universe& u) { set_busted_date(u, 3, date(1993, 3, 10)); },
+         {.ports = 1},
          [](World& w) { EXPECT_TRUE(same_date(w.at(3).busted_date, date(1993, 3, 10))); }},
         {"a busted date deleted",
          [](World& w) {
              give_port(w.at(3), 2, false);
              w.at(3).busted_date = date(1993, 3, 10);
          },
-         [](Universe& u) { set_busted_date(u, 3, GameDate{}); }, {.ports = 1},
+         [](Universe& u) { set_busted_date(u, 3, GameDate{}); },
+         {.ports = 1},
          [](World& w) { EXPECT_FALSE(date_is_set(w.at(3).busted_date)); }},
-        {"fighters deployed", [](World&) {}, [](Universe& u) { set_fighters(u, 11, 100, 'D'); },
+        {"fighters deployed",
+         [](World&) {},
+         [](Universe& u) { set_fighters(u, 11, 100, 'D'); },
          {.fighters = 1},
          [](World& w) {
              EXPECT_EQ(w.at(11).fighters, 100);
@@ -99,7 +109,8 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
              w.at(11).fighter_mode = 'T';
              w.at(0).fighters = 1;
          },
-         [](Universe& u) { set_fighters(u, 11, 0, 0); }, {.fighters = 1},
+         [](Universe& u) { set_fighters(u, 11, 0, 0); },
+         {.fighters = 1},
          [](World& w) {
              EXPECT_EQ(w.at(11).fighters, 0);
              EXPECT_EQ(w.at(11).fighter_mode, 0);
@@ -111,9 +122,13 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
              w.at(12).fighters = 5;
              w.at(0).fighters = 1;
          },
-         [](Universe& u) { set_fighters(u, 11, 0, 0); }, {.fighters = 1},
+         [](Universe& u) { set_fighters(u, 11, 0, 0); },
+         {.fighters = 1},
          [](World& w) { EXPECT_EQ(fighters_known(*w.image), 1); }},
-        {"mines laid", [](World&) {}, [](Universe& u) { set_mines(u, 12, 5); }, {.mines = 1},
+        {"mines laid",
+         [](World&) {},
+         [](Universe& u) { set_mines(u, 12, 5); },
+         {.mines = 1},
          [](World& w) {
              EXPECT_EQ(w.at(12).mines, 5);
              EXPECT_EQ(mines_known(*w.image), 1);
@@ -123,9 +138,12 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
              w.at(12).mines = 5;
              w.at(0).mines = 1;
          },
-         [](Universe& u) { set_mines(u, 12, 0); }, {.mines = 1},
+         [](Universe& u) { set_mines(u, 12, 0); },
+         {.mines = 1},
          [](World& w) { EXPECT_EQ(mines_known(*w.image), 0); }},
-        {"a port of class 5", [](World&) {}, [](Universe& u) { set_port_choice(u, 50, '5'); },
+        {"a port of class 5",
+         [](World&) {},
+         [](Universe& u) { set_port_choice(u, 50, '5'); },
          {.ports = 1},
          [](World& w) {
              EXPECT_EQ(w.at(50).port_class, 5);
@@ -133,11 +151,13 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
          }},
         {"a known port of another class is unknown",
          [](World& w) { give_port(w.at(50), 3, true); },
-         [](Universe& u) { set_port_choice(u, 50, '1'); }, {.ports = 1},
+         [](Universe& u) { set_port_choice(u, 50, '1'); },
+         {.ports = 1},
          [](World& w) { EXPECT_EQ(w.at(50).flags & PORT_FLAGS, SF_PORT | SF_SELLS_EQUIPMENT); }},
         {"a known class 8 port becomes the Stardock",
          [](World& w) { give_port(w.at(50), 8, true); },
-         [](Universe& u) { set_port_choice(u, 50, '9'); }, {.ports = 1},
+         [](Universe& u) { set_port_choice(u, 50, '9'); },
+         {.ports = 1},
          [](World& w) {
              EXPECT_EQ(w.at(50).flags & PORT_FLAGS, SF_PORT | SF_STARDOCK | SF_PORT_KNOWN);
          }},
@@ -147,7 +167,8 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
              w.at(50).busted_date = date(1993, 3, 10);
              w.at(50).flags |= SF_EXPLORED;
          },
-         [](Universe& u) { set_port_choice(u, 50, 'N'); }, {.ports = 1},
+         [](Universe& u) { set_port_choice(u, 50, 'N'); },
+         {.ports = 1},
          [](World& w) {
              EXPECT_EQ(w.at(50).flags, SF_EXPLORED);
              EXPECT_EQ(w.at(50).port_class, 0);
@@ -160,7 +181,8 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
              w.at(2).warp_count = 2;
              w.at(2).flags |= SF_EXPLORED;
          },
-         [](Universe& u) { change_warps(u, 2, warps_of("4 5")); }, {.warps = 1},
+         [](Universe& u) { change_warps(u, 2, warps_of("4 5")); },
+         {.warps = 1},
          [](World& w) {
              EXPECT_EQ(w.at(2).warp_count, 2);
              EXPECT_EQ(w.at(2).warps[0], 4);
@@ -169,11 +191,13 @@ TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
              EXPECT_FALSE(w.at(2).flags & SF_EXPLORED);
          },
          true},
-        {"no warps", [](World& w) {
+        {"no warps",
+         [](World& w) {
              w.at(2).warps[0] = 1;
              w.at(2).warp_count = 1;
          },
-         [](Universe& u) { change_warps(u, 2, warps_of("")); }, {.warps = 1},
+         [](Universe& u) { change_warps(u, 2, warps_of("")); },
+         {.warps = 1},
          [](World& w) {
              EXPECT_EQ(w.at(2).warp_count, 0);
              EXPECT_EQ(w.at(2).warps[0], 0);
@@ -285,47 +309,73 @@ TEST(MergeModel, SectorDecisions) {
     const Case cases[] = {
         {"nothing of theirs", [](World&, Database&) {}, false, false, nullptr, {}},
         {"their warps where I have none",
-         [&](World&, Database& t) { warps(t.sectors[5], {6, 7}, false); }, true, false, nullptr,
+         [&](World&, Database& t) {
+             warps(t.sectors[5], {6, 7}, false);
+         },
+         true,
+         false,
+         nullptr,
          {.warps = 1}},
-        {"the same warps", [&](World& m, Database& t) {
+        {"the same warps",
+         [&](World& m, Database& t) {
              warps(m.at(5), {6, 7}, false);
              warps(t.sectors[5], {6, 7}, true);
          },
-         false, false, nullptr, {}},
+         false,
+         false,
+         nullptr,
+         {}},
         {"both explored",
          [&](World& m, Database& t) {
              warps(m.at(5), {6}, true);
              warps(t.sectors[5], {7}, true);
          },
-         false, false, "WARNING: Sector 5 warp information differs.\r\n", {}},
+         false,
+         false,
+         "WARNING: Sector 5 warp information differs.\r\n",
+         {}},
         {"theirs explored over mine unexplored",
          [&](World& m, Database& t) {
              warps(m.at(5), {6}, false);
              warps(t.sectors[5], {7}, true);
          },
-         true, false, "WARNING: Sector 5 warp information differs.\r\n", {.warps = 1}},
+         true,
+         false,
+         "WARNING: Sector 5 warp information differs.\r\n",
+         {.warps = 1}},
         {"their port where I have none",
-         [](World&, Database& t) { give_port(t.sectors[5], 3, true); }, false, true, nullptr,
+         [](World&, Database& t) { give_port(t.sectors[5], 3, true); },
+         false,
+         true,
+         nullptr,
          {.ports = 1}},
         {"their Stardock where my port is of class 8",
          [](World& m, Database& t) {
              give_port(m.at(5), 8, true);
              give_port(t.sectors[5], 9, false);
          },
-         false, true, nullptr, {.ports = 1}},
+         false,
+         true,
+         nullptr,
+         {.ports = 1}},
         {"their Stardock where mine is elsewhere",
          [](World& m, Database& t) {
              give_port(m.at(6), 9, false);
              give_port(t.sectors[5], 9, false);
          },
-         false, false, "WARNING: Your stardock is in sector 6, theirs is in sector 5.\r\n", {}},
+         false,
+         false,
+         "WARNING: Your stardock is in sector 6, theirs is in sector 5.\r\n",
+         {}},
         {"a fourth class 0 port",
          [](World& m, Database& t) {
              for (uint16_t s : {1, 2, 3}) give_port(m.at(s), 0, false);
              give_port(t.sectors[5], 0, false);
          },
-         false, false,
-         "WARNING: You have the maximum class 0 ports defined.  Their database has one\r\n", {}},
+         false,
+         false,
+         "WARNING: You have the maximum class 0 ports defined.  Their database has one\r\n",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -391,17 +441,34 @@ TEST(MergeModel, NoteDecisions) {
     };
     // Mine: 2 "same", 3 "mine". Theirs: 2 "same", 3 "theirs", 4 "four", 6 "six".
     const Case cases[] = {
-        {"all declined", {false, false, false}, 99, {3, 4, 6},
+        {"all declined",
+         {false, false, false},
+         99,
+         {3, 4, 6},
          {{3, NoteOutcome::Kept}, {4, NoteOutcome::Kept}, {6, NoteOutcome::Kept}},
-         {{3, "mine"}, {4, std::nullopt}}, {0, 0}},
-        {"all taken", {true, true, true}, 99, {3, 4, 6},
+         {{3, "mine"}, {4, std::nullopt}},
+         {0, 0}},
+        {"all taken",
+         {true, true, true},
+         99,
+         {3, 4, 6},
          {{3, NoteOutcome::Copied}, {4, NoteOutcome::Copied}, {6, NoteOutcome::Copied}},
-         {{2, "same"}, {3, "theirs"}, {4, "four"}, {6, "six"}}, {3, 0}},
-        {"memory out at the second copy", {true, false, true}, 1, {3, 4, 6},
+         {{2, "same"}, {3, "theirs"}, {4, "four"}, {6, "six"}},
+         {3, 0}},
+        {"memory out at the second copy",
+         {true, false, true},
+         1,
+         {3, 4, 6},
          {{3, NoteOutcome::Copied}, {4, NoteOutcome::Kept}, {6, NoteOutcome::NoMemory}},
-         {{3, "theirs"}, {6, std::nullopt}}, {1, 1}},
-        {"memory out at once", {true, true, true}, 0, {3},
-         {{3, NoteOutcome::NoMemory}}, {{3, "mine"}, {4, std::nullopt}}, {0, 1}},
+         {{3, "theirs"}, {6, std::nullopt}},
+         {1, 1}},
+        {"memory out at once",
+         {true, true, true},
+         0,
+         {3},
+         {{3, NoteOutcome::NoMemory}},
+         {{3, "mine"}, {4, std::nullopt}},
+         {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,9 +509,8 @@ TEST(NotesModel, SearchFindsEachNoteOnceWithoutRegardToCase) {
         std::vector<uint16_t> found;
     };
     const Case cases[] = {
-        {"dock", {3, 7}},       {"DOCKYARD", {3}}, {"03/15 ore", {3}}, {"", {}},
-        {"docks", {}},          {"e", {3, 9}},     {"dock ", {3}},
-        {"nothing here, too", {}},
+        {"dock", {3, 7}}, {"DOCKYARD", {3}}, {"03/15 ore", {3}}, {"", {}},
+        {"docks", {}},    {"e", {3, 9}},     {"dock ", {3}},     {"nothing here, too", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/exchange_fixture.h"
 #include "database/universe.h"
+#include "editing/exchange_fixture.h"
 #include "editing/merge.h"
 #include "navigation/distance.h"
 #include "platform/files.h"
