@@ -11,6 +11,7 @@
 
 #include "database/database.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "editing/exchange.h"
 #include "harness.h"
 
@@ -27,7 +28,7 @@ inline bool same_port(const SectorRecord& a, const SectorRecord& b) {
     return (a.flags & PORT_BITS) == (b.flags & PORT_BITS) && a.port_class == b.port_class;
 }
 
-using Importer = ExchangeResult (*)(const std::string& path);
+using Importer = ExchangeResult (*)(Universe& u, const std::string& path);
 
 // Imports the file into a new main Database, which theirs (the file as its reader took it, or
 // nullptr for a refused file) must explain, then imports it once more. Releases the Database.
@@ -39,7 +40,8 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     std::memcpy(&before, MainDatabase, IMAGE_SIZE);
     DatabaseModified = false;
     const ChangeCounts counts = Changes;
-    const ExchangeResult r = import(path);
+    Universe u = main_universe();
+    const ExchangeResult r = import(u, path);
     const Database& now = *MainDatabase;
     if (!theirs) {
         FUZZ_EXPECT(r.status != ExchangeStatus::Done, "a refused file was imported");
@@ -96,7 +98,7 @@ inline void expect_import(Importer import, const std::string& path, const Databa
 
     static Database first;
     std::memcpy(&first, MainDatabase, IMAGE_SIZE);
-    const ExchangeResult again = import(path);
+    const ExchangeResult again = import(u, path);
     FUZZ_EXPECT(again.status == ExchangeStatus::Done && again.sectors == 0 && again.ports == 0 &&
                     std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
                 "a second import of the same file took something");

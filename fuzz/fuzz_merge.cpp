@@ -17,10 +17,10 @@
 #include <string>
 
 #include "database/dbfile.h"
-#include "editing/merge.h"
 #include "harness.h"
 #include "platform/console.h"
 #include "quiet_console.h"
+#include "screens/merge_screens.h"
 
 namespace {
 

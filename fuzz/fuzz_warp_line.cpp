@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "database/dbfile.h"
-#include "editing/sector_edit.h"
 #include "harness.h"
+#include "screens/sector_edit_screens.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "capture/source.h"
 #include "database/database.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "editing/exchange.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
@@ -92,12 +93,13 @@ void print_result(const ExchangeResult& result) {
 ExitCode exchange(const Options& options) {
     // The file is named as the menu commands name what is typed.
     const std::string path = upper_file_part(options.file);
+    Universe u = main_universe();
     ExchangeResult result;
     switch (options.command) {
-    case BatchCommand::ImportTwx: result = import_twx(path); break;
-    case BatchCommand::ImportWarpspec: result = import_warpspec(path); break;
-    case BatchCommand::ExportTwx: result = export_twx(path); break;
-    default: result = export_warpspec(path); break;
+    case BatchCommand::ImportTwx: result = import_twx(u, path); break;
+    case BatchCommand::ImportWarpspec: result = import_warpspec(u, path); break;
+    case BatchCommand::ExportTwx: result = export_twx(u, path, DatabasePath); break;
+    default: result = export_warpspec(u, path, DatabasePath); break;
     }
     const bool import = options.command == BatchCommand::ImportTwx ||
                         options.command == BatchCommand::ImportWarpspec;

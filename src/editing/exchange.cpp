@@ -1,6 +1,5 @@
 #include "editing/exchange.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,19 +12,15 @@
 #include "editing/twx.h"
 #include "editing/warp_list.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "ui/messages.h"
-#include "ui/pager.h"
-#include "ui/prompts.h"
-#include "ui/report.h"
 
 namespace {
 
 // The longest warpspec list read: a full universe takes some 40,000 characters.
 constexpr size_t WARPSPEC_LIMIT = 1u << 20;
 const char* const CONTINUATION = "            ";  // under the text of "** ERROR ** "
+const char* const ERROR_LABEL = "          ";     // ten blanks before a system error text
 
 void add(ExchangeResult& r, ExchangeMessage::Kind kind, std::string text) {
     r.messages.push_back(ExchangeMessage{kind, std::move(text)});
@@ -46,7 +41,7 @@ ExchangeResult failed(ExchangeStatus status, std::string reason, int error_numbe
     r.error_number = error_number;
     add(r, ExchangeMessage::Error, "** ERROR ** " + r.reason);
     if (error_number != 0)
-        add(r, ExchangeMessage::Error, system_error_text(LABEL_TEN, error_number));
+        add(r, ExchangeMessage::Error, system_error_text(ERROR_LABEL, error_number));
     add(r, ExchangeMessage::Error, std::string(CONTINUATION) + consequence);
     return r;
 }
@@ -104,31 +99,28 @@ std::string read_warpspec(const std::vector<uint8_t>& bytes, Database& theirs) {
 
 // Reads the file whole and checks it, then takes from it what the merge rules allow; a file
 // refused anywhere leaves the main Database as it was.
-ExchangeResult import_file(const std::string& path, size_t limit, const std::string& too_long,
-                           Reader reader) {
+ExchangeResult import_file(Universe& u, const std::string& path, size_t limit,
+                           const std::string& too_long, Reader reader) {
     ExchangeResult result;
-    if (!MainDatabase)
-        return failed(ExchangeStatus::Refused, "No database is open to import into.", 0,
-                      NOT_CHANGED);
     std::vector<uint8_t> bytes;
     if (!read_whole(path, limit, too_long, bytes, result)) return result;
     std::unique_ptr<Database> theirs(new (std::nothrow) Database{});
     if (!theirs) return failed(ExchangeStatus::Refused, "Unable to get memory.", 0, NOT_CHANGED);
     if (std::string why = reader(bytes, *theirs); !why.empty()) return refused_file(path, why);
 
-    Database& mine = *MainDatabase;
-    const MergeWarning warn = [&result](const std::string& first, const std::string& second) {
-        ++result.warnings;
-        add(result, ExchangeMessage::Warning, without_line_end(first));
-        add(result, ExchangeMessage::Warning, without_line_end(second));
-    };
+    std::vector<MergeWarning> warnings;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        const SectorTaken taken = merge_sector(mine, *theirs, i, warn);
+        const SectorTaken taken = merge_sector(u, *theirs, i, warnings);
         if (taken.warps) {
             ++result.sectors;
-            result.warps += mine.sectors[i].warp_count;
+            result.warps += u.sector(i).warp_count;
         }
         result.ports += taken.port;
+    }
+    for (const MergeWarning& w : warnings) {
+        ++result.warnings;
+        add(result, ExchangeMessage::Warning, without_line_end(w.first));
+        add(result, ExchangeMessage::Warning, without_line_end(w.second));
     }
     add(result, ExchangeMessage::Info,
         format_text("Import complete with %d warnings.", result.warnings));
@@ -147,10 +139,11 @@ int64_t now_seconds() {
 }
 
 // Writes the bytes as the new file at path, which replaces an old one only once it is whole.
-ExchangeResult export_file(const std::string& path, const void* data, size_t size) {
+ExchangeResult export_file(const std::string& path, const std::string& own_database,
+                           const void* data, size_t size) {
     ExchangeResult result;
     // The export in place of the user's own file would lose everything but what it holds.
-    if (names_own_database(path))
+    if (names_own_database(path, own_database))
         return failed(ExchangeStatus::Refused,
                       "That is the file of your own database; the export needs a name of its own.",
                       0, NOT_WRITTEN);
@@ -179,45 +172,41 @@ void count_exported(const Database& db, ExchangeResult& result, bool ports) {
     }
 }
 
-ExchangeResult no_database() {
-    return failed(ExchangeStatus::Refused, "No database is open to export.", 0, NOT_WRITTEN);
-}
-
 }  // namespace
 
-ExchangeResult import_twx(const std::string& path) {
-    return import_file(path, TWX_FILE_SIZE,
+ExchangeResult import_twx(Universe& u, const std::string& path) {
+    return import_file(u, path, TWX_FILE_SIZE,
                        format_text("The file is longer than a TWX export file (%zu bytes).",
                                    TWX_FILE_SIZE),
                        read_twx);
 }
 
-ExchangeResult import_warpspec(const std::string& path) {
+ExchangeResult import_warpspec(Universe& u, const std::string& path) {
     return import_file(
-        path, WARPSPEC_LIMIT,
+        u, path, WARPSPEC_LIMIT,
         format_text("The file is longer than the %zu bytes a warpspec list may have.",
                     WARPSPEC_LIMIT),
         read_warpspec);
 }
 
-ExchangeResult export_twx(const std::string& path) {
-    if (!MainDatabase) return no_database();
-    const std::vector<uint8_t> bytes = twx_file_bytes(*MainDatabase, now_seconds());
-    ExchangeResult result = export_file(path, bytes.data(), bytes.size());
+ExchangeResult export_twx(const Universe& u, const std::string& path,
+                          const std::string& own_database) {
+    const std::vector<uint8_t> bytes = twx_file_bytes(u.image(), now_seconds());
+    ExchangeResult result = export_file(path, own_database, bytes.data(), bytes.size());
     if (result.status != ExchangeStatus::Done) return result;
-    count_exported(*MainDatabase, result, true);
+    count_exported(u.image(), result, true);
     add(result, ExchangeMessage::Info,
         format_text("Wrote %d sectors with warps (%d warps) and %d ports to %s.", result.sectors,
                     result.warps, result.ports, path.c_str()));
     return result;
 }
 
-ExchangeResult export_warpspec(const std::string& path) {
-    if (!MainDatabase) return no_database();
-    const std::string text = warpspec_text(*MainDatabase);
-    ExchangeResult result = export_file(path, text.data(), text.size());
+ExchangeResult export_warpspec(const Universe& u, const std::string& path,
+                               const std::string& own_database) {
+    const std::string text = warpspec_text(u.image());
+    ExchangeResult result = export_file(path, own_database, text.data(), text.size());
     if (result.status != ExchangeStatus::Done) return result;
-    count_exported(*MainDatabase, result, false);
+    count_exported(u.image(), result, false);
     add(result, ExchangeMessage::Info,
         format_text("Wrote %d sectors with warps (%d warps) to %s.", result.sectors, result.warps,
                     path.c_str()));
@@ -230,67 +219,10 @@ void print_exchange_result(const ExchangeResult& result, const ExchangeSink& out
         (m.kind == ExchangeMessage::Info ? out : err)(m.text);
 }
 
-void show_exchange_result(const ExchangeResult& result) {
-    // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
-    // before such a group when it would not fit.
-    const std::vector<ExchangeMessage>& lines = result.messages;
-    for (size_t i = 0; i < lines.size();) {
-        size_t end = i + 1;
-        if (lines[i].kind == ExchangeMessage::Warning) end = std::min(i + 2, lines.size());
-        else
-            while (end < lines.size() && lines[end].kind == lines[i].kind) ++end;
-        reserve_lines(int(end - i));
-        for (; i < end; ++i) report_write(lines[i].text + "\r\n");
-    }
-}
-
-uint16_t exchange_import_command() {
-    con_write("\nEnter the name of the TWX export or warpspec file to import: ");
-    std::string name;
-    edit_line(name, PATH_EDIT_LIMIT);
-    if (name.empty()) return 0;
-    name = upper_file_part(name);
-    con_write("\r\n");
-    // A TWX export begins with its file ID; anything else is read as a warpspec list, whose
-    // reader says what is wrong with a file that is neither.
-    bool twx = false;
-    {
-        char buffer[FILE_BUFFER_SIZE];
-        FilePtr f(open_buffered(resolve_existing(name), "rb", buffer, sizeof buffer));
-        char id[4] = {};
-        twx = f && std::fread(id, 1, sizeof id, f.get()) == sizeof id &&
-              std::memcmp(id, "TWEX", sizeof id) == 0;
-    }
-    const ExchangeResult result = twx ? import_twx(name) : import_warpspec(name);
-    restart_page(2);  // the question and its answer
-    if (result.status == ExchangeStatus::Done) {
-        begin_log(twx ? "Import a TWX export file" : "Import a warpspec list", name,
-                  "file being imported");
-        report_write("\n");
-        count_lines(1);
-    }
-    show_exchange_result(result);
-    end_report(false);
-    return 1;
-}
-
-uint16_t exchange_export_command() {
-    const char format =
-        ask_choice("\nExport as a (T)WX export v1 file or a (W)arpspec list, or (Q)uit?", "TWQ",
-                   'T');
-    if (format == 'Q') return 0;
-    con_write(format == 'T' ? "\nEnter the name of the TWX export file to write: "
-                            : "\nEnter the name of the warpspec file to write: ");
-    std::string name;
-    edit_line(name, PATH_EDIT_LIMIT);
-    if (name.empty()) return 0;
-    name = upper_file_part(name);
-    con_write("\r\n");
-    // The user's own database file is refused by the export itself, without the question.
-    if (!names_own_database(name) && file_exists(name) &&
-        !ask_no("File already exists, overwrite?"))
-        return 0;
-    restart_page(4);  // the questions and their answers
-    show_exchange_result(format == 'T' ? export_twx(name) : export_warpspec(name));
-    return 1;
+bool is_twx_file(const std::string& path) {
+    char buffer[FILE_BUFFER_SIZE];
+    FilePtr f(open_buffered(resolve_existing(path), "rb", buffer, sizeof buffer));
+    char id[4] = {};
+    return f && std::fread(id, 1, sizeof id, f.get()) == sizeof id &&
+           std::memcmp(id, "TWEX", sizeof id) == 0;
 }

@@ -7,15 +7,17 @@
 // dates, avoids and port trading status are never taken as the user's own.
 //
 // A file that cannot be read whole, or that breaks its format anywhere, is refused before
-// anything is taken: the main Database is then exactly as it was. The operations print nothing;
-// they return what happened, and the caller prints it: the menus on the screen, the batch mode
-// on standard output and standard error. They work on MainDatabase, which must be allocated.
+// anything is taken: the universe is then exactly as it was. The operations print nothing;
+// they return what happened, and the caller prints it: the menus on the screen
+// (screens/exchange_screens.h), the batch mode on standard output and standard error.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "database/universe.h"
 
 // How an exchange operation ended.
 enum class ExchangeStatus : uint8_t {
@@ -35,7 +37,7 @@ struct ExchangeResult {
     ExchangeStatus status = ExchangeStatus::Done;
     std::string reason;    // Refused, FileError: one line, e.g. "W.TXT: Line 4: 0 is not ..."
     int error_number = 0;  // errno for a FileError, else 0
-    // Import: what was taken into the main Database. Export: what was written.
+    // Import: what was taken into the universe. Export: what was written.
     int sectors = 0;   // sectors whose warps were taken / written
     int warps = 0;     // warps in those sectors
     int ports = 0;     // ports taken / written
@@ -44,28 +46,25 @@ struct ExchangeResult {
     std::vector<ExchangeMessage> messages;
 };
 
-// Reads a "TWX export v1" file and merges it into the main Database.
-ExchangeResult import_twx(const std::string& path);
-// Writes the main Database as a "TWX export v1" file.
-ExchangeResult export_twx(const std::string& path);
-// Reads a warpspec list and merges its warps into the main Database.
-ExchangeResult import_warpspec(const std::string& path);
-// Writes the warps of the main Database as a warpspec list.
-ExchangeResult export_warpspec(const std::string& path);
+// Reads a "TWX export v1" file and merges it into u (warps CHANGE_WARPS, ports CHANGE_PORTS).
+ExchangeResult import_twx(Universe& u, const std::string& path);
+// Writes u's image as a "TWX export v1" file, created now by the program's clock. A path that
+// leads to own_database (the user's own database file) is refused.
+ExchangeResult export_twx(const Universe& u, const std::string& path,
+                          const std::string& own_database);
+// Reads a warpspec list and merges its warps into u.
+ExchangeResult import_warpspec(Universe& u, const std::string& path);
+// Writes the warps of u's image as a warpspec list; own_database as for export_twx.
+ExchangeResult export_warpspec(const Universe& u, const std::string& path,
+                               const std::string& own_database);
+// True when the file at path begins with the file ID of a TWX export; anything else is read
+// as a warpspec list, whose reader says what is wrong with a file that is neither.
+bool is_twx_file(const std::string& path);
 
 // Where print_exchange_result sends a line (given without a line end).
 using ExchangeSink = std::function<void(std::string_view line)>;
-// Prints a result: its Info messages to out; its warnings, errors and the reason of a refusal
-// or file error (as "** ERROR ** ..." lines) to err. The batch mode passes standard output and
-// standard error; show_exchange_result passes the screen for both.
+// Hands a result's lines out: its Info messages to out; its warnings, errors and the reason of
+// a refusal or file error (as "** ERROR ** ..." lines) to err. The batch mode passes standard
+// output and standard error.
 void print_exchange_result(const ExchangeResult& result, const ExchangeSink& out,
                            const ExchangeSink& err);
-// Prints a result on the screen and into the open log file, with "\r\n" line ends.
-void show_exchange_result(const ExchangeResult& result);
-
-// The menu commands of the Modify Database menu. Import asks for the file name (an empty name
-// does nothing), tells the two formats apart by the file's first bytes, merges it with its log
-// and shows the result. Export asks for the format and the file name, and whether to replace
-// an existing file. 0 when the user gave no name or declined, otherwise 1 (the menu pauses).
-uint16_t exchange_import_command();
-uint16_t exchange_export_command();

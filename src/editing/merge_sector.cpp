@@ -29,22 +29,24 @@ bool warps_differ(const SectorRecord& mine, const SectorRecord& theirs) {
     return false;
 }
 
-bool merge_warps(Database& mine, const Database& theirs, uint16_t i, const MergeWarning& warn) {
-    SectorRecord& m = mine.sectors[i];
+bool merge_warps(Universe& u, const Database& theirs, uint16_t i,
+                 std::vector<MergeWarning>& warnings) {
+    const SectorRecord& m = u.sector(i);
     const SectorRecord& t = theirs.sectors[i];
     if (t.warp_count == 0) return false;
     bool take = m.warp_count == 0;
     if (!take && warps_differ(m, t)) {
         std::string verdict;
         take = explored_verdict(m.flags & SF_EXPLORED, t.flags & SF_EXPLORED, verdict);
-        warn(format_text("WARNING: Sector %u warp information differs.\r\n", unsigned(i)), verdict);
+        warnings.push_back(
+            {format_text("WARNING: Sector %u warp information differs.\r\n", unsigned(i)),
+             verdict});
     }
     if (!take) return false;
     // The warps alone: whether the sector is explored is the user's own knowledge.
-    std::memcpy(m.warps, t.warps, sizeof m.warps);
-    m.warp_count = t.warp_count;
-    DatabaseModified = true;
-    notify_warps_changed();
+    SectorRecord& changed = u.edit(i, CHANGE_WARPS);
+    std::memcpy(changed.warps, t.warps, sizeof changed.warps);
+    changed.warp_count = t.warp_count;
     return true;
 }
 
@@ -64,8 +66,10 @@ int my_class0_ports(const Database& mine) {
     return count;
 }
 
-bool merge_port(Database& mine, const Database& theirs, uint16_t i, const MergeWarning& warn) {
-    SectorRecord& m = mine.sectors[i];
+bool merge_port(Universe& u, const Database& theirs, uint16_t i,
+                std::vector<MergeWarning>& warnings) {
+    const Database& mine = u.image();
+    const SectorRecord& m = mine.sectors[i];
     const SectorRecord& t = theirs.sectors[i];
     if (!(t.flags & SF_PORT)) return false;
     const bool their_stardock = t.flags & SF_STARDOCK;
@@ -76,22 +80,25 @@ bool merge_port(Database& mine, const Database& theirs, uint16_t i, const MergeW
     if (!take && m.port_class != t.port_class) {
         std::string verdict;
         take = explored_verdict(m.flags & SF_EXPLORED, t.flags & SF_EXPLORED, verdict);
-        warn(format_text("WARNING: Sector %u port class differs.\r\n", unsigned(i)), verdict);
+        warnings.push_back(
+            {format_text("WARNING: Sector %u port class differs.\r\n", unsigned(i)), verdict});
     }
     if (take && their_stardock) {
         const uint16_t s = my_stardock(mine);
         if (s != 0 && s != i) {
-            warn(format_text("WARNING: Your stardock is in sector %u, theirs is in sector %u.\r\n",
+            warnings.push_back(
+                {format_text("WARNING: Your stardock is in sector %u, theirs is in sector %u.\r\n",
                              unsigned(s), unsigned(i)),
-                 "         Can not define more than one stardock. Ignoring theirs.\r\n");
+                 "         Can not define more than one stardock. Ignoring theirs.\r\n"});
             take = false;
         }
     }
     if (take && t.port_class == 0 && my_class0_ports(mine) >= CLASS0_LIMIT) {
-        warn("WARNING: You have the maximum class 0 ports defined.  Their database has one\r\n",
+        warnings.push_back(
+            {"WARNING: You have the maximum class 0 ports defined.  Their database has one\r\n",
              format_text("         in sector %u that you don't have.  Can not define another "
                          "class 0.\r\n",
-                         unsigned(i)));
+                         unsigned(i))});
         take = false;
     }
     if (!take) return false;
@@ -103,19 +110,19 @@ bool merge_port(Database& mine, const Database& theirs, uint16_t i, const MergeW
         flags |= SF_STARDOCK;
         if (my_port && m.port_class == 8 && (m.flags & SF_PORT_KNOWN)) flags |= SF_PORT_KNOWN;
     }
-    m.flags = flags;
-    m.port_class = t.port_class;
-    DatabaseModified = true;
-    notify_ports_changed();
+    const uint8_t port_class = t.port_class;
+    SectorRecord& changed = u.edit(i, CHANGE_PORTS);
+    changed.flags = flags;
+    changed.port_class = port_class;
     return true;
 }
 
 }  // namespace
 
-SectorTaken merge_sector(Database& mine, const Database& theirs, uint16_t i,
-                         const MergeWarning& warn) {
+SectorTaken merge_sector(Universe& u, const Database& theirs, uint16_t i,
+                         std::vector<MergeWarning>& warnings) {
     SectorTaken taken;
-    taken.warps = merge_warps(mine, theirs, i, warn);
-    taken.port = merge_port(mine, theirs, i, warn);
+    taken.warps = merge_warps(u, theirs, i, warnings);
+    taken.port = merge_port(u, theirs, i, warnings);
     return taken;
 }

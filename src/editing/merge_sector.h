@@ -7,13 +7,17 @@
 // explored, fighters, mines, busted dates, avoids and the port's trading status stay the user's.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
+#include "database/universe.h"
 
-// Where the rules put a warning: its two lines, each with its "\r\n".
-using MergeWarning = std::function<void(const std::string& first, const std::string& second)>;
+// A difference the rules kept or resolved: its two lines, each with its "\r\n".
+struct MergeWarning {
+    std::string first;
+    std::string second;
+};
 
 // What was taken for one sector.
 struct SectorTaken {
@@ -21,8 +25,7 @@ struct SectorTaken {
     bool port = false;
 };
 
-// Takes what the rules allow of sector i of theirs into mine and says each difference it keeps
-// or resolves through warn. Every change sets DatabaseModified and calls its change
-// notification (mine is the main Database).
-SectorTaken merge_sector(Database& mine, const Database& theirs, uint16_t i,
-                         const MergeWarning& warn);
+// Takes what the rules allow of sector i of theirs into the universe (warps CHANGE_WARPS, a
+// port CHANGE_PORTS) and adds each difference it keeps or resolves to warnings.
+SectorTaken merge_sector(Universe& u, const Database& theirs, uint16_t i,
+                         std::vector<MergeWarning>& warnings);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/text.h"
-#include "ui/lines.h"
 
 namespace {
 
@@ -148,14 +147,21 @@ std::string landmark_fault(std::span<const uint8_t> b, Database& theirs) {
 }  // namespace
 
 uint16_t class_products(uint8_t port_class) {
-    if (port_class < 1 || port_class > 8) return 0;
-    // The type text reads B (buys) or S (sells) for fuel ore, organics and equipment.
-    const char* text = port_type_text(port_class);
-    const uint16_t bits[3] = {SF_SELLS_FUEL, SF_SELLS_ORGANICS, SF_SELLS_EQUIPMENT};
-    uint16_t products = 0;
-    for (int k = 0; k < 3; ++k)
-        if (text[k] == 'S') products = uint16_t(products | bits[k]);
-    return products;
+    // What each class sells of fuel ore, organics and equipment, as its type text spells it
+    // (BBS for class 1: buys fuel ore and organics, sells equipment).
+    constexpr uint16_t SELLS[10] = {
+        0,
+        SF_SELLS_EQUIPMENT,
+        SF_SELLS_ORGANICS,
+        SF_SELLS_FUEL,
+        SF_SELLS_FUEL | SF_SELLS_ORGANICS,
+        SF_SELLS_FUEL | SF_SELLS_EQUIPMENT,
+        SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT,
+        SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT,
+        0,
+        0,
+    };
+    return port_class <= 9 ? SELLS[port_class] : 0;
 }
 
 uint32_t twx_check_word(std::span<const uint8_t> bytes) {

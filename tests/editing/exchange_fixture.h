@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "database/dbfile.h"
+#include "database/universe.h"
+#include "editing/exchange.h"
 #include "support/session.h"
 
 namespace exchange {
@@ -74,6 +76,23 @@ inline Loaded load(const std::string& path) {
     const LoadResult r = read_database(path, *l.image, *l.notes);
     EXPECT_EQ(int(r.status), int(LoadStatus::Loaded)) << path << ": " << r.why;
     return l;
+}
+
+// The exchange operations on the main universe of the run, as the menus and the batch mode call
+// them (the user's own file is DatabasePath).
+inline ExchangeResult import_twx(const std::string& path) {
+    Universe u = main_universe();
+    return ::import_twx(u, path);
+}
+inline ExchangeResult import_warpspec(const std::string& path) {
+    Universe u = main_universe();
+    return ::import_warpspec(u, path);
+}
+inline ExchangeResult export_twx(const std::string& path) {
+    return ::export_twx(main_universe(), path, DatabasePath);
+}
+inline ExchangeResult export_warpspec(const std::string& path) {
+    return ::export_warpspec(main_universe(), path, DatabasePath);
 }
 
 // From the start-up pause of an existing database into the Modify Database menu.

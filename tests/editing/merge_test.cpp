@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "database/universe.h"
 #include "editing/exchange_fixture.h"
 #include "editing/merge.h"
 #include "navigation/distance.h"
 #include "platform/files.h"
+#include "screens/merge_screens.h"
 #include "support/run_state.h"
+#include "support/scripted_console.h"
+#include "support/test_dirs.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -436,14 +441,24 @@ bool store_until_full(std::optional<std::string>& slot, const std::string& text)
     return store_note_copy(slot, text);
 }
 
+// The merge's notes stored through a store that runs out of memory, with the log of the menu's
+// merge.
 TEST(Merge, NoMemoryForANoteKeepsWhatWasCopied) {
-    Session s;
-    write_database_file(s, "MINE.DAT", fresh_image());
-    write_database_file(s, "THEIRS.DAT", fresh_image(), {{4, "four"}, {5, "five"}, {6, "six"}});
+    fresh_run_with_database();
+    TempDir dir;
+    DatabasePath = "MINE.DAT";
+    LogPath = dir.file("MINE.LOG");
+    const Database theirs = *MainDatabase;
+    NoteTable their_notes;
+    their_notes.slot[4] = "four";
+    their_notes.slot[5] = "five";
+    their_notes.slot[6] = "six";
     StoresLeft = 1;
-    MergeNoteStore = store_until_full;
-    run_merge(s, "y" + ENTER + "y" + ENTER);
-    MergeNoteStore = store_note_copy;
+    script::keys("y" + ENTER + "y" + ENTER);
+    Universe u = main_universe();
+    begin_log("Merge another trader's database", "THEIRS.DAT", "database file being merged");
+    const MergeCounts counts = merge_into(u, theirs, their_notes, store_until_full);
+    end_report(false);
 
     const std::string offer =
         "\nTheir database has a note for sector %s.\nYour note:\n"
@@ -454,16 +469,19 @@ TEST(Merge, NoMemoryForANoteKeepsWhatWasCopied) {
         o.replace(o.find("%s"), 2, text);
         return o;
     };
-    EXPECT_EQ(read_log(s),
+    EXPECT_EQ(read_file_text(LogPath),
               merge_log("",
                         offered("4", "four") + "Copied their note.\n" + offered("5", "five") +
                             "** ERROR ** Unable to get memory.\n",
                         1, 0, 0, 0, 1));
     EXPECT_EQ(script::transcript().find("sector 6"), std::string::npos);
-    const Loaded after = load(s.work.file("MINE.DAT"));
-    EXPECT_EQ(after.note(4), "four");
-    EXPECT_FALSE(after.note(5));
-    EXPECT_FALSE(after.note(6));
+    EXPECT_EQ(counts.notes, 1);
+    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(u.note(4), "four");
+    EXPECT_FALSE(u.note(5));
+    EXPECT_FALSE(u.note(6));
+    EXPECT_TRUE(DatabaseModified);
+    fresh_run();
 }
 
 // Their file under the name of my log: the merge reads it and leaves it as it was.
@@ -526,7 +544,6 @@ TEST(Merge, CopiesTellTheirChanges) {
         set_warps(mine, 1, {2}, false);
         set_warps(mine, 2, {3}, true);
         auto theirs = std::make_unique<Database>(mine);
-        auto their_notes = std::make_unique<NoteTable>();
         if (c.their_shortcut) set_warps(*theirs, 1, {2, 3}, true);
         if (c.their_port) set_port(*theirs, 3, 2, SF_SELLS_ORGANICS, false);
         notify_all_changed();
@@ -536,7 +553,8 @@ TEST(Merge, CopiesTellTheirChanges) {
         summary_record(mine).flags |= SF_DEAD_END;  // determined for these warps
         const ChangeCounts before = Changes;
 
-        merge_into_main(*theirs, *their_notes);
+        Universe u = main_universe();
+        merge_sectors(u, *theirs);
         compute_distances(1, 0, true);
         sort_distances(BY_SECTOR);
         EXPECT_EQ(DistanceTable[3].hops_from, c.hops);

@@ -1,0 +1,74 @@
+#include "screens/exchange_screens.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/universe.h"
+#include "editing/strip.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "ui/file_dialogue.h"
+#include "ui/pager.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+
+void show_exchange_result(const ExchangeResult& result) {
+    // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
+    // before such a group when it would not fit.
+    const std::vector<ExchangeMessage>& lines = result.messages;
+    for (size_t i = 0; i < lines.size();) {
+        size_t end = i + 1;
+        if (lines[i].kind == ExchangeMessage::Warning) end = std::min(i + 2, lines.size());
+        else
+            while (end < lines.size() && lines[end].kind == lines[i].kind) ++end;
+        reserve_lines(int(end - i));
+        for (; i < end; ++i) report_write(lines[i].text + "\r\n");
+    }
+}
+
+uint16_t exchange_import_command() {
+    con_write("\nEnter the name of the TWX export or warpspec file to import: ");
+    std::string name;
+    edit_line(name, PATH_EDIT_LIMIT);
+    if (name.empty()) return 0;
+    name = upper_file_part(name);
+    con_write("\r\n");
+    const bool twx = is_twx_file(name);
+    Universe u = main_universe();
+    const ExchangeResult result = twx ? import_twx(u, name) : import_warpspec(u, name);
+    restart_page(2);  // the question and its answer
+    if (result.status == ExchangeStatus::Done) {
+        begin_log(twx ? "Import a TWX export file" : "Import a warpspec list", name,
+                  "file being imported");
+        report_write("\n");
+        count_lines(1);
+    }
+    show_exchange_result(result);
+    end_report(false);
+    return 1;
+}
+
+uint16_t exchange_export_command() {
+    const char format =
+        ask_choice("\nExport as a (T)WX export v1 file or a (W)arpspec list, or (Q)uit?", "TWQ",
+                   'T');
+    if (format == 'Q') return 0;
+    con_write(format == 'T' ? "\nEnter the name of the TWX export file to write: "
+                            : "\nEnter the name of the warpspec file to write: ");
+    std::string name;
+    edit_line(name, PATH_EDIT_LIMIT);
+    if (name.empty()) return 0;
+    name = upper_file_part(name);
+    con_write("\r\n");
+    // The user's own database file is refused by the export itself, without the question.
+    if (!names_own_database(name, DatabasePath) && file_exists(name) &&
+        !ask_no("File already exists, overwrite?"))
+        return 0;
+    restart_page(4);  // the questions and their answers
+    const Universe u = main_universe();
+    show_exchange_result(format == 'T' ? export_twx(u, name, DatabasePath)
+                                       : export_warpspec(u, name, DatabasePath));
+    return 1;
+}

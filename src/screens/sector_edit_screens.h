@@ -1,0 +1,23 @@
+// The dialogues of the sector edits of the Modify Database menu: avoids, busted dates, fighters,
+// mines, ports and warps of one sector at a time. Each asks for a sector, shows what the main
+// Database holds, takes the new value and, except for the avoid list, shows old and new side by
+// side and makes the edit (editing/sector_edit.h) only once the user agreed.
+//
+// Each command returns 1 when it wrote to the Database or showed a refusal the user must read
+// (the menu then pauses), and 0 when the user aborted, declined or changed nothing.
+#pragma once
+#include <cstdint>
+
+#include "editing/sector_edit.h"
+
+uint16_t avoids_command();    // adds a sector to the avoid list or removes it
+uint16_t busted_command();    // sets, changes or deletes the busted date of a port
+uint16_t fighters_command();  // the count and mode of the fighters deployed in a sector
+uint16_t mines_command();     // the count of the mines deployed in a sector
+uint16_t ports_command();     // the class of a sector's port, or no port
+uint16_t warps_command();     // the warps of a sector, entered as one line
+
+// The run's state of the sector edits (the busted date remembered for the next prompt).
+SectorEditState& run_sector_edit_state();
+// Forgets the busted date remembered for the next busted-date prompt (a new run).
+void reset_sector_edit_state();
