@@ -1,7 +1,6 @@
 #include "app/menus.h"
 
 #include "app/summary.h"
-#include "capture/extract.h"
 #include "config/config.h"
 #include "custom/editor.h"
 #include "custom/execute.h"
@@ -22,6 +21,7 @@
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
+#include "screens/extract_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
