@@ -47,8 +47,8 @@ bool take_sector(CaptureReader& r, uint32_t found, uint32_t& expected, bool port
     }
     r.reserve_status(2);
     r.status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
-                : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
-           r.line_number(), expected, found);
+                  : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
+             r.line_number(), expected, found);
     if (found < expected || found > SECTOR_COUNT) return false;
     r.status("            Continuing with sector %u.\r\n", found);
     expected = found;
@@ -73,7 +73,7 @@ void store_packed_warps(CaptureReader& r, Database& db, uint32_t sector,
         !std::equal(packed, packed + 6, s.warps)) {
         r.reserve_status(1);
         r.status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
-               r.line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
+                 r.line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
     std::memcpy(s.warps, packed, sizeof packed);
     s.warp_count = uint8_t(count);
@@ -96,7 +96,7 @@ void take_no_warps(CaptureReader& r, Database& db, uint32_t sector) {
     if (s.flags & SF_EXPLORED) {
         r.reserve_status(1);
         r.status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
-               r.line_number(), sector);
+                 r.line_number(), sector);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
 }
@@ -219,7 +219,7 @@ Record sector_record(CaptureReader& r, Database& db, std::string_view line, uint
         if (value > SECTOR_COUNT) {
             r.reserve_status(1);
             r.status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
-                   r.line_number(), n, value);
+                     r.line_number(), n, value);
             continue;  // the slot takes the next number
         }
         warps[slot++] = uint16_t(value);
@@ -314,7 +314,7 @@ void take_no_port(CaptureReader& r, SectorRecord& s, uint32_t sector) {
     if ((s.flags & SF_PORT_KNOWN) && s.port_class != 0) {
         r.reserve_status(1);
         r.status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
-               r.line_number(), sector);
+                 r.line_number(), sector);
         s.flags &= uint16_t(~SF_PORT_KNOWN);
     }
 }
@@ -327,8 +327,9 @@ void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortDat
     if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
     if ((flags & SF_PORT) && s.port_class != port_class) {
         r.reserve_status(1);
-        r.status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
-               r.line_number(), sector, int(port_class), int(s.port_class));
+        r.status(
+            "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+            r.line_number(), sector, int(port_class), int(s.port_class));
     }
     s.port_class = port_class;
     s.fuel_qty = data.quantity[0];
@@ -398,7 +399,7 @@ Record port_record(CaptureReader& r, Database& db, std::string_view line, uint32
 struct BlockKind {
     const char* processing;  // the block's first status line
     const char* invalid;     // the message for a record with a character it may not hold
-    unsigned kinds;  // what its records change
+    unsigned kinds;          // what its records change
     Record (*record)(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected);
     // The quick reading of a plain record (see read_plain_ahead), and its taking.
     const char* (*plain)(const char* text, PlainRecord& record);
@@ -555,7 +556,7 @@ Ended interrogation_section(CaptureReader& r, Universe& u) {
             if (announced) {
                 r.reserve_status(2);
                 r.status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
-                       r.line_number());
+                         r.line_number());
                 r.status("                      Terminating interrogation mode processing.\r\n");
             }
             if (todays) r.keep_line();
@@ -573,6 +574,7 @@ Ended interrogation_section(CaptureReader& r, Universe& u) {
             port = pos < line.size() && line[pos] == '%';
         }
         announce();
-        if (run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK) == Ended::Failed) return Ended::Failed;
+        if (run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK) == Ended::Failed)
+            return Ended::Failed;
     }
 }

@@ -79,7 +79,8 @@ LineRead CaptureReader::read_piece() {
         if (text_.back() == '\n') pending_increment_ = 1;
         return LineRead::Line;
     }
-    if (result == PieceRead::End) return end_input(LineRead::Ended, "(%4u)  END OF FILE\r\n", quiet_);
+    if (result == PieceRead::End)
+        return end_input(LineRead::Ended, "(%4u)  END OF FILE\r\n", quiet_);
     if (!quiet_) read_failed_ = true;
     return end_input(LineRead::Failed,
                      "(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", quiet_);
@@ -131,8 +132,8 @@ void CaptureReader::status(const char* fmt, ...) {
 bool CaptureReader::next_sector_in_order(uint32_t sector, uint32_t previous) {
     if (sector < previous) {
         reserve_status(1);
-        status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
-               line_number(), sector, previous);
+        status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n", line_number(),
+               sector, previous);
         return false;
     }
     if (sector == 0 || sector > SECTOR_COUNT) {

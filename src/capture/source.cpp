@@ -283,4 +283,3 @@ PieceRead LineSource::read_piece(std::string_view& piece) {
     if (!assembled) hold(block_pos_);
     return PieceRead::Text;
 }
-

@@ -57,7 +57,8 @@ void take_stardock(CaptureReader& r, Universe& u, const std::string& line) {
         u.edit(uint16_t(sector), CHANGE_PORTS).flags |= SF_STARDOCK;
     }
     const SectorRecord& dock = u.sector(uint16_t(sector));
-    if ((dock.flags & SF_PORT) && dock.port_class == 8) u.edit(uint16_t(sector), CHANGE_PORTS).port_class = 9;
+    if ((dock.flags & SF_PORT) && dock.port_class == 8)
+        u.edit(uint16_t(sector), CHANGE_PORTS).port_class = 9;
 }
 
 // The decimal number with its fraction right after the marker; 0 without digits.
@@ -86,10 +87,11 @@ void take_version(CaptureReader& r, Universe& u, const std::string& line) {
         r.reserve_status(1);
         if (version > stored)
             r.status("            NOTE:  Version changed.  Previous version was %.2f.\r\n",
-                   double(stored));
+                     double(stored));
         else
-            r.status("            ** ERROR ** New version is less than the old version of %.2f.\r\n",
-                   double(stored));
+            r.status(
+                "            ** ERROR ** New version is less than the old version of %.2f.\r\n",
+                double(stored));
     }
     header.game_version = version;
 }
@@ -113,7 +115,7 @@ void take_registration(CaptureReader& r, Universe& u, const std::string& line) {
     } else {
         r.reserve_status(1);
         r.status("(%4u)    ** ERROR ** Unable to determine game registration status.\r\n",
-               r.line_number());
+                 r.line_number());
     }
 }
 
@@ -134,7 +136,7 @@ void take_days(CaptureReader& r, Universe& u, const std::string& line, Findings&
     if (header.game_days > days) {
         r.reserve_status(1);
         r.status("          ** ERROR ** Game days %u preceeds previous value of %u.\r\n", days,
-               unsigned(header.game_days));
+                 unsigned(header.game_days));
     }
     header.game_days = uint16_t(days);
 }
@@ -158,8 +160,8 @@ GameDate decode_stats_date(const CaptureReader& r, const std::string& text) {
     uint32_t day = pos < text.size() ? scan_unsigned(text, pos) : 0;
     pos = 24;
     uint32_t year = pos < text.size() ? scan_unsigned(text, pos) : 0;
-    bool valid =
-        year >= FIRST_YEAR && year <= last_stats_year(r) && date.month >= 1 && day >= 1 && day <= 31;
+    bool valid = year >= FIRST_YEAR && year <= last_stats_year(r) && date.month >= 1 && day >= 1 &&
+                 day <= 31;
     if (!valid) return GameDate{0, 0, 0};
     date.day = uint8_t(day);
     date.year = uint16_t(year);
@@ -207,7 +209,7 @@ void take_planets(CaptureReader& r, Universe& u, const std::string& line) {
     if (planets > MAX_PLANETS) {
         r.reserve_status(1);
         r.status("(%4u)    ** ERROR ** Number of planets, %u, exceeds maximum of %d.  Ignored.\r\n",
-               r.line_number(), planets, int(MAX_PLANETS));
+                 r.line_number(), planets, int(MAX_PLANETS));
         return;
     }
     // 0 is no count of planets the game allows (or the line does not start with the number);
@@ -215,15 +217,14 @@ void take_planets(CaptureReader& r, Universe& u, const std::string& line) {
     if (planets == 0) {
         r.reserve_status(1);
         r.status("(%4u)    ** ERROR ** Number of planets, 0, is below minimum of 1.  Ignored.\r\n",
-               r.line_number());
+                 r.line_number());
         return;
     }
     uint32_t most = ((planets - 1) * 100) / planets;
     size_t sign = line.find('%');
     if (sign == std::string::npos) {
         r.reserve_status(1);
-        r.status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n",
-               r.line_number());
+        r.status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n", r.line_number());
         return;
     }
     size_t blank = sign == 0 ? std::string::npos : line.rfind(' ', sign - 1);
@@ -231,8 +232,9 @@ void take_planets(CaptureReader& r, Universe& u, const std::string& line) {
     uint32_t percent = scan_unsigned(line, pos);
     if (percent > most) {
         r.reserve_status(1);
-        r.status("(%4u)    ** ERROR ** Citadel percentage, %u%%, exceeds maximum %u%%.  Ignored.\r\n",
-               r.line_number(), percent, most);
+        r.status(
+            "(%4u)    ** ERROR ** Citadel percentage, %u%%, exceeds maximum %u%%.  Ignored.\r\n",
+            r.line_number(), percent, most);
         return;
     }
     uint32_t citadels = (planets * percent) / 100;
@@ -240,12 +242,12 @@ void take_planets(CaptureReader& r, Universe& u, const std::string& line) {
         if ((citadels * 100) / planets < percent) ++citadels;
     r.reserve_status(1);
     r.status("(%4u)    Number of planets is %u, citadel percentage is %u%% (%u citadels).\r\n",
-           r.line_number(), planets, percent, citadels);
+             r.line_number(), planets, percent, citadels);
     DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     if (planets != header.planets || citadels != header.citadels) {
         r.reserve_status(1);
         r.status("            Planets changed by %d, citadels changed by %d.\r\n",
-               int(planets) - int(header.planets), int(citadels) - int(header.citadels));
+                 int(planets) - int(header.planets), int(citadels) - int(header.citadels));
     }
     header.planets = uint8_t(planets);
     header.citadel_pct = uint8_t(percent);
@@ -270,7 +272,7 @@ void derive_cycle(CaptureReader& r, Universe& u, const Findings& found) {
         r.reserve_status(2);
         r.status("          WARNING: The cycle for clearing the busted names are ports\r\n");
         r.status("                   has changed.  Next clearing was %02d/%02d, now %02d/%02d\r\n",
-               int(stored.month), int(stored.day), int(clearing.month), int(clearing.day));
+                 int(stored.month), int(stored.day), int(clearing.month), int(clearing.day));
     }
     header.next_clear = clearing;
     if (!date_is_set(header.last_clear)) {
@@ -302,7 +304,7 @@ Ended game_status(CaptureReader& r, Universe& u) {
         if (++lines > MAX_SCREEN_LINES) {
             r.reserve_status(2);
             r.status("(%4u)    ** ERROR ** Exceeded expected number of lines for game status.\r\n",
-                   r.line_number());
+                     r.line_number());
             r.status("                      Terminating game status processing.\r\n");
             break;
         }
@@ -318,8 +320,8 @@ Ended game_status(CaptureReader& r, Universe& u) {
     if (found.days_found != found.date_found) {
         r.reserve_status(1);
         r.status("          ** ERROR ** Missing %s.  Maintenance cycle %s\r\n",
-               found.days_found ? "stats date" : "running days",
-               date_is_set(u.header().next_clear) ? "unverified." : "undetermined.");
+                 found.days_found ? "stats date" : "running days",
+                 date_is_set(u.header().next_clear) ? "unverified." : "undetermined.");
     }
     if (found.days_found && found.date_found) derive_cycle(r, u, found);
     return Ended::Done;
