@@ -21,9 +21,9 @@
 #include "app/startup.h"
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
-#include "capture/extract.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
+#include "screens/extract_screens.h"
 #include "ui/report.h"
 #include "ui/run_config.h"
 
@@ -54,7 +54,7 @@ void extract_once(const std::string& capture, const std::string& dir) {
     DatabasePath = dir + "/BENCH.DAT";
     LogPath = dir + "/BENCH.LOG";
     ScreenRows = 25;  // the listing pauses every screenful; the console answers Enter
-    extract_file(capture);
+    extract_capture(capture);
 }
 
 }  // namespace

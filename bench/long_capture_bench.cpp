@@ -15,10 +15,10 @@
 #include <fstream>
 #include <string>
 
-#include "capture/extract.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
+#include "screens/extract_screens.h"
 #include "ui/pager.h"
 #include "ui/report.h"
 #include "ui/run_config.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
     long before_kb = status_kb("VmRSS");
     auto start = std::chrono::steady_clock::now();
-    extract_file(capture);
+    extract_capture(capture);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long peak_kb = status_kb("VmHWM");

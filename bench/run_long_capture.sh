@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A long capture through the extraction: a generated capture of at least 2 GiB and 50 million
-# lines, extracted by the extract command's own code (orbiteer_long_capture_bench: extract_file()
+# lines, extracted by the extract command's own code (orbiteer_long_capture_bench: extract_capture()
 # into a new database, the status listing into a log file and a console that writes nothing),
 # measured with `/usr/bin/time -v` beside `wc -l` on the same file. A capture of about 100 MB
 # goes through the same steps first, so the two memory figures stand side by side.

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "capture/extract.h"
 #include "database/dbfile.h"
 #include "harness.h"
+#include "screens/extract_screens.h"
 #include "ui/pager.h"
 
 namespace {
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string capture = fuzz::scratch_file("CAPTURE.TXT");
     fuzz::write_file(capture, data, size);
     const SectorRecord summary_before = MainDatabase->sectors[0];
-    extract_file(capture);
+    extract_capture(capture);
 
     expect_extracted(*MainDatabase, summary_before);
     fuzz::expect_round_trip(*MainDatabase, MainNotes);

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "app/startup.h"
-#include "capture/extract.h"
 #include "database/config_file.h"
 #include "database/dbfile.h"
 #include "harness.h"
 #include "navigation/deadends.h"
 #include "navigation/lanes.h"
+#include "screens/extract_screens.h"
 #include "ui/pager.h"
 
 namespace {
@@ -47,7 +47,7 @@ void extract_universe(const std::string& capture) {
     fuzz::new_run();
     MainDatabase = allocate_database();
     ScreenRows = UINT16_MAX;
-    extract_file(capture);
+    extract_capture(capture);
     determine_dead_ends();
     space_lanes(false);
 }

@@ -5,7 +5,6 @@
 
 #include "app/startup.h"
 #include "app/summary.h"
-#include "capture/extract.h"
 #include "capture/source.h"
 #include "database/database.h"
 #include "database/dbfile.h"
@@ -21,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ports/pairs.h"
+#include "screens/extract_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
@@ -56,22 +56,21 @@ ExitCode extract(const Options& options) {
     // The capture file is named as the extract command names what is typed.
     const std::string path = upper_file_part(options.file);
     // A file that cannot be opened is said on standard error, before the listing begins.
-    if (!source_open(path)) {
+    if (LineSource probe; !probe.open(path)) {
         const int error = errno;
         show_message("** ERROR ** Unable to open file.\r\n");
         show_system_error(LABEL_TEN, error);
         return EXIT_FILE_ERROR;
     }
-    source_close();
     batch_stream(BatchStream::Report);
-    const ExtractOutcome outcome = extract_file(path);
+    const ExtractResult result = extract_capture(path);
     batch_stream(BatchStream::Messages);
-    if (outcome == ExtractOutcome::OpenFailed) return EXIT_FILE_ERROR;
+    if (!result.opened()) return EXIT_FILE_ERROR;
     // A read error ends the extraction with what was read before it, which is kept and saved as
     // in the menus; the run still says that the file could not be read.
     update_derived_facts();
     const ExitCode saved = save_main_database();
-    return outcome == ExtractOutcome::ReadFailed ? EXIT_FILE_ERROR : saved;
+    return result.read_failed ? EXIT_FILE_ERROR : saved;
 }
 
 // Writes an exchange result: what was done to standard output, warnings and errors to standard
@@ -236,7 +235,6 @@ int run_batch(const Options& options) {
     } catch (const RunInterrupted& stop) {
         // A report that ends once its answers are spent, or a question no option answers.
         end_report(stop.signal != BATCH_ANSWERS_DONE);
-        source_close();
         if (stop.signal == BATCH_ANSWERS_DONE) {
             batch_stream(BatchStream::Messages);
             return EXIT_DONE;

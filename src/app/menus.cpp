@@ -1,7 +1,6 @@
 #include "app/menus.h"
 
 #include "app/summary.h"
-#include "capture/extract.h"
 #include "custom/report_set.h"
 #include "database/database.h"
 #include "graphics/displays.h"
@@ -22,6 +21,7 @@
 #include "screens/notes_screens.h"
 #include "screens/sector_edit_screens.h"
 #include "screens/strip_screens.h"
+#include "screens/extract_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"

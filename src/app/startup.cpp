@@ -3,8 +3,6 @@
 #include <csignal>
 
 #include "app/menus.h"
-#include "capture/reader.h"
-#include "capture/source.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
 #include "graphics/graphics.h"
@@ -103,9 +101,6 @@ void reset_run_state() {
     reset_database_state();
     reset_report_state();
     reset_run_config();
-    source_close();
-    reader_reset();
-    CapturePieceReader = source_read_piece;
     invalidate_distances();
     reset_route_state();
     reset_transwarp_state();
@@ -214,7 +209,6 @@ ExitCode run_session(int argc, char** argv) {
 // written to NAME.SAV beside it, never over the user's own file.
 int end_interrupted(int signal) {
     end_report(true);
-    source_close();
     if (signal == SIGINT) {
         con_text_color(LIGHTGRAY);
         con_write("\r\n");

@@ -5,25 +5,19 @@
 
 #include "capture/reader.h"
 #include "capture/sections.h"
-#include "capture/source.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "ui/messages.h"
-#include "ui/prompts.h"
-#include "ui/report.h"
 
 namespace {
 
 struct Marker {
     std::string_view text;
-    int (*handler)();
+    Ended (*handler)(CaptureReader& r, Universe& u);
 };
 
 // Today's computer prompt, "Computer command [TL=00:00:00]:[1] (?=Help)? ", also opens the
 // interrogation mode, and tells that the capture is of today's layout.
-int todays_interrogation() {
-    note_todays_layout();
-    return interrogation_section();
+Ended todays_interrogation(CaptureReader& r, Universe& u) {
+    r.note_todays_layout();
+    return interrogation_section(r, u);
 }
 
 // In this order: a line holding two markers starts the first one's section.
@@ -37,53 +31,44 @@ const Marker MARKERS[] = {
     {"Computer command [TL=", todays_interrogation},
 };
 
-void dispatch(std::string_view line) {
+// Hands the line to the section it starts, if any; true when it started one.
+bool dispatch(CaptureReader& r, Universe& u, std::string_view line) {
     if (line_is(line, ": \n") || line_is(line, ":\n")) {
-        interrogation_section();
-        return;
+        interrogation_section(r, u);
+        return true;
     }
-    std::string_view text(line);
     // A course plotted by the game: "3 > 45 > 7".
-    if (!text.empty() && is_digit(text[0]) && text.find(" > ") != std::string_view::npos) return;
+    if (!line.empty() && is_digit(line[0]) && line.find(" > ") != std::string_view::npos)
+        return false;
     for (const Marker& m : MARKERS) {
-        if (text.find(m.text) != std::string_view::npos) {
-            m.handler();
-            return;
+        if (line.find(m.text) != std::string_view::npos) {
+            m.handler(r, u);
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace
 
-ExtractOutcome extract_file(const std::string& path) {
-    if (!source_open(path)) {
-        int error = errno;
-        show_message("** ERROR ** Unable to open file.\r\n");
-        show_system_error(LABEL_TEN, error);
-        return ExtractOutcome::OpenFailed;
+ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
+                           PieceFilter* filter) {
+    ExtractResult result;
+    CaptureReader r(sink, filter);
+    if (!r.open(path)) {
+        result.ended = Ended::Failed;
+        result.open_error = errno;
+        return result;
     }
-    reader_reset();
-    begin_log("Extract data from a capture file", path, "capture file being read");
-    con_text_color(WHITE);
-    report_write("\nLine #  Status message\r\n");
-    report_write("------  ----------------------------------------------------\r\n");
-    con_text_color(LIGHTGRAY);
-    count_lines(2);
-    while (!capture_input_ended()) {
-        if (read_next_line() != 0) break;
-        dispatch(capture_text());
+    sink.begin(path);
+    while (!r.input_ended()) {
+        if (r.read_next_line() != LineRead::Line) break;
+        result.screens += dispatch(r, u, r.text());
     }
-    source_close();
-    end_report(false);
-    return capture_read_failed() ? ExtractOutcome::ReadFailed : ExtractOutcome::Read;
-}
-
-uint16_t extract_command() {
-    con_write("Enter the name of the capture file [CAPTURE.TXT].\r\n");
-    con_write(": ");
-    std::string name;
-    edit_line(name, PATH_EDIT_LIMIT);
-    name = name.empty() ? std::string("CAPTURE.TXT") : upper_file_part(name);
-    extract_file(name);
-    return 1;
+    r.close();
+    result.lines = r.line_number();
+    result.read_failed = r.read_failed();
+    result.ended = r.read_failed() ? Ended::Failed : r.stopped() ? Ended::Stopped : Ended::Done;
+    sink.end();
+    return result;
 }

@@ -12,6 +12,7 @@
 #include "capture/sections.h"
 #include "capture/source.h"
 #include "database/database.h"
+#include "database/universe.h"
 
 namespace {
 
@@ -38,63 +39,64 @@ bool ends_partial_listing(std::string_view line) {
 // Checks the sector number of a record against the expected one. Returns false when the
 // block must stop; expected becomes the record's sector when the listing skipped ahead. The
 // port listing's message has no full stop.
-bool take_sector(uint32_t found, uint32_t& expected, bool port) {
+bool take_sector(CaptureReader& r, uint32_t found, uint32_t& expected, bool port) {
     if (found == expected) return true;
-    if (todays_layout() && found > expected && found <= SECTOR_COUNT) {
+    if (r.todays_layout() && found > expected && found <= SECTOR_COUNT) {
         expected = found;  // a sector the player does not know yet is not listed
         return true;
     }
-    reserve_status(2);
-    status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
-                : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
-           capture_line_number(), expected, found);
+    r.reserve_status(2);
+    r.status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
+                  : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
+             r.line_number(), expected, found);
     if (found < expected || found > SECTOR_COUNT) return false;
-    status("            Continuing with sector %u.\r\n", found);
+    r.status("            Continuing with sector %u.\r\n", found);
     expected = found;
     return true;
 }
 
 // Reads the next record line of a block; false after the block's read-failure message.
-bool next_record(uint32_t sector) {
-    if (read_next_line() == 0) return true;
-    reserve_status(2);
-    status("** ERROR **  Unexpected file error while processing data.\r\n");
-    status("             Last sector processed was %u.\r\n", sector);
+bool next_record(CaptureReader& r, uint32_t sector) {
+    if (r.read_next_line() == LineRead::Line) return true;
+    r.reserve_status(2);
+    r.status("** ERROR **  Unexpected file error while processing data.\r\n");
+    r.status("             Last sector processed was %u.\r\n", sector);
     return false;
 }
 
 // Stores a sector's warps, packed from slot 0 (the navigation reads the first warp_count
 // slots), with a warning when they differ from the warps stored before.
-void store_packed_warps(uint32_t sector, const uint16_t (&packed)[6], unsigned count) {
-    SectorRecord& s = MainDatabase->sectors[sector];
+void store_packed_warps(CaptureReader& r, Database& db, uint32_t sector,
+                        const uint16_t (&packed)[6], unsigned count) {
+    SectorRecord& s = db.sectors[sector];
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
         !std::equal(packed, packed + 6, s.warps)) {
-        reserve_status(1);
-        status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
-               capture_line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
+        r.reserve_status(1);
+        r.status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
+                 r.line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
     std::memcpy(s.warps, packed, sizeof packed);
     s.warp_count = uint8_t(count);
     s.flags |= SF_EXPLORED;
 }
 
-void store_warps(uint32_t sector, const uint16_t (&read)[6]) {
+void store_warps(CaptureReader& r, Database& db, uint32_t sector, const uint16_t (&read)[6]) {
     uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
     unsigned count = 0;
     for (int k = 0; k < 6; ++k) {
         packed[count] = read[k];  // an empty slot is written over by the next warp
         count += read[k] != 0;
     }
-    store_packed_warps(sector, packed, count);
+    store_packed_warps(r, db, sector, packed, count);
 }
 
 // A sector whose record's first slot is empty: an explored one becomes unexplored.
-void take_no_warps(uint32_t sector) {
-    SectorRecord& s = MainDatabase->sectors[sector];
+void take_no_warps(CaptureReader& r, Database& db, uint32_t sector) {
+    SectorRecord& s = db.sectors[sector];
     if (s.flags & SF_EXPLORED) {
-        reserve_status(1);
-        status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
-               capture_line_number(), sector);
+        r.reserve_status(1);
+        r.status("(%4u)      WARNING: No warps for explored sector %u. Setting unexplored.\r\n",
+                 r.line_number(), sector);
         s.flags &= uint16_t(~SF_EXPLORED);
     }
 }
@@ -103,9 +105,9 @@ void take_no_warps(uint32_t sector) {
 enum class Record : uint8_t { Taken, Invalid, Stopped };
 
 // The warps read for a sector, in its record's slots: stored, or none at all.
-void take_warps(uint32_t sector, const uint16_t (&warps)[6]) {
-    if (warps[0] != 0) store_warps(sector, warps);
-    else take_no_warps(sector);
+void take_warps(CaptureReader& r, Database& db, uint32_t sector, const uint16_t (&warps)[6]) {
+    if (warps[0] != 0) store_warps(r, db, sector, warps);
+    else take_no_warps(r, db, sector);
 }
 
 // The numbers of a sector record in one pass over it, which also tests its characters: false
@@ -183,10 +185,11 @@ const char* plain_sector_record(const char* p, PlainRecord& record) {
 
 // A plain record of the sector listing, taken (expected is the sector it should be). No number
 // is above SECTOR_COUNT: the warps go into their slots as read, packed as they are stored.
-Record take_plain_sector(const PlainRecord& record, uint32_t& expected) {
-    if (!take_sector(record.numbers[0], expected, false)) return Record::Stopped;
+Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecord& record,
+                         uint32_t& expected) {
+    if (!take_sector(r, record.numbers[0], expected, false)) return Record::Stopped;
     if (record.count < 2 || record.numbers[1] == 0) {  // the first slot empty: no warps
-        take_no_warps(expected);
+        take_no_warps(r, db, expected);
         return Record::Taken;
     }
     uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
@@ -195,33 +198,33 @@ Record take_plain_sector(const PlainRecord& record, uint32_t& expected) {
         packed[count] = uint16_t(record.numbers[k]);  // an empty slot is written over
         count += record.numbers[k] != 0;
     }
-    store_packed_warps(expected, packed, count);
+    store_packed_warps(r, db, expected, packed, count);
     return Record::Taken;
 }
 
 // One record of the sector listing (expected is the sector it should be).
-Record sector_record(std::string_view line, uint32_t& expected) {
+Record sector_record(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected) {
     PlainRecord plain;
     if (plain_sector_record(line.data(), plain) == line.data() + line.size())
-        return take_plain_sector(plain, expected);
+        return take_plain_sector(r, db, plain, expected);
     int count = 0;
     uint32_t numbers[CAPTURE_PIECE / 2 + 1];
     if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
-    if (!take_sector(count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
+    if (!take_sector(r, count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
     const uint32_t n = expected;
     uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
     int next = 1;
     for (int slot = 0; slot < 6;) {
         uint32_t value = next < count ? numbers[next++] : 0;  // a missing number reads as 0
         if (value > SECTOR_COUNT) {
-            reserve_status(1);
-            status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
-                   capture_line_number(), n, value);
+            r.reserve_status(1);
+            r.status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
+                     r.line_number(), n, value);
             continue;  // the slot takes the next number
         }
         warps[slot++] = uint16_t(value);
     }
-    take_warps(n, warps);
+    take_warps(r, db, n, warps);
     return Record::Taken;
 }
 
@@ -307,25 +310,26 @@ const char* plain_port_record(const char* p, PlainRecord& record) {
 }
 
 // A record without port data: a known port becomes unknown.
-void take_no_port(SectorRecord& s, uint32_t sector) {
+void take_no_port(CaptureReader& r, SectorRecord& s, uint32_t sector) {
     if ((s.flags & SF_PORT_KNOWN) && s.port_class != 0) {
-        reserve_status(1);
-        status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
-               capture_line_number(), sector);
+        r.reserve_status(1);
+        r.status("(%4u)      WARNING: No info for known port in sector %u. Setting unknown.\r\n",
+                 r.line_number(), sector);
         s.flags &= uint16_t(~SF_PORT_KNOWN);
     }
 }
 
 // A record's complete port data: the port's class from what it sells, its quantities and
 // percentages.
-void take_port(SectorRecord& s, uint32_t sector, const PortData& data) {
+void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortData& data) {
     uint16_t flags = s.flags;
     uint8_t port_class = CLASS_OF_MASK[data.sells];
     if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
     if ((flags & SF_PORT) && s.port_class != port_class) {
-        reserve_status(1);
-        status("(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
-               capture_line_number(), sector, int(port_class), int(s.port_class));
+        r.reserve_status(1);
+        r.status(
+            "(%4u)      WARNING: Sector %u port class %d does not match previous class %d.\r\n",
+            r.line_number(), sector, int(port_class), int(s.port_class));
     }
     s.port_class = port_class;
     s.fuel_qty = data.quantity[0];
@@ -339,27 +343,28 @@ void take_port(SectorRecord& s, uint32_t sector, const PortData& data) {
 }
 
 // A plain record of the port listing, taken (expected is the sector it should be).
-Record take_plain_port(const PlainRecord& record, uint32_t& expected) {
-    if (!take_sector(record.numbers[0], expected, true)) return Record::Stopped;
-    SectorRecord& s = MainDatabase->sectors[expected];
-    if (record.has_data) take_port(s, expected, record.data);
-    else take_no_port(s, expected);
+Record take_plain_port(CaptureReader& r, Database& db, const PlainRecord& record,
+                       uint32_t& expected) {
+    if (!take_sector(r, record.numbers[0], expected, true)) return Record::Stopped;
+    SectorRecord& s = db.sectors[expected];
+    if (record.has_data) take_port(r, s, expected, record.data);
+    else take_no_port(r, s, expected);
     return Record::Taken;
 }
 
 // One record of the port listing (expected is the sector it should be).
-Record port_record(std::string_view line, uint32_t& expected) {
+Record port_record(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected) {
     PlainRecord plain;
     if (plain_port_record(line.data(), plain) == line.data() + line.size())
-        return take_plain_port(plain, expected);
+        return take_plain_port(r, db, plain, expected);
     PortData data;
     if (!only_chars(line, PORT_CHARS)) return Record::Invalid;
     size_t pos = 0;
-    if (!take_sector(scan_unsigned(line, pos), expected, true)) return Record::Stopped;
+    if (!take_sector(r, scan_unsigned(line, pos), expected, true)) return Record::Stopped;
     const uint32_t n = expected;
-    SectorRecord& s = MainDatabase->sectors[n];
+    SectorRecord& s = db.sectors[n];
     if (no_port_data(line, pos)) {
-        take_no_port(s, n);
+        take_no_port(r, s, n);
         return Record::Taken;
     }
     data = PortData{};  // nothing of what the reading above took
@@ -374,19 +379,19 @@ Record port_record(std::string_view line, uint32_t& expected) {
             ++pos;
             continue;
         }
-        reserve_status(2);
+        r.reserve_status(2);
         if (pos < line.size() && line[pos] != '\n')
-            status(
+            r.status(
                 "(%4u)      ** ERROR ** Expected '%%' at character position %d but found '%c'.\r\n",
-                capture_line_number(), int(pos), line[pos]);
+                r.line_number(), int(pos), line[pos]);
         else
-            status(
+            r.status(
                 "(%4u)      ** ERROR ** Expected '%%' at character position %d but found the end of the line.\r\n",
-                capture_line_number(), int(std::min(pos, line.size())));
-        status("                        Ignoring port data for sector %u.\r\n", n);
+                r.line_number(), int(std::min(pos, line.size())));
+        r.status("                        Ignoring port data for sector %u.\r\n", n);
         return Record::Taken;
     }
-    take_port(s, n, data);
+    take_port(r, s, n, data);
     return Record::Taken;
 }
 
@@ -394,11 +399,12 @@ Record port_record(std::string_view line, uint32_t& expected) {
 struct BlockKind {
     const char* processing;  // the block's first status line
     const char* invalid;     // the message for a record with a character it may not hold
-    void (*notify)();
-    Record (*record)(std::string_view line, uint32_t& expected);
+    unsigned kinds;          // what its records change
+    Record (*record)(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected);
     // The quick reading of a plain record (see read_plain_ahead), and its taking.
     const char* (*plain)(const char* text, PlainRecord& record);
-    Record (*take_plain)(const PlainRecord& record, uint32_t& expected);
+    Record (*take_plain)(CaptureReader& r, Database& db, const PlainRecord& record,
+                         uint32_t& expected);
     const char* complete;
     const char* listed;  // the end of a listing of the known sectors, with its count
     const char* terminating;
@@ -407,7 +413,7 @@ struct BlockKind {
 const BlockKind SECTOR_BLOCK{
     "(%4u)    Processing sector data.\r\n",
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
-    notify_warps_changed,
+    CHANGE_WARPS,
     sector_record,
     plain_sector_record,
     take_plain_sector,
@@ -419,7 +425,7 @@ const BlockKind SECTOR_BLOCK{
 const BlockKind PORT_BLOCK{
     "(%4u)    Processing port data.\r\n",
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
-    notify_ports_changed,
+    CHANGE_PORTS,
     port_record,
     plain_port_record,
     take_plain_port,
@@ -432,43 +438,43 @@ const BlockKind PORT_BLOCK{
 // holds it, without a reader call per line: most records of a long listing. False when
 // read_next_line must read the next line (a chat line, anything not plain, a line that goes on
 // over the end of the source's read block, or when the keyboard is due to be looked at).
-bool read_plain_ahead(const BlockKind& kind, PlainRecord& record) {
-    const char* text = capture_text_ahead();
+bool read_plain_ahead(CaptureReader& r, const BlockKind& kind, PlainRecord& record) {
+    const char* text = r.text_ahead();
     if (!text) return false;
     const char* end = kind.plain(text, record);
     if (!end || size_t(end - text) > CAPTURE_PIECE) return false;
-    take_line_ahead(size_t(end - text));
+    r.take_line_ahead(size_t(end - text));
     return true;
 }
 
 // A block of one record per sector in ascending order, from its first record (the current
 // line) to sector SECTOR_COUNT or the first record it rejects.
-int run_block(const BlockKind& kind) {
-    reserve_status(1);
-    status(kind.processing, capture_line_number());
-    DatabaseModified = true;
-    kind.notify();
+Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
+    r.reserve_status(1);
+    r.status(kind.processing, r.line_number());
+    // The block writes its records straight into the image: its kind of data is counted once.
+    Database& db = u.edit_image(kind.kinds);
     uint32_t n = 1;
     uint32_t listed = 0;
     bool stopped = false;
-    bool partial = todays_layout();
+    bool partial = r.todays_layout();
     PlainRecord ahead;  // the current record, when read_plain_ahead read it
     bool read_ahead = false;
     for (; n <= SECTOR_COUNT; ++n) {
         Record taken;
         if (read_ahead) {
-            taken = kind.take_plain(ahead, n);  // a plain record ends no listing
+            taken = kind.take_plain(r, db, ahead, n);  // a plain record ends no listing
         } else {
-            std::string_view line = capture_text();
+            std::string_view line = r.text();
             if (partial && ends_partial_listing(line)) {
-                reader_keep_line();  // the mode reads it: a prompt, or the end command
+                r.keep_line();  // the mode reads it: a prompt, or the end command
                 break;
             }
-            taken = kind.record(line, n);
+            taken = kind.record(r, db, line, n);
         }
         if (taken == Record::Invalid) {
-            reserve_status(1);
-            status(kind.invalid, capture_line_number());
+            r.reserve_status(1);
+            r.status(kind.invalid, r.line_number());
         }
         if (taken != Record::Taken) {
             stopped = true;
@@ -476,22 +482,22 @@ int run_block(const BlockKind& kind) {
         }
         ++listed;
         if (n < SECTOR_COUNT) {
-            read_ahead = read_plain_ahead(kind, ahead);
-            if (!read_ahead && !next_record(n)) return -1;
+            read_ahead = read_plain_ahead(r, kind, ahead);
+            if (!read_ahead && !next_record(r, n)) return Ended::Failed;
         }
     }
     if (!stopped && partial) {
-        reserve_status(1);
-        status(kind.listed, capture_line_number(), listed);
+        r.reserve_status(1);
+        r.status(kind.listed, r.line_number(), listed);
     } else if (!stopped) {
-        reserve_status(1);
-        status(kind.complete, capture_line_number());
+        r.reserve_status(1);
+        r.status(kind.complete, r.line_number());
     } else {
-        reserve_status(2);
-        status("%s", kind.terminating);
-        status("              Last sector processed was %u.\r\n", n - 1);
+        r.reserve_status(2);
+        r.status("%s", kind.terminating);
+        r.status("              Last sector processed was %u.\r\n", n - 1);
     }
-    return 0;
+    return Ended::Done;
 }
 
 // True when the record reads as a port that buys fuel ore: after the sector, blanks, a "-"
@@ -510,29 +516,29 @@ bool buys_fuel_ore(std::string_view line) {
 
 }  // namespace
 
-int interrogation_section() {
-    if (line_ends_with(capture_text(), END_COMMAND)) return 0;
+Ended interrogation_section(CaptureReader& r, Universe& u) {
+    if (line_ends_with(r.text(), END_COMMAND)) return Ended::Done;
     // Today's computer prompt shows for every use of the computer: in today's layout the mode
     // is reported only once a line of it follows, and a line that is not of the mode is left
     // for the extraction (it may be the title of the next screen).
-    const bool todays = todays_layout();
-    const uint32_t marker_line = capture_line_number();
+    const bool todays = r.todays_layout();
+    const uint32_t marker_line = r.line_number();
     bool announced = false;
     auto announce = [&] {
         if (announced) return;
         announced = true;
-        reserve_status(1);
-        status("(%4u)  Found computer interrogation mode.\r\n", marker_line);
+        r.reserve_status(1);
+        r.status("(%4u)  Found computer interrogation mode.\r\n", marker_line);
     };
     if (!todays) announce();
     for (;;) {
-        if (read_next_line() != 0) {
-            if (!announced) return -1;
-            reserve_status(1);
-            status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
-            return -1;
+        if (r.read_next_line() != LineRead::Line) {
+            if (!announced) return Ended::Failed;
+            r.reserve_status(1);
+            r.status("** ERROR **  Unexpected file error during interrogation mode data.\r\n");
+            return Ended::Failed;
         }
-        std::string_view line = capture_text();
+        std::string_view line = r.text();
         if (skipped_in_mode(line)) {
             if (!line_is(line, "\n")) announce();
             continue;
@@ -543,18 +549,18 @@ int interrogation_section() {
         if (a == 0 || a > SECTOR_COUNT) {
             if (line_is(line, END_COMMAND)) {
                 announce();
-                reserve_status(1);
-                status("(%4u)    End of computer interrogation mode.\r\n", capture_line_number());
-                return 0;
+                r.reserve_status(1);
+                r.status("(%4u)    End of computer interrogation mode.\r\n", r.line_number());
+                return Ended::Done;
             }
             if (announced) {
-                reserve_status(2);
-                status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
-                       capture_line_number());
-                status("                      Terminating interrogation mode processing.\r\n");
+                r.reserve_status(2);
+                r.status("(%4u)    ** ERROR ** Unrecognized line while in interrogation mode.\r\n",
+                         r.line_number());
+                r.status("                      Terminating interrogation mode processing.\r\n");
             }
-            if (todays) reader_keep_line();
-            return 0;
+            if (todays) r.keep_line();
+            return Ended::Done;
         }
         bool port;
         if (a == 1) {
@@ -568,6 +574,7 @@ int interrogation_section() {
             port = pos < line.size() && line[pos] == '%';
         }
         announce();
-        if (run_block(port ? PORT_BLOCK : SECTOR_BLOCK) < 0) return -1;
+        if (run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK) == Ended::Failed)
+            return Ended::Failed;
     }
 }

@@ -1,32 +1,15 @@
 #include "capture/reader.h"
-#include "platform/console.h"
-#include "platform/text.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "capture/source.h"
 #include "database/database.h"
-#include "ui/prompts.h"
-#include "ui/report.h"
+#include "platform/text.h"
 
 namespace {
 
 const char NO_TEXT[] = "";
-std::string_view Text(NO_TEXT, 0);  // the current line
-std::string Line;                   // its copy, when asked for
-bool LineCopied = false;
-uint32_t LineNumber = 0;
-uint32_t PendingIncrement = 1;
-bool InputEnded = false;
-bool ReadFailed = false;
-unsigned PiecesSinceLook = 0;
-constexpr unsigned LOOK_INTERVAL = 4096;  // pieces between two looks at the keyboard
-bool KeepLine = false;                    // the current line is handed out again at the next read
-bool TodaysLayout = false;
-bool RunOn = false;  // C at a pause: no more pauses in this extraction
-bool Quiet = false;  // the end of the input is left for the next read to report
 
 // The text after which a line of chat begins, at the start of a line: the game's radio and
 // federation channels, then the name.
@@ -45,164 +28,117 @@ int chat_lines(std::string_view line) {
 
 }  // namespace
 
-std::string_view capture_text() { return Text; }
-
-const std::string& capture_line() {
-    if (!LineCopied) Line.assign(Text);
-    LineCopied = true;
-    return Line;
-}
-uint32_t capture_line_number() { return LineNumber; }
-bool capture_input_ended() { return InputEnded; }
-bool capture_read_failed() { return ReadFailed; }
-
-void reader_reset() {
-    Text = std::string_view(NO_TEXT, 0);
-    Line.clear();
-    Line.reserve(CAPTURE_PIECE + 1);
-    LineCopied = false;
-    LineNumber = 0;
-    PendingIncrement = 1;
-    InputEnded = false;
-    ReadFailed = false;
-    PiecesSinceLook = 0;
-    KeepLine = false;
-    TodaysLayout = false;
-    RunOn = false;
-    restart_page(0);
+CaptureReader::CaptureReader(StatusSink& sink, PieceFilter* filter)
+    : sink_(sink), filter_(filter), text_(NO_TEXT, 0) {
+    line_.reserve(CAPTURE_PIECE + 1);
 }
 
-void reader_keep_line() { KeepLine = !InputEnded; }
-bool todays_layout() { return TodaysLayout; }
-void note_todays_layout() { TodaysLayout = true; }
-
-void reserve_status(int n) {
-    if (LinesOnPage + n > int(ScreenRows) - 2) {
-        if (!RunOn) {
-            con_text_color(LIGHTGREEN);
-            con_write("\r\nPaused.  Press 'Enter' to continue.");
-            con_cursor_hidden();
-            RunOn = wait_key_from(std::string(1, char(KEY_CODE_ENTER)) + 'C') == 'C';
-            con_write("\r\n");
-            con_cursor_normal();
-            con_text_color(LIGHTGRAY);
-        }
-        LinesOnPage = 0;
-    }
-    LinesOnPage += n;
+bool CaptureReader::open(const std::string& path) {
+    text_ = std::string_view(NO_TEXT, 0);
+    line_.clear();
+    line_copied_ = false;
+    line_number_ = 0;
+    pending_increment_ = 1;
+    input_ended_ = read_failed_ = stopped_ = false;
+    pieces_since_look_ = 0;
+    keep_line_ = false;
+    todays_layout_ = false;
+    return source_.open(path);
 }
 
-namespace {
-
-// The next piece from the line source, with its line number; 0 when text was read.
-int read_piece() {
-    LineNumber += PendingIncrement;
-    PendingIncrement = 0;
-    // ESC stops a long extraction between two pieces, as the end of the file would; what was
-    // read so far is kept. The keyboard is looked at every few thousand pieces, which costs
-    // nothing beside the reading.
-    if (++PiecesSinceLook == LOOK_INTERVAL) {
-        PiecesSinceLook = 0;
-        if (escape_waiting()) {
-            Text = std::string_view(NO_TEXT, 0);
-            LineCopied = false;
-            InputEnded = true;
-            reserve_status(1);
-            status("(%4u)  Extraction stopped by ESC.\r\n", LineNumber);
-            return -1;
-        }
-    }
-    int result = CapturePieceReader(Text);
-    LineCopied = false;
-    if (result == 0) {
-        if (PieceHadCodes) TodaysLayout = true;
-        if (Text.back() == '\n') PendingIncrement = 1;
-        return 0;
-    }
-    Text = std::string_view(NO_TEXT, 0);
-    if (Quiet) return result;  // the source says so again at the next read
-    InputEnded = true;
+// Ends the input with its message; a quiet one leaves it open (the source says so again at the
+// next read).
+LineRead CaptureReader::end_input(LineRead how, const char* message, bool quiet) {
+    text_ = std::string_view(NO_TEXT, 0);
+    line_copied_ = false;
+    if (quiet) return how;
+    input_ended_ = true;
     reserve_status(1);
-    if (result < 0) {
-        status("(%4u)  END OF FILE\r\n", LineNumber);
-        return -1;
+    status(message, line_number_);
+    return how;
+}
+
+// The next piece from the line source, with its line number.
+LineRead CaptureReader::read_piece() {
+    line_number_ += pending_increment_;
+    pending_increment_ = 0;
+    // The sink may stop a long extraction between two pieces, as the end of the file would;
+    // what was read so far is kept. It is asked every few thousand pieces, which costs nothing
+    // beside the reading.
+    if (++pieces_since_look_ == LOOK_INTERVAL) {
+        pieces_since_look_ = 0;
+        if (sink_.stop_wanted()) {
+            stopped_ = true;
+            return end_input(LineRead::Ended, "(%4u)  Extraction stopped by ESC.\r\n", false);
+        }
     }
-    ReadFailed = true;
-    status("(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", LineNumber);
-    return 1;
+    PieceRead result = filter_ ? filter_->read_piece(source_, text_) : source_.read_piece(text_);
+    line_copied_ = false;
+    if (result == PieceRead::Text) {
+        if (source_.piece_had_codes()) todays_layout_ = true;
+        if (text_.back() == '\n') pending_increment_ = 1;
+        return LineRead::Line;
+    }
+    if (result == PieceRead::End)
+        return end_input(LineRead::Ended, "(%4u)  END OF FILE\r\n", quiet_);
+    if (!quiet_) read_failed_ = true;
+    return end_input(LineRead::Failed,
+                     "(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", quiet_);
 }
 
 // Passes over the rest of a line whose first piece was just read.
-int skip_rest_of_line() {
-    while (PendingIncrement == 0) {
-        int result = read_piece();
-        if (result != 0) return result;
+LineRead CaptureReader::skip_rest_of_line() {
+    while (pending_increment_ == 0) {
+        LineRead result = read_piece();
+        if (result != LineRead::Line) return result;
     }
-    return 0;
+    return LineRead::Line;
 }
 
-}  // namespace
-
-int read_next_line_quietly() {
-    Quiet = true;
-    int result = read_next_line();
-    Quiet = false;
+LineRead CaptureReader::read_next_line_quietly() {
+    quiet_ = true;
+    LineRead result = read_next_line();
+    quiet_ = false;
     return result;
 }
 
-int read_next_line() {
-    if (KeepLine) {
-        KeepLine = false;
-        return 0;
+LineRead CaptureReader::read_next_line() {
+    if (keep_line_) {
+        keep_line_ = false;
+        return LineRead::Line;
     }
     for (;;) {
-        bool line_start = PendingIncrement != 0;
-        int result = read_piece();
-        if (result != 0 || !line_start) return result;
-        int chat = chat_lines(Text);
-        if (chat == 0) return 0;
+        bool line_start = pending_increment_ != 0;
+        LineRead result = read_piece();
+        if (result != LineRead::Line || !line_start) return result;
+        int chat = chat_lines(text_);
+        if (chat == 0) return LineRead::Line;
         // Chat: its line and, after an incoming transmission, the message line.
         for (int k = 0; k < chat; ++k) {
-            if (k > 0 && (result = read_piece()) != 0) return result;
-            if ((result = skip_rest_of_line()) != 0) return result;
+            if (k > 0 && (result = read_piece()) != LineRead::Line) return result;
+            if ((result = skip_rest_of_line()) != LineRead::Line) return result;
         }
     }
 }
 
-const char* capture_text_ahead() {
-    // The look at the keyboard and everything read_piece does beside handing out text stay
-    // with read_next_line.
-    if (KeepLine || InputEnded || PendingIncrement == 0 || PiecesSinceLook + 1 >= LOOK_INTERVAL ||
-        CapturePieceReader != source_read_piece)
-        return nullptr;
-    return source_text_ahead();
-}
-
-void take_line_ahead(size_t length) {
-    LineNumber += PendingIncrement;  // 1: the current line was complete
-    ++PiecesSinceLook;
-    Text = source_take_ahead(length);
-    LineCopied = false;
-}
-
-void status(const char* fmt, ...) {
+void CaptureReader::status(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     std::string text = vformat_text(fmt, args);
     va_end(args);
-    report_write(text);
+    sink_.text(text);
 }
 
-bool next_sector_in_order(uint32_t sector, uint32_t previous) {
+bool CaptureReader::next_sector_in_order(uint32_t sector, uint32_t previous) {
     if (sector < previous) {
         reserve_status(1);
-        status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n",
-               capture_line_number(), sector, previous);
+        status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n", line_number(),
+               sector, previous);
         return false;
     }
     if (sector == 0 || sector > SECTOR_COUNT) {
         reserve_status(1);
-        status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", capture_line_number(), sector);
+        status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", line_number(), sector);
         return false;
     }
     return true;

@@ -1,8 +1,8 @@
 // The capture reader shared by the extraction's section handlers: the current line (a piece of
 // at most 128 characters; a complete line ends with "\n", and a NUL follows its text), its line
-// number in the capture file, and the numbered status listing that goes to the screen and into
-// the log. Every status message is preceded by reserve_status with its count of screen lines,
-// so a full screen pauses.
+// number in the capture file, and the numbered status listing, which goes to the StatusSink
+// handed in. Every status message is preceded by reserve_status with its count of screen
+// lines, so a full screen pauses.
 //
 // Between the line source and the section handlers the reader passes over what the game's
 // other players put on the screen: chat lines ("R name ...", "F name ...", and "Incoming
@@ -14,61 +14,120 @@
 #include <string>
 #include <string_view>
 
-#include "ui/pager.h"
+#include "capture/source.h"
+#include "capture/status_sink.h"
 
-// The current line, as a view of the line source's text: valid until the next read.
-std::string_view capture_text();
-// The current line as a string of its own (a copy of capture_text, made when first asked for
-// after a read). A read does not bring a string asked for before it up to date: ask again.
-const std::string& capture_line();
-// The number of the capture-file line the current text belongs to, counted from 1.
-uint32_t capture_line_number();
-// Reads the next piece: 0 when text was read, -1 at the end of the file or when the user pressed
-// ESC, 1 on a read error; each prints its own message and ends the input.
-int read_next_line();
-bool capture_input_ended();
-// True when a read error of the capture file ended the input.
-bool capture_read_failed();
-// For a listing's loop, which reads its common records without a call per line: the text of
-// the next line where the line source holds it, ended by a NUL (at the end of what the source
-// holds, which may be before the line's end or after further lines), or nullptr when the next
-// line must be read by read_next_line (the keyboard is due to be looked at, the line kept,
-// the current line incomplete, or the source cannot say). After a look that gives text, the
-// next line is read either by take_line_ahead or by read_next_line, before any other call.
-const char* capture_text_ahead();
-// Reads the next line as the first length bytes of that text: a complete line of at most
-// CAPTURE_PIECE bytes ending with its only "\n", which is no chat line. Counts it as
-// read_next_line would.
-void take_line_ahead(size_t length);
-// Reads the next line as read_next_line does, but at the end of the file (or a read error)
-// prints nothing and leaves the input open, so the next read reports it: for a section that
-// looks one line past its end.
-int read_next_line_quietly();
-// Starts a new reading: line number 0, the page count 0, the old layout, pauses on.
-void reader_reset();
-// Hands the current line out once more at the next read, for the dispatcher: a section that
-// read one line past its end gives that line back.
-void reader_keep_line();
+// What a read of a line gave.
+enum class LineRead : uint8_t {
+    Line,    // a line (or a piece of one) was read
+    Ended,   // the end of the file, or the user stopped the extraction
+    Failed,  // a read error of the file
+};
 
-// True once the capture showed it comes from today's game servers and terminal programs:
-// a line carried terminal control sequences, or today's computer prompt was read. Some
-// screens are read differently then (partial listings, scans in any order, later stats
-// years).
-bool todays_layout();
-void note_todays_layout();
+class CaptureReader {
+public:
+    // The listing goes to sink; filter, when given, stands between the line source and the
+    // reader.
+    explicit CaptureReader(StatusSink& sink, PieceFilter* filter = nullptr);
+    CaptureReader(const CaptureReader&) = delete;
+    CaptureReader& operator=(const CaptureReader&) = delete;
 
-// Before a status message of n screen lines: pauses with "Paused.  Press 'Enter' to
-// continue." when the screen page cannot hold them, then counts them. C at the pause lets the
-// rest of the extraction run on without pausing.
-void reserve_status(int n);
+    // Opens the capture file for a new reading (line number 0, the old layout); false with
+    // errno set when it cannot be read.
+    bool open(const std::string& path);
+    void close() { source_.close(); }
 
-// Writes a status text to the screen and the log.
-void status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+    // The current line, as a view of the line source's text: valid until the next read.
+    std::string_view text() const { return text_; }
+    // The current line as a string of its own (a copy of text, made when first asked for after
+    // a read). A read does not bring a string asked for before it up to date: ask again.
+    const std::string& line() {
+        if (!line_copied_) line_.assign(text_);
+        line_copied_ = true;
+        return line_;
+    }
+    // The number of the capture-file line the current text belongs to, counted from 1.
+    uint32_t line_number() const { return line_number_; }
+    // Reads the next piece; each ending prints its own message and ends the input.
+    LineRead read_next_line();
+    // Reads the next line as read_next_line does, but at the end of the file (or a read error)
+    // prints nothing and leaves the input open, so the next read reports it: for a section
+    // that looks one line past its end.
+    LineRead read_next_line_quietly();
+    bool input_ended() const { return input_ended_; }
+    // True when a read error of the capture file ended the input.
+    bool read_failed() const { return read_failed_; }
+    // True when the user stopped the extraction (the sink's stop_wanted).
+    bool stopped() const { return stopped_; }
+    // Hands the current line out once more at the next read, for the dispatcher: a section
+    // that read one line past its end gives that line back.
+    void keep_line() { keep_line_ = !input_ended_; }
 
-// For the lists in ascending sector order (scans, avoids): true when sector may follow
-// previous; otherwise prints why the list stops ("less than previous sector", or an invalid
-// sector: 0 or above the universe) and returns false.
-bool next_sector_in_order(uint32_t sector, uint32_t previous);
+    // For a listing's loop, which reads its common records without a call per line: the text
+    // of the next line where the line source holds it, ended by a NUL (at the end of what the
+    // source holds, which may be before the line's end or after further lines), or nullptr when
+    // the next line must be read by read_next_line (the sink is due to be asked, the line kept,
+    // the current line incomplete, a filter stands between, or the source cannot say). After a
+    // look that gives text, the next line is read either by take_line_ahead or by
+    // read_next_line, before any other call.
+    const char* text_ahead() {
+        // The question to the sink and everything read_piece does beside handing out text stay
+        // with read_next_line.
+        if (keep_line_ || input_ended_ || pending_increment_ == 0 ||
+            pieces_since_look_ + 1 >= LOOK_INTERVAL || filter_)
+            return nullptr;
+        return source_.text_ahead();
+    }
+    // Reads the next line as the first length bytes of that text: a complete line of at most
+    // CAPTURE_PIECE bytes ending with its only "\n", which is no chat line. Counts it as
+    // read_next_line would.
+    void take_line_ahead(size_t length) {
+        line_number_ += pending_increment_;  // 1: the current line was complete
+        ++pieces_since_look_;
+        text_ = source_.take_ahead(length);
+        line_copied_ = false;
+    }
+
+    // True once the capture showed it comes from today's game servers and terminal programs:
+    // a line carried terminal control sequences, or today's computer prompt was read. Some
+    // screens are read differently then (partial listings, scans in any order, later stats
+    // years).
+    bool todays_layout() const { return todays_layout_; }
+    void note_todays_layout() { todays_layout_ = true; }
+
+    // Before a status message of n screen lines (the sink pauses a full page).
+    void reserve_status(int n) { sink_.reserve(n); }
+    // Writes a status text to the listing.
+    void status(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+    // For the lists in ascending sector order (scans, avoids): true when sector may follow
+    // previous; otherwise says why the list stops ("less than previous sector", or an invalid
+    // sector: 0 or above the universe) and returns false.
+    bool next_sector_in_order(uint32_t sector, uint32_t previous);
+
+private:
+    static constexpr unsigned LOOK_INTERVAL = 4096;  // pieces between two questions to the sink
+
+    LineRead read_piece();
+    LineRead skip_rest_of_line();
+    LineRead end_input(LineRead how, const char* message, bool quiet);
+
+    StatusSink& sink_;
+    PieceFilter* filter_;
+    LineSource source_;
+    std::string_view text_;  // the current line
+    std::string line_;       // its copy, when asked for
+    bool line_copied_ = false;
+    uint32_t line_number_ = 0;
+    uint32_t pending_increment_ = 1;
+    bool input_ended_ = false;
+    bool read_failed_ = false;
+    bool stopped_ = false;
+    unsigned pieces_since_look_ = 0;
+    bool keep_line_ = false;  // the current line is handed out again at the next read
+    bool todays_layout_ = false;
+    bool quiet_ = false;  // the end of the input is left for the next read to report
+};
 
 // The line arguments below are lines of the reader or strings: their text is followed by a NUL,
 // at which the loops over it stop.

@@ -11,6 +11,7 @@
 #include "capture/reader.h"
 #include "capture/sections.h"
 #include "database/database.h"
+#include "database/universe.h"
 
 namespace {
 
@@ -106,17 +107,14 @@ char read_fighter_mode(std::string_view line, size_t pos) {
     }
 }
 
-int deployment_scan(const ScanTexts& texts, bool fighters) {
-    reserve_status(1);
-    status(texts.found, capture_line_number());
-    DatabaseModified = true;
-    SectorRecord& summary = summary_record(*MainDatabase);
-    if (fighters) {
-        summary.fighters = 1;
-        notify_fighters_changed();
-    } else {
-        summary.mines = 1;
-    }
+Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, bool fighters) {
+    r.reserve_status(1);
+    r.status(texts.found, r.line_number());
+    // The scan settles the deployment of every sector up to its end.
+    Database& db = u.edit_image(fighters ? CHANGE_FIGHTERS : CHANGE_MINES);
+    SectorRecord& summary = summary_record(db);
+    if (fighters) summary.fighters = 1;
+    else summary.mines = 1;
     // previous is what later lines are checked against; a repeated sector line raises it by
     // one. swept is the last sector whose record the scan settled, so a sector left out after
     // a repeat still loses its deployment.
@@ -126,21 +124,21 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
     bool stopped = false;
     // In today's layout the sectors come in any order: those listed are remembered, and the
     // rest are swept at the end.
-    const bool any_order = todays_layout();
+    const bool any_order = r.todays_layout();
     std::bitset<SECTOR_COUNT + 1> listed;
     while (any_order || previous <= SECTOR_COUNT) {
-        if (read_next_line() != 0) {
-            reserve_status(1);
-            status("%s", texts.read_error);
-            return -1;
+        if (r.read_next_line() != LineRead::Line) {
+            r.reserve_status(1);
+            r.status("%s", texts.read_error);
+            return Ended::Failed;
         }
-        std::string_view line = capture_text();
+        std::string_view line = r.text();
         bool end = false;
         uint32_t sector = 0;
         size_t pos = 0;
         if (line_is(line, texts.none_line)) {
-            reserve_status(1);
-            status(texts.none, capture_line_number());
+            r.reserve_status(1);
+            r.status(texts.none, r.line_number());
             if (fighters) summary.fighters = 0;
             else summary.mines = 0;
             end = true;
@@ -153,7 +151,7 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
                 continue;
             }
             // Sector 0 here is a fourth title line before any sector: it names no record.
-            if (!next_sector_in_order(sector, any_order ? 0 : previous)) {
+            if (!r.next_sector_in_order(sector, any_order ? 0 : previous)) {
                 stopped = true;
                 break;
             }
@@ -162,19 +160,19 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
         uint32_t first = swept + 1;
         if (any_order) first = end ? 1 : last;  // only at the end, over what was not listed
         for (uint32_t k = first; k < last; ++k) {
-            SectorRecord& s = MainDatabase->sectors[k];
+            SectorRecord& s = db.sectors[k];
             if (!listed[k] && deployed(s, fighters) != 0) {
-                reserve_status(1);
-                status(texts.lost, k);
+                r.reserve_status(1);
+                r.status(texts.lost, k);
                 clear_deployment(s, fighters);
             }
         }
         if (end) break;
 
-        SectorRecord& s = MainDatabase->sectors[sector];
+        SectorRecord& s = db.sectors[sector];
         if (deployed(s, fighters) == 0) {
-            reserve_status(1);
-            status(texts.added, sector);
+            r.reserve_status(1);
+            r.status(texts.added, sector);
         }
         bool abbreviated = false;
         uint32_t count = read_count(line, pos, fighters, abbreviated);
@@ -183,13 +181,13 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
         // the old games allowed, or any mine count) is real: the limit is kept, not 1.
         bool capped = count > most && (!fighters || abbreviated || any_order);
         if (capped) {
-            reserve_status(1);
-            status(texts.capped, capture_line_number(), sector, count, most);
+            r.reserve_status(1);
+            r.status(texts.capped, r.line_number(), sector, count, most);
             count = most;
         } else if (count == 0 || count > most) {
-            reserve_status(2);
-            status(texts.invalid_count, capture_line_number(), sector, count);
-            status("%s", texts.using_one);
+            r.reserve_status(2);
+            r.status(texts.invalid_count, r.line_number(), sector, count);
+            r.status("%s", texts.using_one);
             count = 1;
         }
         if (fighters) {
@@ -202,13 +200,15 @@ int deployment_scan(const ScanTexts& texts, bool fighters) {
         previous = sector == previous ? sector + 1 : sector;
         swept = sector;
     }
-    reserve_status(1);
-    if (stopped) status("%s", texts.terminating);
-    else status(texts.end, capture_line_number());
-    return 0;
+    r.reserve_status(1);
+    if (stopped) r.status("%s", texts.terminating);
+    else r.status(texts.end, r.line_number());
+    return Ended::Done;
 }
 
 }  // namespace
 
-int fighter_scan() { return deployment_scan(FIGHTER_TEXTS, true); }
-int mine_scan() { return deployment_scan(MINE_TEXTS, false); }
+Ended fighter_scan(CaptureReader& r, Universe& u) {
+    return deployment_scan(r, u, FIGHTER_TEXTS, true);
+}
+Ended mine_scan(CaptureReader& r, Universe& u) { return deployment_scan(r, u, MINE_TEXTS, false); }

@@ -1,10 +1,14 @@
 // The section handlers of the extraction. Each starts with the line that holds its marker as
-// the current line of the reader, reads further lines itself, and returns 0 when its section
-// has ended (normally or after a format error) or -1 when a read failed inside it.
+// the current line of the reader, reads further lines itself, writes what it finds through the
+// universe (counting each kind of data it changes), and returns Ended::Done when its section
+// has ended (normally or after a format error) or Ended::Failed when a read failed inside it.
 #pragma once
+#include "capture/reader.h"
+#include "database/outcome.h"
+#include "database/universe.h"
 
-int interrogation_section();  // computer interrogation mode: sector and port listings
-int fighter_scan();           // "Deployed  Fighter  Scan"
-int mine_scan();              // "Deployed  Mine  Scan"
-int game_status();            // "Game Configuration and Status"
-int avoid_list();             // the list of avoided sectors
+Ended interrogation_section(CaptureReader& r, Universe& u);  // computer interrogation mode
+Ended fighter_scan(CaptureReader& r, Universe& u);           // "Deployed  Fighter  Scan"
+Ended mine_scan(CaptureReader& r, Universe& u);              // "Deployed  Mine  Scan"
+Ended game_status(CaptureReader& r, Universe& u);            // "Game Configuration and Status"
+Ended avoid_list(CaptureReader& r, Universe& u);             // the list of avoided sectors

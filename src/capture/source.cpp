@@ -10,60 +10,15 @@
 
 #include "platform/files.h"
 
-PieceReader CapturePieceReader = source_read_piece;
-
 namespace {
 
 constexpr size_t BLOCK = 1 << 20;
 constexpr char CTRL_Z = 26;
 constexpr char ESC = 27;
 
-// Where the filter stands between two bytes: in plain text, or inside a terminal control
-// sequence (ESC, then for a CSI "[" with parameter and intermediate bytes, up to its final
-// byte).
-enum class Escape : uint8_t { None, AfterEsc, Csi, Intermediate };
-
-std::FILE* File = nullptr;
-std::vector<char> Block;  // the text of the last read, filtered: what the game's screens said
-                          // (BLOCK bytes, and one more for the NUL after a piece at its end)
-size_t BlockPos = 0;
-size_t BlockLen = 0;
-Escape EscState = Escape::None;  // a control sequence goes on into the next block
-bool PendingCr = false;          // CRs read, not yet known to be a line end or a return
-bool AtEnd = false;              // no more bytes: end of file or the closing Ctrl-Z
-bool Failed = false;             // a read error
-// Where in Block the first control sequence of the capture was taken out, until the piece
-// holding it is handed out (the reader needs to know only that a capture has them).
-constexpr size_t NO_CODE = SIZE_MAX;
-size_t FirstCodeAt = NO_CODE;
-bool CodeSeen = false;
-// The piece handed out is a view of Block, ended by a NUL put in place of the byte after it
-// until the next piece is read; a piece that goes on over a block's end is put together in
-// Assembled instead.
-constexpr size_t NOT_HELD = SIZE_MAX;
-size_t HeldAt = NOT_HELD;
-char HeldByte = 0;
-std::string Assembled;
 const char NO_TEXT[] = "";
 
 bool is_trailer(char c) { return c == CTRL_Z || c == '\r' || c == '\n'; }
-
-// True when nothing but Ctrl-Z bytes and line ends follows in the file from its current
-// position; the position is left where it was.
-bool only_trailers_in_file() {
-    long at = std::ftell(File);
-    if (at < 0) return false;
-    char buffer[4096];
-    bool only = true;
-    for (;;) {
-        size_t got = std::fread(buffer, 1, sizeof buffer, File);
-        for (size_t i = 0; i < got && only; ++i) only = is_trailer(buffer[i]);
-        if (!only || got < sizeof buffer) break;
-    }
-    std::clearerr(File);
-    if (std::fseek(File, at, SEEK_SET) != 0) Failed = true;
-    return only;
-}
 
 // The bytes the filter must look at (CR, ESC, Ctrl-Z), as a table.
 struct LookTable {
@@ -113,13 +68,32 @@ const char* simple_sequence_end(const char* esc, const char* end) {
     return *final >= 0x40 && *final <= 0x7E ? final + 1 : nullptr;
 }
 
+}  // namespace
+
+// True when nothing but Ctrl-Z bytes and line ends follows in the file from its current
+// position; the position is left where it was.
+bool LineSource::only_trailers_in_file() {
+    long at = std::ftell(file_);
+    if (at < 0) return false;
+    char buffer[4096];
+    bool only = true;
+    for (;;) {
+        size_t got = std::fread(buffer, 1, sizeof buffer, file_);
+        for (size_t i = 0; i < got && only; ++i) only = is_trailer(buffer[i]);
+        if (!only || got < sizeof buffer) break;
+    }
+    std::clearerr(file_);
+    if (std::fseek(file_, at, SEEK_SET) != 0) failed_ = true;
+    return only;
+}
+
 // Filters text[0, length) in place, as the screen showed it: CR LF (and CRs before a line end)
 // become "\n"; a CR followed by text returns to the start of the line, so what follows
 // replaces what came before it on that line (within this block); terminal control sequences
 // (colours, cursor moves, clear-screen) are taken out; a Ctrl-Z ends the file when only Ctrl-Z
 // bytes and line ends follow it, and is an ordinary character otherwise. at_file_end: the
 // file has nothing after this block. Returns the filtered length.
-size_t filter_block(char* text, size_t length, bool at_file_end) {
+size_t LineSource::filter_block(char* text, size_t length, bool at_file_end) {
     char* out = text;
     const char* in = text;
     const char* end = text + length;
@@ -131,31 +105,31 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
         return p;
     };
     auto note_code = [&] {
-        if (CodeSeen) return;
-        CodeSeen = true;
-        FirstCodeAt = size_t(out - text);
+        if (code_seen_) return;
+        code_seen_ = true;
+        first_code_at_ = size_t(out - text);
     };
     while (in < end) {
-        if (EscState != Escape::None) {
+        if (esc_state_ != Escape::None) {
             unsigned char c = static_cast<unsigned char>(*in);
-            if (EscState == Escape::AfterEsc) {
-                if (c == '[') EscState = Escape::Csi, ++in;
-                else if (c >= 0x20 && c <= 0x2F) EscState = Escape::Intermediate, ++in;
-                else if (c >= 0x30 && c <= 0x7E) EscState = Escape::None, ++in;
-                else EscState = Escape::None;  // a lone ESC: the byte is text again
+            if (esc_state_ == Escape::AfterEsc) {
+                if (c == '[') esc_state_ = Escape::Csi, ++in;
+                else if (c >= 0x20 && c <= 0x2F) esc_state_ = Escape::Intermediate, ++in;
+                else if (c >= 0x30 && c <= 0x7E) esc_state_ = Escape::None, ++in;
+                else esc_state_ = Escape::None;  // a lone ESC: the byte is text again
                 continue;
             }
             // Parameter bytes (a CSI only) and intermediate bytes, then the final byte.
-            const unsigned char last = EscState == Escape::Csi ? 0x3F : 0x2F;
+            const unsigned char last = esc_state_ == Escape::Csi ? 0x3F : 0x2F;
             while (in < end && (c = static_cast<unsigned char>(*in)) >= 0x20 && c <= last) ++in;
             if (in == end) break;  // the sequence goes on in the next block
             if (c >= 0x30 && c <= 0x7E) ++in;
-            EscState = Escape::None;  // ended, or cut short: the byte is text again
+            esc_state_ = Escape::None;  // ended, or cut short: the byte is text again
             continue;
         }
         char c = *in;
         if (c == '\r') {
-            PendingCr = true;
+            pending_cr_ = true;
             ++in;
             continue;
         }
@@ -166,7 +140,7 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
                 in = after;
                 continue;
             }
-            EscState = Escape::AfterEsc;
+            esc_state_ = Escape::AfterEsc;
             ++in;
             continue;
         }
@@ -174,13 +148,13 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
             const char* after = in + 1;
             while (after < end && is_trailer(*after)) ++after;
             if (after == end && (at_file_end || only_trailers_in_file())) {
-                AtEnd = true;
-                PendingCr = false;
+                at_end_ = true;
+                pending_cr_ = false;
                 break;
             }
         }
-        if (PendingCr) {
-            PendingCr = false;
+        if (pending_cr_) {
+            pending_cr_ = false;
             if (c == '\n') {
                 *out++ = *in++;
                 continue;
@@ -217,120 +191,95 @@ size_t filter_block(char* text, size_t length, bool at_file_end) {
         if (end - in < 8)
             while (in < end && !NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) *out++ = *in++;
     }
-    if (at_file_end && PendingCr) {
+    if (at_file_end && pending_cr_) {
         *out++ = '\r';  // a CR at the very end of the file stays, as DOS text mode kept it
-        PendingCr = false;
+        pending_cr_ = false;
     }
     return size_t(out - text);
 }
 
 // Reads the next block of text; false when nothing more can be read.
-bool refill() {
-    BlockPos = BlockLen = 0;
-    if (FirstCodeAt != NO_CODE) PieceHadCodes = true;  // cut off at a block's end
-    FirstCodeAt = NO_CODE;
-    if (AtEnd || Failed) return false;
-    size_t got = std::fread(Block.data(), 1, BLOCK, File);
+bool LineSource::refill() {
+    block_pos_ = block_len_ = 0;
+    if (first_code_at_ != NO_CODE) piece_had_codes_ = true;  // cut off at a block's end
+    first_code_at_ = NO_CODE;
+    if (at_end_ || failed_) return false;
+    size_t got = std::fread(block_.data(), 1, BLOCK, file_);
     bool file_end = got < BLOCK;
     if (file_end) {
-        if (std::ferror(File)) Failed = true;
-        else AtEnd = true;
+        if (std::ferror(file_)) failed_ = true;
+        else at_end_ = true;
     }
     // Most blocks of an old capture need nothing done: three quick searches tell.
-    const char* data = Block.data();
-    bool plain = EscState == Escape::None && !PendingCr && !std::memchr(data, '\r', got) &&
+    const char* data = block_.data();
+    bool plain = esc_state_ == Escape::None && !pending_cr_ && !std::memchr(data, '\r', got) &&
                  !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
-    BlockLen = plain ? got : filter_block(Block.data(), got, file_end && !Failed);
-    Block[BlockLen] = '\0';  // stops a look ahead at the block's end
-    if (BlockLen != 0) return true;
-    return !AtEnd && !Failed && refill();
+    block_len_ = plain ? got : filter_block(block_.data(), got, file_end && !failed_);
+    block_[block_len_] = '\0';  // stops a look ahead at the block's end
+    if (block_len_ != 0) return true;
+    return !at_end_ && !failed_ && refill();
 }
 
-}  // namespace
-
-bool source_open(const std::string& path) {
-    source_close();
+bool LineSource::open(const std::string& path) {
+    close();
     // Only a regular file: a FIFO or a device would wait or never end.
-    File = open_buffered(resolve_existing(path), "rb", nullptr, 0);
-    if (!File) return false;
-    Block.resize(BLOCK + 1);
-    BlockPos = BlockLen = 0;
-    HeldAt = NOT_HELD;
-    EscState = Escape::None;
-    PendingCr = AtEnd = Failed = false;
-    FirstCodeAt = NO_CODE;
-    CodeSeen = false;
+    file_ = open_buffered(resolve_existing(path), "rb", nullptr, 0);
+    if (!file_) return false;
+    block_.resize(BLOCK + 1);
+    block_pos_ = block_len_ = 0;
+    held_at_ = NOT_HELD;
+    esc_state_ = Escape::None;
+    pending_cr_ = at_end_ = failed_ = false;
+    first_code_at_ = NO_CODE;
+    code_seen_ = false;
     return true;
 }
 
-void source_close() {
-    if (File) std::fclose(File);
-    File = nullptr;
-    Block.clear();
-    Block.shrink_to_fit();
-    BlockPos = BlockLen = 0;
-    HeldAt = NOT_HELD;
-    Assembled.clear();
-    Assembled.shrink_to_fit();
-    FirstCodeAt = NO_CODE;
-    PieceHadCodes = false;
+void LineSource::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    block_.clear();
+    block_.shrink_to_fit();
+    block_pos_ = block_len_ = 0;
+    held_at_ = NOT_HELD;
+    assembled_.clear();
+    assembled_.shrink_to_fit();
+    first_code_at_ = NO_CODE;
+    piece_had_codes_ = false;
 }
 
-bool PieceHadCodes = false;
-
-int source_read_piece(std::string_view& piece) {
+PieceRead LineSource::read_piece(std::string_view& piece) {
     // The NUL after the last piece handed out gives its byte back.
-    if (HeldAt != NOT_HELD) Block[HeldAt] = HeldByte;
-    HeldAt = NOT_HELD;
-    PieceHadCodes = false;
+    if (held_at_ != NOT_HELD) block_[held_at_] = held_byte_;
+    held_at_ = NOT_HELD;
+    piece_had_codes_ = false;
     piece = std::string_view(NO_TEXT, 0);
     bool assembled = false;
     while (piece.size() < CAPTURE_PIECE) {
-        if (BlockPos == BlockLen && !refill()) break;
-        const char* start = Block.data() + BlockPos;
-        size_t room = std::min(CAPTURE_PIECE - piece.size(), BlockLen - BlockPos);
+        if (block_pos_ == block_len_ && !refill()) break;
+        const char* start = block_.data() + block_pos_;
+        size_t room = std::min(CAPTURE_PIECE - piece.size(), block_len_ - block_pos_);
         const char* end = static_cast<const char*>(std::memchr(start, '\n', room));
         size_t n = end ? size_t(end - start) + 1 : room;
-        BlockPos += n;
-        if (FirstCodeAt < BlockPos) {
-            PieceHadCodes = true;
-            FirstCodeAt = NO_CODE;
+        block_pos_ += n;
+        if (first_code_at_ < block_pos_) {
+            piece_had_codes_ = true;
+            first_code_at_ = NO_CODE;
         }
         if (assembled) {
-            Assembled.append(start, n);
-            piece = Assembled;
+            assembled_.append(start, n);
+            piece = assembled_;
         } else {
             piece = std::string_view(start, n);  // most pieces: the text where it stands
         }
         if (end || piece.size() == CAPTURE_PIECE) break;
         // The piece goes on in the next block, which is read over this one: it is put
-        // together in Assembled.
-        if (!assembled) Assembled.assign(piece);
-        piece = Assembled;
+        // together in assembled_.
+        if (!assembled) assembled_.assign(piece);
+        piece = assembled_;
         assembled = true;
     }
-    if (piece.empty()) return Failed ? 1 : -1;
-    if (!assembled) {
-        HeldAt = BlockPos;
-        HeldByte = Block[HeldAt];
-        Block[HeldAt] = '\0';
-    }
-    return 0;
-}
-
-const char* source_text_ahead() {
-    if (HeldAt == NOT_HELD || FirstCodeAt != NO_CODE) return nullptr;
-    Block[HeldAt] = HeldByte;
-    HeldAt = NOT_HELD;
-    return Block.data() + BlockPos;
-}
-
-std::string_view source_take_ahead(size_t length) {
-    std::string_view piece(Block.data() + BlockPos, length);
-    BlockPos += length;
-    HeldAt = BlockPos;
-    HeldByte = Block[HeldAt];
-    Block[HeldAt] = '\0';
-    PieceHadCodes = false;
-    return piece;
+    if (piece.empty()) return failed_ ? PieceRead::Error : PieceRead::End;
+    if (!assembled) hold(block_pos_);
+    return PieceRead::Text;
 }

@@ -5,39 +5,112 @@
 // starts its line again; a Ctrl-Z ends the file only when nothing but Ctrl-Z bytes and line
 // ends follow it. Line ends are never added or removed, so line numbers stay those of the file.
 // A piece is handed out where it stands in the source's read block, not copied, and is
-// followed by a NUL, so readers of its text may stop there. The reader of the extraction takes
-// its pieces through CapturePieceReader, so a filter for other capture layouts can stand
+// followed by a NUL, so readers of its text may stop there. The reader of the extraction may
+// take its pieces through a PieceFilter, so a filter for other capture layouts can stand
 // between the two without the section handlers knowing.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr size_t CAPTURE_PIECE = 128;
 
-// Opens the capture file; false with errno set when it cannot be read.
-bool source_open(const std::string& path);
-void source_close();
-// The next piece: 0 when text was read, -1 at the end of the file, 1 on a read error. The text
-// (a NUL after it) stays valid until the next call or source_close; empty when none was read.
-int source_read_piece(std::string_view& piece);
-// True when the first control sequence of the capture was taken out of the piece just read
-// (a capture of today's terminal programs).
-extern bool PieceHadCodes;
+// What a read of a piece gave.
+enum class PieceRead : uint8_t {
+    Text,   // a piece of text
+    End,    // the end of the file: nothing more to read
+    Error,  // a read error of the file
+};
 
-// For a reader that reads the common lines of a long listing without a call per line: the
-// text after the piece just handed out, where it stands in the read block, ended by a NUL at
-// the block's end at the latest (so it may hold several lines, or part of one); nullptr when
-// the next piece must come from source_read_piece (the piece was put together over a block's
-// end, or the first control sequence of the capture waits to be reported). The piece just
-// handed out loses the NUL after it: the next call must be source_take_ahead or
-// source_read_piece.
-const char* source_text_ahead();
-// Hands out the first length bytes of that text as the next piece, as source_read_piece would:
-// they must be a complete line ("\n" its last byte and only line end) of at most
-// CAPTURE_PIECE bytes.
-std::string_view source_take_ahead(size_t length);
+class LineSource {
+public:
+    LineSource() = default;
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+    ~LineSource() { close(); }
 
-// Where the reader takes its pieces from; source_read_piece unless a filter is put in between.
-using PieceReader = int (*)(std::string_view& piece);
-extern PieceReader CapturePieceReader;
+    // Opens the capture file; false with errno set when it cannot be read.
+    bool open(const std::string& path);
+    void close();
+    // The next piece: Text when text was read. The text (a NUL after it) stays valid until the
+    // next call or close; empty when none was read.
+    PieceRead read_piece(std::string_view& piece);
+    // True when the first control sequence of the capture was taken out of the piece just read
+    // (a capture of today's terminal programs).
+    bool piece_had_codes() const { return piece_had_codes_; }
+
+    // For a reader that reads the common lines of a long listing without a call per line: the
+    // text after the piece just handed out, where it stands in the read block, ended by a NUL
+    // at the block's end at the latest (so it may hold several lines, or part of one); nullptr
+    // when the next piece must come from read_piece (the piece was put together over a block's
+    // end, or the first control sequence of the capture waits to be reported). The piece just
+    // handed out loses the NUL after it: the next call must be take_ahead or read_piece.
+    const char* text_ahead() {
+        if (held_at_ == NOT_HELD || first_code_at_ != NO_CODE) return nullptr;
+        block_[held_at_] = held_byte_;
+        held_at_ = NOT_HELD;
+        return block_.data() + block_pos_;
+    }
+    // Hands out the first length bytes of that text as the next piece, as read_piece would:
+    // they must be a complete line ("\n" its last byte and only line end) of at most
+    // CAPTURE_PIECE bytes.
+    std::string_view take_ahead(size_t length) {
+        std::string_view piece(block_.data() + block_pos_, length);
+        block_pos_ += length;
+        hold(block_pos_);
+        piece_had_codes_ = false;
+        return piece;
+    }
+
+private:
+    // Where the filter stands between two bytes: in plain text, or inside a terminal control
+    // sequence (ESC, then for a CSI "[" with parameter and intermediate bytes, up to its final
+    // byte).
+    enum class Escape : uint8_t { None, AfterEsc, Csi, Intermediate };
+    static constexpr size_t NO_CODE = SIZE_MAX;
+    static constexpr size_t NOT_HELD = SIZE_MAX;
+
+    bool only_trailers_in_file();
+    size_t filter_block(char* text, size_t length, bool at_file_end);
+    bool refill();
+    // Puts the NUL after a piece handed out where it stands, keeping the byte it covers.
+    void hold(size_t at) {
+        held_at_ = at;
+        held_byte_ = block_[at];
+        block_[at] = '\0';
+    }
+
+    std::FILE* file_ = nullptr;
+    std::vector<char> block_;  // the text of the last read, filtered: what the game's screens
+                               // said (BLOCK bytes, and one more for the NUL after a piece at
+                               // its end)
+    size_t block_pos_ = 0;
+    size_t block_len_ = 0;
+    Escape esc_state_ = Escape::None;  // a control sequence goes on into the next block
+    bool pending_cr_ = false;          // CRs read, not yet known to be a line end or a return
+    bool at_end_ = false;              // no more bytes: end of file or the closing Ctrl-Z
+    bool failed_ = false;              // a read error
+    bool piece_had_codes_ = false;
+    // Where in the block the first control sequence of the capture was taken out, until the
+    // piece holding it is handed out (the reader needs to know only that a capture has them).
+    size_t first_code_at_ = NO_CODE;
+    bool code_seen_ = false;
+    // The piece handed out is a view of the block, ended by a NUL put in place of the byte
+    // after it until the next piece is read; a piece that goes on over a block's end is put
+    // together in assembled_ instead.
+    size_t held_at_ = NOT_HELD;
+    char held_byte_ = 0;
+    std::string assembled_;
+};
+
+// What stands between the line source and the reader of an extraction: hands out the source's
+// pieces, or pieces of its own (a filter for other capture layouts; a test's failing disk).
+class PieceFilter {
+public:
+    virtual ~PieceFilter() = default;
+    // The next piece, as LineSource::read_piece says it.
+    virtual PieceRead read_piece(LineSource& source, std::string_view& piece) = 0;
+};

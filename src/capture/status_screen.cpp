@@ -10,6 +10,7 @@
 #include "capture/sections.h"
 #include "database/calendar.h"
 #include "database/database.h"
+#include "database/universe.h"
 
 namespace {
 
@@ -35,34 +36,29 @@ struct Findings {
     GameDate date{0, 0, 0};
 };
 
-void take_stardock(const std::string& line) {
+void take_stardock(CaptureReader& r, Universe& u, const std::string& line) {
     size_t blank = line.rfind(' ');
     size_t pos = blank + 1;
     uint32_t sector = scan_unsigned(line, pos);
     if (sector == 0 || sector > SECTOR_COUNT) return;
-    reserve_status(1);
-    status("(%4u)    Stardock is in sector %u.\r\n", capture_line_number(), sector);
-    SectorRecord* sectors = MainDatabase->sectors;
-    bool changed = false;
-    if (!(sectors[sector].flags & SF_STARDOCK)) {
+    r.reserve_status(1);
+    r.status("(%4u)    Stardock is in sector %u.\r\n", r.line_number(), sector);
+    // The paired-port results rest on the port classes and on where the Stardock is: each
+    // change of them counts as one of the ports.
+    if (!(u.sector(uint16_t(sector)).flags & SF_STARDOCK)) {
         for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-            if (sectors[i].flags & SF_STARDOCK) {
-                reserve_status(1);
-                status("          WARNING: Database had stardock at sector %u.\r\n", unsigned(i));
-                sectors[i].flags &= uint16_t(~SF_STARDOCK);
+            if (u.sector(i).flags & SF_STARDOCK) {
+                r.reserve_status(1);
+                r.status("          WARNING: Database had stardock at sector %u.\r\n", unsigned(i));
+                u.edit(i, CHANGE_PORTS).flags &= uint16_t(~SF_STARDOCK);
                 break;
             }
         }
-        changed = true;
+        u.edit(uint16_t(sector), CHANGE_PORTS).flags |= SF_STARDOCK;
     }
-    SectorRecord& dock = sectors[sector];
-    dock.flags |= SF_STARDOCK;
-    if ((dock.flags & SF_PORT) && dock.port_class == 8) {
-        dock.port_class = 9;
-        changed = true;
-    }
-    // The paired-port results rest on the port classes and on where the Stardock is.
-    if (changed) notify_ports_changed();
+    const SectorRecord& dock = u.sector(uint16_t(sector));
+    if ((dock.flags & SF_PORT) && dock.port_class == 8)
+        u.edit(uint16_t(sector), CHANGE_PORTS).port_class = 9;
 }
 
 // The decimal number with its fraction right after the marker; 0 without digits.
@@ -77,54 +73,55 @@ float read_version(const std::string& line, size_t pos) {
     return std::isfinite(value) ? value : 3.4e38f;
 }
 
-void take_version(const std::string& line) {
-    DatabaseHeader& header = MainDatabase->header;
+void take_version(CaptureReader& r, Universe& u, const std::string& line) {
+    DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     float version = read_version(line, line.find(" Ver# ") + 6);
-    reserve_status(1);
-    status("(%4u)    Version is %.2f.\r\n", capture_line_number(), double(version));
+    r.reserve_status(1);
+    r.status("(%4u)    Version is %.2f.\r\n", r.line_number(), double(version));
     if (version > NEWEST_KNOWN_VERSION) {
-        reserve_status(1);
-        status("            WARNING:  Compatiblity with versions greater 1.03 is unknown.\r\n");
+        r.reserve_status(1);
+        r.status("            WARNING:  Compatiblity with versions greater 1.03 is unknown.\r\n");
     }
     float stored = header.game_version;
     if (stored > 0 && stored != version) {
-        reserve_status(1);
+        r.reserve_status(1);
         if (version > stored)
-            status("            NOTE:  Version changed.  Previous version was %.2f.\r\n",
-                   double(stored));
+            r.status("            NOTE:  Version changed.  Previous version was %.2f.\r\n",
+                     double(stored));
         else
-            status("            ** ERROR ** New version is less than the old version of %.2f.\r\n",
-                   double(stored));
+            r.status(
+                "            ** ERROR ** New version is less than the old version of %.2f.\r\n",
+                double(stored));
     }
     header.game_version = version;
 }
 
-void take_registration(const std::string& line) {
-    DatabaseHeader& header = MainDatabase->header;
+void take_registration(CaptureReader& r, Universe& u, const std::string& line) {
+    DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     if (contains(line, " registered ")) {
-        reserve_status(1);
-        status("(%4u)    Game is registered.\r\n", capture_line_number());
+        r.reserve_status(1);
+        r.status("(%4u)    Game is registered.\r\n", r.line_number());
         header.game_flags |= GF_REGISTERED;
     } else if (contains(line, " unregistered ")) {
-        reserve_status(2);
-        status("(%4u)    Game is UNREGISTERED.\r\n", capture_line_number());
-        status("          >> Consider making a contribution so the sysop can register. <<\r\n");
-        status("          >> it.  The additional features make the game much more fun. <<\r\n");
+        r.reserve_status(2);
+        r.status("(%4u)    Game is UNREGISTERED.\r\n", r.line_number());
+        r.status("          >> Consider making a contribution so the sysop can register. <<\r\n");
+        r.status("          >> it.  The additional features make the game much more fun. <<\r\n");
         if (header.game_flags & GF_REGISTERED) {
-            reserve_status(1);
-            status("            WARNING: Database had game as registered.\r\n");
+            r.reserve_status(1);
+            r.status("            WARNING: Database had game as registered.\r\n");
         }
         header.game_flags &= uint16_t(~GF_REGISTERED);
     } else {
-        reserve_status(1);
-        status("(%4u)    ** ERROR ** Unable to determine game registration status.\r\n",
-               capture_line_number());
+        r.reserve_status(1);
+        r.status("(%4u)    ** ERROR ** Unable to determine game registration status.\r\n",
+                 r.line_number());
     }
 }
 
 // The running days follow " for " on the line: "This game has been running for 30 days."
 // Without " for " and a number of at most 65535 after it the line tells no running days.
-void take_days(const std::string& line, Findings& found) {
+void take_days(CaptureReader& r, Universe& u, const std::string& line, Findings& found) {
     size_t at = line.find(" for ", line.find(" This game ") + 10);
     if (at == std::string::npos) return;
     size_t pos = at + 5;
@@ -133,13 +130,13 @@ void take_days(const std::string& line, Findings& found) {
     if (days > UINT16_MAX) return;
     found.days_found = true;
     found.days = uint16_t(days);
-    reserve_status(1);
-    status("(%4u)    Game has been running for %u days.\r\n", capture_line_number(), days);
-    DatabaseHeader& header = MainDatabase->header;
+    r.reserve_status(1);
+    r.status("(%4u)    Game has been running for %u days.\r\n", r.line_number(), days);
+    DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     if (header.game_days > days) {
-        reserve_status(1);
-        status("          ** ERROR ** Game days %u preceeds previous value of %u.\r\n", days,
-               unsigned(header.game_days));
+        r.reserve_status(1);
+        r.status("          ** ERROR ** Game days %u preceeds previous value of %u.\r\n", days,
+                 unsigned(header.game_days));
     }
     header.game_days = uint16_t(days);
 }
@@ -147,14 +144,14 @@ void take_days(const std::string& line, Findings& found) {
 // The last stats year a screen can show: 2020 in the old layout; in today's layout the
 // game's calendar runs YEAR_OFFSET years ahead of today, and one more year is allowed for a
 // capture read near the turn of the year.
-uint32_t last_stats_year() {
-    if (!todays_layout()) return LAST_OLD_YEAR;
+uint32_t last_stats_year(const CaptureReader& r) {
+    if (!r.todays_layout()) return LAST_OLD_YEAR;
     uint32_t year = game_date_today().year + YEAR_OFFSET + 1;
     return year < LAST_OLD_YEAR ? LAST_OLD_YEAR : year;
 }
 
 // "Stats for 10:00:00 PM Fri Nov 25, 2017": month at 16, day from 20, year from 24.
-GameDate decode_stats_date(const std::string& text) {
+GameDate decode_stats_date(const CaptureReader& r, const std::string& text) {
     GameDate date{0, 0, 0};
     if (text.size() >= 19)
         for (int m = 0; m < 12; ++m)
@@ -163,26 +160,26 @@ GameDate decode_stats_date(const std::string& text) {
     uint32_t day = pos < text.size() ? scan_unsigned(text, pos) : 0;
     pos = 24;
     uint32_t year = pos < text.size() ? scan_unsigned(text, pos) : 0;
-    bool valid =
-        year >= FIRST_YEAR && year <= last_stats_year() && date.month >= 1 && day >= 1 && day <= 31;
+    bool valid = year >= FIRST_YEAR && year <= last_stats_year(r) && date.month >= 1 && day >= 1 &&
+                 day <= 31;
     if (!valid) return GameDate{0, 0, 0};
     date.day = uint8_t(day);
     date.year = uint16_t(year);
     return date;
 }
 
-void take_stats_date(const std::string& line, Findings& found) {
-    DatabaseHeader& header = MainDatabase->header;
+void take_stats_date(CaptureReader& r, Universe& u, const std::string& line, Findings& found) {
+    DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     std::string text = line.substr(line.find("Stats for ") + 10, STATS_TEXT);
     std::memset(header.stats_date, 0, sizeof header.stats_date);
     std::memcpy(header.stats_date, text.data(), text.size());
-    reserve_status(1);
-    status("(%4u)    Stats date %s\r\n", capture_line_number(), header.stats_date);
-    GameDate date = decode_stats_date(text);
+    r.reserve_status(1);
+    r.status("(%4u)    Stats date %s\r\n", r.line_number(), header.stats_date);
+    GameDate date = decode_stats_date(r, text);
     if (!date_is_set(date)) {
-        reserve_status(2);
-        status("          ** ERROR ** Stats date appears to be invalid.\r\n");
-        status("                      Unable to determine/verify maintenance cycle.\r\n");
+        r.reserve_status(2);
+        r.status("          ** ERROR ** Stats date appears to be invalid.\r\n");
+        r.status("                      Unable to determine/verify maintenance cycle.\r\n");
         found.date_found = false;
         found.date = date;
         return;
@@ -207,58 +204,58 @@ uint32_t read_planets(const std::string& line) {
     return uint32_t(planets);
 }
 
-void take_planets(const std::string& line) {
+void take_planets(CaptureReader& r, Universe& u, const std::string& line) {
     uint32_t planets = read_planets(line);
     if (planets > MAX_PLANETS) {
-        reserve_status(1);
-        status("(%4u)    ** ERROR ** Number of planets, %u, exceeds maximum of %d.  Ignored.\r\n",
-               capture_line_number(), planets, int(MAX_PLANETS));
+        r.reserve_status(1);
+        r.status("(%4u)    ** ERROR ** Number of planets, %u, exceeds maximum of %d.  Ignored.\r\n",
+                 r.line_number(), planets, int(MAX_PLANETS));
         return;
     }
     // 0 is no count of planets the game allows (or the line does not start with the number);
     // the highest citadel percentage cannot be worked out from it.
     if (planets == 0) {
-        reserve_status(1);
-        status("(%4u)    ** ERROR ** Number of planets, 0, is below minimum of 1.  Ignored.\r\n",
-               capture_line_number());
+        r.reserve_status(1);
+        r.status("(%4u)    ** ERROR ** Number of planets, 0, is below minimum of 1.  Ignored.\r\n",
+                 r.line_number());
         return;
     }
     uint32_t most = ((planets - 1) * 100) / planets;
     size_t sign = line.find('%');
     if (sign == std::string::npos) {
-        reserve_status(1);
-        status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n",
-               capture_line_number());
+        r.reserve_status(1);
+        r.status("(%4u)    ** ERROR ** Unable to find citadel percentage.\r\n", r.line_number());
         return;
     }
     size_t blank = sign == 0 ? std::string::npos : line.rfind(' ', sign - 1);
     size_t pos = blank == std::string::npos ? 0 : blank + 1;
     uint32_t percent = scan_unsigned(line, pos);
     if (percent > most) {
-        reserve_status(1);
-        status("(%4u)    ** ERROR ** Citadel percentage, %u%%, exceeds maximum %u%%.  Ignored.\r\n",
-               capture_line_number(), percent, most);
+        r.reserve_status(1);
+        r.status(
+            "(%4u)    ** ERROR ** Citadel percentage, %u%%, exceeds maximum %u%%.  Ignored.\r\n",
+            r.line_number(), percent, most);
         return;
     }
     uint32_t citadels = (planets * percent) / 100;
     for (int i = 0; i < 2; ++i)
         if ((citadels * 100) / planets < percent) ++citadels;
-    reserve_status(1);
-    status("(%4u)    Number of planets is %u, citadel percentage is %u%% (%u citadels).\r\n",
-           capture_line_number(), planets, percent, citadels);
-    DatabaseHeader& header = MainDatabase->header;
+    r.reserve_status(1);
+    r.status("(%4u)    Number of planets is %u, citadel percentage is %u%% (%u citadels).\r\n",
+             r.line_number(), planets, percent, citadels);
+    DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     if (planets != header.planets || citadels != header.citadels) {
-        reserve_status(1);
-        status("            Planets changed by %d, citadels changed by %d.\r\n",
-               int(planets) - int(header.planets), int(citadels) - int(header.citadels));
+        r.reserve_status(1);
+        r.status("            Planets changed by %d, citadels changed by %d.\r\n",
+                 int(planets) - int(header.planets), int(citadels) - int(header.citadels));
     }
     header.planets = uint8_t(planets);
     header.citadel_pct = uint8_t(percent);
     header.citadels = uint8_t(citadels);
 }
 
-void derive_cycle(const Findings& found) {
-    DatabaseHeader& header = MainDatabase->header;
+void derive_cycle(CaptureReader& r, Universe& u, const Findings& found) {
+    DatabaseHeader& header = u.edit_header(CHANGE_OTHER);
     GameDate today = game_date_today();
     GameDate clearing = found.date;
     clearing.year = uint16_t(clearing.year - YEAR_OFFSET);
@@ -272,10 +269,10 @@ void derive_cycle(const Findings& found) {
     while (compare_dates(clearing, today) < 0) clearing = add_days(clearing, CLEARING_CYCLE_DAYS);
     GameDate stored = header.next_clear;
     if (date_is_set(stored) && compare_dates(stored, clearing) != 0) {
-        reserve_status(2);
-        status("          WARNING: The cycle for clearing the busted names are ports\r\n");
-        status("                   has changed.  Next clearing was %02d/%02d, now %02d/%02d\r\n",
-               int(stored.month), int(stored.day), int(clearing.month), int(clearing.day));
+        r.reserve_status(2);
+        r.status("          WARNING: The cycle for clearing the busted names are ports\r\n");
+        r.status("                   has changed.  Next clearing was %02d/%02d, now %02d/%02d\r\n",
+                 int(stored.month), int(stored.day), int(clearing.month), int(clearing.day));
     }
     header.next_clear = clearing;
     if (!date_is_set(header.last_clear)) {
@@ -286,46 +283,46 @@ void derive_cycle(const Findings& found) {
 
 }  // namespace
 
-int game_status() {
-    reserve_status(1);
-    status("(%4u)  Found game configuration and status.\r\n", capture_line_number());
-    DatabaseModified = true;
+Ended game_status(CaptureReader& r, Universe& u) {
+    r.reserve_status(1);
+    r.status("(%4u)  Found game configuration and status.\r\n", r.line_number());
+    u.changed(CHANGE_OTHER);
     Findings found;
     int lines = 0;
     for (;;) {
-        if (read_next_line() != 0) {
-            reserve_status(1);
-            status("** ERROR **  Unexpected file error during game status.\r\n");
-            return -1;
+        if (r.read_next_line() != LineRead::Line) {
+            r.reserve_status(1);
+            r.status("** ERROR **  Unexpected file error during game status.\r\n");
+            return Ended::Failed;
         }
-        const std::string& line = capture_line();
+        const std::string& line = r.line();
         if (line.compare(0, 11, "Command [TL") == 0) {
-            reserve_status(1);
-            status("(%4u)    End of game status.\r\n", capture_line_number());
+            r.reserve_status(1);
+            r.status("(%4u)    End of game status.\r\n", r.line_number());
             break;
         }
         if (++lines > MAX_SCREEN_LINES) {
-            reserve_status(2);
-            status("(%4u)    ** ERROR ** Exceeded expected number of lines for game status.\r\n",
-                   capture_line_number());
-            status("                      Terminating game status processing.\r\n");
+            r.reserve_status(2);
+            r.status("(%4u)    ** ERROR ** Exceeded expected number of lines for game status.\r\n",
+                     r.line_number());
+            r.status("                      Terminating game status processing.\r\n");
             break;
         }
-        if (contains(line, " The StarDock ")) take_stardock(line);
-        if (contains(line, " Ver# ")) take_version(line);
+        if (contains(line, " The StarDock ")) take_stardock(r, u, line);
+        if (contains(line, " Ver# ")) take_version(r, u, line);
         // Today's screens say "This is an unregistered copy".
         if (contains(line, " This is a ") || contains(line, " This is an "))
-            take_registration(line);
-        if (contains(line, " This game ")) take_days(line, found);
-        if (contains(line, "Stats for ")) take_stats_date(line, found);
-        if (contains(line, " planets exist ")) take_planets(line);
+            take_registration(r, u, line);
+        if (contains(line, " This game ")) take_days(r, u, line, found);
+        if (contains(line, "Stats for ")) take_stats_date(r, u, line, found);
+        if (contains(line, " planets exist ")) take_planets(r, u, line);
     }
     if (found.days_found != found.date_found) {
-        reserve_status(1);
-        status("          ** ERROR ** Missing %s.  Maintenance cycle %s\r\n",
-               found.days_found ? "stats date" : "running days",
-               date_is_set(MainDatabase->header.next_clear) ? "unverified." : "undetermined.");
+        r.reserve_status(1);
+        r.status("          ** ERROR ** Missing %s.  Maintenance cycle %s\r\n",
+                 found.days_found ? "stats date" : "running days",
+                 date_is_set(u.header().next_clear) ? "unverified." : "undetermined.");
     }
-    if (found.days_found && found.date_found) derive_cycle(found);
-    return 0;
+    if (found.days_found && found.date_found) derive_cycle(r, u, found);
+    return Ended::Done;
 }

@@ -7,13 +7,35 @@
 #include <string>
 
 #include "app/startup.h"
-#include "capture/extract.h"
+#include "capture/status_sink.h"
 #include "database/dbfile.h"
+#include "screens/extract_screens.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/pager.h"
 #include "ui/report.h"
+
+// A status listing kept by a test instead of the screen: its text ("\r" removed), the screen
+// lines reserved for it, and a stop asked for at the given question (0: never).
+class RecordingStatus final : public StatusSink {
+public:
+    std::string listing;
+    int reserved = 0;
+    unsigned questions = 0;
+    unsigned stop_at = 0;
+    bool began = false;
+    bool ended = false;
+
+    void begin(const std::string&) override { began = true; }
+    void reserve(int n) override { reserved += n; }
+    void text(std::string_view text) override {
+        for (char c : text)
+            if (c != '\r') listing += c;
+    }
+    bool stop_wanted() override { return ++questions == stop_at; }
+    void end() override { ended = true; }
+};
 
 class CaptureTest : public ::testing::Test {
 protected:
@@ -34,7 +56,7 @@ protected:
         write_file_text(dir.file("CAPTURE.TXT"), text);
         script::reset();
         script::keys(keys);
-        extract_file(dir.file("CAPTURE.TXT"));
+        extract_capture(dir.file("CAPTURE.TXT"));
         std::string listing = script::transcript_plain();
         const std::string header =
             "\nLine #  Status message\n------  ----------------------------------------------------\n";

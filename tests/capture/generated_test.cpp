@@ -89,7 +89,7 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         options.repeat = 2;
         options.crlf = true;
         write_file_text(dir.file("CAPTURE.TXT"), capture_text(u, options));
-        extract_file(dir.file("CAPTURE.TXT"));
+        extract_capture(dir.file("CAPTURE.TXT"));
 
         std::string listing = script::transcript_plain();
         EXPECT_EQ(listing.find("** ERROR **"), std::string::npos) << listing;
@@ -136,7 +136,7 @@ TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
         ASSERT_NE(capture.find("\x1b["), std::string::npos);
         ASSERT_NE(capture.find("Incoming transmission from "), std::string::npos);
         write_file_text(dir.file("CAPTURE.TXT"), capture);
-        extract_file(dir.file("CAPTURE.TXT"));
+        extract_capture(dir.file("CAPTURE.TXT"));
 
         std::string listing = script::transcript_plain();
         EXPECT_EQ(listing.find("** ERROR **"), std::string::npos) << listing;

@@ -49,22 +49,23 @@ TEST_F(Reader, PiecesAndLineNumbers) {
     std::string text =
         std::string(300, 'x') + "\n" + std::string(128, 'y') + "\nlast\r\nlone\rcr\n";
     write_file_text(dir.file("C.TXT"), text);
-    ASSERT_TRUE(source_open(dir.file("C.TXT")));
-    reader_reset();
+    RecordingStatus sink;
+    CaptureReader r(sink);
+    ASSERT_TRUE(r.open(dir.file("C.TXT")));
     struct Piece {
         size_t size;
         uint32_t line;
     };
     const Piece pieces[] = {{128, 1}, {128, 1}, {45, 1}, {128, 2}, {1, 2}, {5, 3}, {3, 4}};
     for (const Piece& p : pieces) {
-        ASSERT_EQ(read_next_line(), 0);
-        EXPECT_EQ(capture_line().size(), p.size);
-        EXPECT_EQ(capture_line_number(), p.line);
+        ASSERT_EQ(r.read_next_line(), LineRead::Line);
+        EXPECT_EQ(r.line().size(), p.size);
+        EXPECT_EQ(r.line_number(), p.line);
     }
-    EXPECT_EQ(capture_line(), "cr\n");  // a lone CR returns to the line's start, as on screen
-    EXPECT_EQ(read_next_line(), -1);
-    EXPECT_TRUE(capture_input_ended());
-    source_close();
+    EXPECT_EQ(r.line(), "cr\n");  // a lone CR returns to the line's start, as on screen
+    EXPECT_EQ(r.read_next_line(), LineRead::Ended);
+    EXPECT_TRUE(r.input_ended());
+    r.close();
 }
 
 TEST_F(Reader, CrLfAcrossTheReadBlocksIsOneLineEnd) {
@@ -76,11 +77,12 @@ TEST_F(Reader, CrLfAcrossTheReadBlocksIsOneLineEnd) {
     }
     text += "last\r";  // a lone CR at the very end stays
     write_file_text(dir.file("C.TXT"), text);
-    ASSERT_TRUE(source_open(dir.file("C.TXT")));
-    reader_reset();
+    RecordingStatus sink;
+    CaptureReader r(sink);
+    ASSERT_TRUE(r.open(dir.file("C.TXT")));
     std::string all;
-    while (read_next_line() == 0) all += capture_line();
-    source_close();
+    while (r.read_next_line() == LineRead::Line) all += r.line();
+    r.close();
     EXPECT_EQ(all.find('\r'), all.size() - 1);
     EXPECT_EQ(all.size(), text.size() - 3);
 }
@@ -93,17 +95,18 @@ TEST_F(Reader, EveryPieceEndsWithANulAndTheTextStaysAsInTheFile) {
     for (size_t n = 0; text.size() < 3 * (1u << 20) + 500; n = (n + 1) % 300)
         text += std::string(n, 'a') + "\n7";
     write_file_text(dir.file("C.TXT"), text);
-    ASSERT_TRUE(source_open(dir.file("C.TXT")));
-    reader_reset();
+    RecordingStatus sink;
+    CaptureReader r(sink);
+    ASSERT_TRUE(r.open(dir.file("C.TXT")));
     std::string all;
     size_t pieces = 0, without_nul = 0;
-    while (read_next_line() == 0) {
-        std::string_view piece = capture_text();
+    while (r.read_next_line() == LineRead::Line) {
+        std::string_view piece = r.text();
         ++pieces;
         if (piece.data()[piece.size()] != '\0') ++without_nul;
         all += piece;
     }
-    source_close();
+    r.close();
     EXPECT_GT(pieces, 20000u);
     EXPECT_EQ(without_nul, 0u);
     EXPECT_EQ(all, text);
@@ -116,7 +119,7 @@ TEST_F(Reader, LineNumbersGoPast65535) {
 
 TEST_F(Reader, UnreadableFileSaysWhyAndOpensNoLog) {
     script::reset();
-    extract_file(dir.file("MISSING.TXT"));
+    extract_capture(dir.file("MISSING.TXT"));
     EXPECT_EQ(script::transcript(),
               "** ERROR ** Unable to open file.\r\n          : No such file or directory\r\n");
     EXPECT_FALSE(file_exists(dir.file("GAME.LOG")));
@@ -125,22 +128,29 @@ TEST_F(Reader, UnreadableFileSaysWhyAndOpensNoLog) {
 // The disk fails after two lines: the extraction says so, keeps what was read before, and tells
 // its caller (the batch command's exit code depends on it).
 TEST_F(Reader, AReadErrorEndsTheExtractionAndIsReported) {
-    static int pieces;
-    pieces = 0;
-    CapturePieceReader = [](std::string_view& piece) {
-        if (++pieces > 2) return 1;
-        return source_read_piece(piece);
-    };
+    struct FailingDisk final : PieceFilter {
+        int pieces = 0;
+        PieceRead read_piece(LineSource& source, std::string_view& piece) override {
+            if (++pieces > 2) return PieceRead::Error;
+            return source.read_piece(piece);
+        }
+    } disk;
     write_file_text(dir.file("CAPTURE.TXT"), "a\nb\nc\nd\n");
     script::reset();
-    EXPECT_EQ(extract_file(dir.file("CAPTURE.TXT")), ExtractOutcome::ReadFailed);
+    ExtractResult failed = extract_capture(dir.file("CAPTURE.TXT"), &disk);
+    EXPECT_EQ(failed.ended, Ended::Failed);
+    EXPECT_TRUE(failed.opened());
+    EXPECT_TRUE(failed.read_failed);
     EXPECT_NE(script::transcript_plain().find(
                   "(   3)  ** ERROR ** An error occurred while reading the file.\n"),
               std::string::npos)
         << script::transcript_plain();
-    CapturePieceReader = source_read_piece;
-    EXPECT_EQ(extract_file(dir.file("CAPTURE.TXT")), ExtractOutcome::Read);
-    EXPECT_EQ(extract_file(dir.file("MISSING.TXT")), ExtractOutcome::OpenFailed);
+    ExtractResult read = extract_capture(dir.file("CAPTURE.TXT"));
+    EXPECT_EQ(read.ended, Ended::Done);
+    EXPECT_FALSE(read.read_failed);
+    ExtractResult missing = extract_capture(dir.file("MISSING.TXT"));
+    EXPECT_EQ(missing.ended, Ended::Failed);
+    EXPECT_FALSE(missing.opened());
 }
 
 TEST_F(Reader, DispatchTakesTheFirstMarkerAndIgnoresCourses) {
@@ -174,7 +184,7 @@ TEST_F(Reader, FullScreenPausesTheListing) {
     script::reset();
     script::keys("\r\r\r\r");
     write_file_text(dir.file("C.TXT"), text);
-    extract_file(dir.file("C.TXT"));
+    extract_capture(dir.file("C.TXT"));
     EXPECT_NE(script::transcript().find("Paused.  Press 'Enter' to continue."), std::string::npos);
     EXPECT_LT(script::pending(), 4);
 }

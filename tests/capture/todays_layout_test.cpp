@@ -51,11 +51,12 @@ TEST_F(TodaysLayout, TheScreenIsReadAsItWasShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_text(dir.file("C.TXT"), c.text);
-        ASSERT_TRUE(source_open(dir.file("C.TXT")));
-        reader_reset();
+        RecordingStatus sink;
+        CaptureReader r(sink);
+        ASSERT_TRUE(r.open(dir.file("C.TXT")));
         std::vector<std::string> lines;
-        while (read_next_line() == 0) lines.push_back(capture_line());
-        source_close();
+        while (r.read_next_line() == LineRead::Line) lines.push_back(r.line());
+        r.close();
         EXPECT_EQ(lines, c.lines);
     }
 }

@@ -1,0 +1,63 @@
+#include "screens/extract_screens.h"
+
+#include "capture/extract.h"
+#include "database/universe.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "ui/messages.h"
+#include "ui/pager.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+
+void ScreenStatus::begin(const std::string& path) {
+    restart_page(0);
+    begin_log("Extract data from a capture file", path, "capture file being read");
+    con_text_color(WHITE);
+    report_write("\nLine #  Status message\r\n");
+    report_write("------  ----------------------------------------------------\r\n");
+    con_text_color(LIGHTGRAY);
+    count_lines(2);
+}
+
+void ScreenStatus::reserve(int n) {
+    if (LinesOnPage + n > int(ScreenRows) - 2) {
+        if (!run_on_) {
+            con_text_color(LIGHTGREEN);
+            con_write("\r\nPaused.  Press 'Enter' to continue.");
+            con_cursor_hidden();
+            run_on_ = wait_key_from(std::string(1, char(KEY_CODE_ENTER)) + 'C') == 'C';
+            con_write("\r\n");
+            con_cursor_normal();
+            con_text_color(LIGHTGRAY);
+        }
+        LinesOnPage = 0;
+    }
+    LinesOnPage += n;
+}
+
+void ScreenStatus::text(std::string_view text) { report_write(std::string(text)); }
+
+bool ScreenStatus::stop_wanted() { return escape_waiting(); }
+
+void ScreenStatus::end() { end_report(false); }
+
+ExtractResult extract_capture(const std::string& path, PieceFilter* filter) {
+    ScreenStatus listing;
+    Universe u = main_universe();
+    ExtractResult result = extract_file(path, u, listing, filter);
+    if (!result.opened()) {
+        show_message("** ERROR ** Unable to open file.\r\n");
+        show_system_error(LABEL_TEN, result.open_error);
+    }
+    return result;
+}
+
+uint16_t extract_command() {
+    con_write("Enter the name of the capture file [CAPTURE.TXT].\r\n");
+    con_write(": ");
+    std::string name;
+    edit_line(name, PATH_EDIT_LIMIT);
+    name = name.empty() ? std::string("CAPTURE.TXT") : upper_file_part(name);
+    extract_capture(name);
+    return 1;
+}

@@ -1,0 +1,30 @@
+// The screens of the extraction: the (E)xtract dialogue of the Modify Database menu, and the
+// status listing on the screen and into the log (NAME.LOG), paused at every full page
+// ("Paused.  Press 'Enter' to continue.", C running on without pauses) and stopped by ESC.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "capture/extract_result.h"
+#include "capture/source.h"
+#include "capture/status_sink.h"
+
+// The listing on the screen and into the log. One for each extraction: C at a pause lets the
+// rest of that extraction run on without pausing.
+class ScreenStatus final : public StatusSink {
+public:
+    void begin(const std::string& path) override;
+    void reserve(int n) override;
+    void text(std::string_view text) override;
+    bool stop_wanted() override;
+    void end() override;
+
+private:
+    bool run_on_ = false;  // C at a pause: no more pauses in this extraction
+};
+
+// Extracts the named capture file into the main Database of the run, the listing on the screen
+// and into the log; a file that cannot be opened is said on the screen (no log is opened).
+ExtractResult extract_capture(const std::string& path, PieceFilter* filter = nullptr);
+// The menu command: asks for the capture file and extracts it; always 1 (the menu pauses).
+uint16_t extract_command();
