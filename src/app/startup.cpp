@@ -11,14 +11,12 @@
 #include "database/dbfile.h"
 #include "editing/sector_edit.h"
 #include "graphics/graphics.h"
-#include "navigation/deadends.h"
-#include "navigation/distance.h"
-#include "navigation/route.h"
-#include "navigation/transwarp.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ports/pairs.h"
+#include "screens/dead_end_screens.h"
+#include "screens/navigation_run.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -106,9 +104,7 @@ void reset_run_state() {
     source_close();
     reader_reset();
     CapturePieceReader = source_read_piece;
-    invalidate_distances();
-    reset_route_state();
-    reset_transwarp_state();
+    reset_run_distances();
     reset_sector_edit_state();
     reset_graphics_state();
     invalidate_paired_ports();
@@ -130,7 +126,7 @@ void prepare_loaded_main(const LoadResult& result) {
         show_message("Database in old format.  Converting ...\r\n");
         invalidate_dead_ends();
     }
-    if (!dead_ends_valid(*MainDatabase)) determine_dead_ends();
+    if (!dead_ends_valid(*MainDatabase)) show_dead_end_determination();
 }
 
 }  // namespace
