@@ -206,12 +206,12 @@ int main(int argc, char** argv) {
 
     int differ = 0;
     for (auto [o, t] : pairs) {
-        engine.forget();
+        engine.forget_columns();
         const DistanceColumns& columns = engine.compute(u, o, t, true);
         reference::reference_distances(db, o, t, true, Reference);
         differ += differing_rows(columns, true, true);
     }
-    engine.forget();
+    engine.forget_columns();
     reference::reference_forward(db, origin, true, Reference);
     for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
         const DistanceColumns& columns = engine.compute(u, origin, t, true);
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
         differ += differing_rows(columns, true, true);
     }
     int plans_differ = 0;
-    engine.forget();
+    engine.forget_columns();
     reference::reference_forward(db, origin, true, Reference);
     for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
         const TranswarpPlan have = plan_transwarp(engine, u, origin, t);
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     const int placed = place_port_pairs(*MainDatabase, MAX_PAIRS);
     MainDatabase->header.ship_flags |= SHIP_TRANSWARP;
     notify_all_changed();
-    engine.forget();
+    engine.forget_columns();
     const int prepared = prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
     int pairs_differ = 0;
     reference::reference_forward(db, origin, true, Reference);
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
     if (prepared != 0) ++pairs_differ;
 
     unsigned reached = 0, depth = 0;
-    engine.forget();
+    engine.forget_columns();
     const DistanceColumns& around = engine.compute(u, origin, origin, true);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
         if (around[s].hops_from != UNREACHABLE) {
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
 
     const double one_engine = best_of(runs, [&] {
         for (auto [o, t] : pairs) {
-            engine.forget();
+            engine.forget_columns();
             Checksum += engine.compute(u, o, t, true)[t].hops_from;
         }
     });
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
                one_reference / double(pairs.size()), "us", 1e6);
 
     const double sweep_engine = best_of(runs, [&] {
-        engine.forget();
+        engine.forget_columns();
         for (uint16_t t = 1; t <= SECTOR_COUNT; ++t)
             Checksum += engine.compute(u, origin, t, true)[origin].hops_to;
     });
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
                1e3);
 
     const double plan_engine = best_of(runs, [&] {
-        engine.forget();
+        engine.forget_columns();
         for (uint16_t t = 1; t <= SECTOR_COUNT; ++t)
             Checksum += plan_transwarp(engine, u, origin, t).turns;
     });
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
 
     // Built, annotated and sorted from nothing: the first use after a change.
     const double pairs_engine = best_of(runs, [&] {
-        engine.forget();
+        engine.forget_columns();
         invalidate_paired_ports();
         prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
         Checksum += PairedPorts.pairs[0].turns;
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
     every_sector.options = CR_TWARP;
     ContinuousOutput = true;
     const double custom_engine = best_of(runs, [&] {
-        engine.forget();
+        engine.forget_columns();
         Checksum += unsigned(run_sector_report(engine, every_sector, origin));
     });
     std::vector<CustomResultRow> rows(SECTOR_COUNT);

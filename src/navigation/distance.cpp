@@ -264,7 +264,7 @@ uint32_t rank(const DistanceEntry& e, DistanceOrder order) {
 
 // Forgets the cached columns. Another avoid setting does so too, but leaves the batch: it
 // answers only for its own graph and avoid setting.
-void forget_columns(State& st) {
+void drop_columns(State& st) {
     st.origin = 0;
     st.target = 0;
 }
@@ -278,12 +278,16 @@ DistanceEngine::DistanceEngine() : state_(std::make_unique<State>()) {
 
 DistanceEngine::~DistanceEngine() = default;
 
-void DistanceEngine::forget() {
+void DistanceEngine::forget_columns() {
     State& st = *state_;
-    forget_columns(st);
+    drop_columns(st);
     forget_batch(*st.batches);
-    st.graph_built = false;
-    st.image = nullptr;
+}
+
+void DistanceEngine::forget() {
+    forget_columns();
+    state_->graph_built = false;
+    state_->image = nullptr;
 }
 
 const DistanceColumns& DistanceEngine::compute(const Universe& u, uint16_t origin, uint16_t target,
@@ -305,7 +309,7 @@ const DistanceColumns& DistanceEngine::compute(const Universe& u, uint16_t origi
     if (origin == st.origin && target == st.target && honour_avoids == st.honour_avoids)
         return st.columns;
     if (honour_avoids != st.honour_avoids) {
-        forget_columns(st);
+        drop_columns(st);
         st.honour_avoids = honour_avoids;
     }
     if (origin != 0 && origin != st.origin) forward_search(st, origin, honour_avoids);

@@ -60,6 +60,9 @@ public:
     }
     // Forgets the graph and the columns: the next computation starts afresh.
     void forget();
+    // Forgets the columns and the batch of backward searches, and keeps the graph, which rests
+    // on the universe's counts alone.
+    void forget_columns();
 
     struct State;
 
