@@ -20,8 +20,8 @@
 #include "app/startup.h"
 #include "app/summary.h"
 #include "database/dbfile.h"
-#include "harness.h"
 #include "database/universe.h"
+#include "harness.h"
 #include "navigation/distance.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
@@ -61,8 +61,7 @@ void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_av
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const DistanceEntry& have = columns[s];
         const DistanceEntry& w = want[s];
-        FUZZ_EXPECT(have.sector == s, "row %u holds sector %u",
-                    unsigned(s), unsigned(have.sector));
+        FUZZ_EXPECT(have.sector == s, "row %u holds sector %u", unsigned(s), unsigned(have.sector));
         FUZZ_EXPECT(have.hops_from == w.hops_from &&
                         (w.hops_from == UNREACHABLE || have.prev == w.prev),
                     "from %u%s: sector %u hops %u prev %u, the literal engine %u prev %u",

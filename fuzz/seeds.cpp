@@ -18,8 +18,8 @@
 #include "capture/extract.h"
 #include "database/config_file.h"
 #include "database/dbfile.h"
-#include "harness.h"
 #include "database/universe.h"
+#include "harness.h"
 #include "navigation/lanes.h"
 #include "ui/pager.h"
 

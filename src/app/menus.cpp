@@ -79,7 +79,8 @@ const MenuEntry PORT_MENU[] = {
     {'N', nearest_ports_command, "* (N)earest ports"},
     {'U', unknown_status_ports_command, "* (U)known status ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', [] { return class0_supply_command(run_distances()); }, "* (0) Closest place to buy class 0 items."},
+    {'0', [] { return class0_supply_command(run_distances()); },
+     "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
@@ -133,8 +134,10 @@ const MenuEntry CUSTOM_MENU_EMPTY[] = {
 };
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', [] { return display_around_sector_command(run_distances()); }, "  Display around a (S)ector"},
-    {'R', [] { return display_along_route_command(run_distances()); }, "  Display along  a (R)oute"},
+    {'S', [] { return display_around_sector_command(run_distances()); },
+     "  Display around a (S)ector"},
+    {'R', [] { return display_along_route_command(run_distances()); },
+     "  Display along  a (R)oute"},
     {' ', nullptr, ""},
     {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},

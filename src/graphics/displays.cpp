@@ -57,7 +57,8 @@ uint16_t display_around_sector_command(DistanceEngine& engine) {
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
-    const int distance = layout_around_sector(*layout, GraphicsMetrics, *MainDatabase, nearer, sector);
+    const int distance =
+        layout_around_sector(*layout, GraphicsMetrics, *MainDatabase, nearer, sector);
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
@@ -101,7 +102,8 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         return 1;
     }
     auto layout = std::make_unique<MapLayout>();
-    const bool room = layout_route(*layout, GraphicsMetrics, *MainDatabase, route.sectors.data(), length);
+    const bool room =
+        layout_route(*layout, GraphicsMetrics, *MainDatabase, route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));

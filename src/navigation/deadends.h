@@ -28,8 +28,9 @@ DeadEndSummary determine_dead_ends(Universe& u, Progress& progress);
 // warp slots that differs from the sector it came from, while that next sector is a corridor
 // (exactly two distinct warps) and no back door.
 struct Tunnel {
-    std::vector<uint16_t> path;  // the dead end .. the last sector walked, then the opening (0: none)
-    bool cut_short = false;      // the walk stopped at its limit before the opening
+    std::vector<uint16_t>
+        path;                // the dead end .. the last sector walked, then the opening (0: none)
+    bool cut_short = false;  // the walk stopped at its limit before the opening
     bool opening_back_door = false;
 
     int depth() const { return int(path.size()) - 1; }  // sectors walked, the dead end included
@@ -48,9 +49,9 @@ std::vector<Tunnel> tunnels_of_depth(const Universe& u, int depth);
 // A sector from which all warps but one lead into dead-end tunnels, and the corridor out of it.
 struct DeadEndCluster {
     uint16_t sector;
-    uint8_t hops;   // from the chosen sector; UNREACHABLE = no known path
-    uint16_t mouth; // where the access corridor opens (0: none known)
-    int steps;      // the corridor's steps
+    uint8_t hops;    // from the chosen sector; UNREACHABLE = no known path
+    uint16_t mouth;  // where the access corridor opens (0: none known)
+    int steps;       // the corridor's steps
     std::vector<std::pair<uint16_t, int>> dead_ends;  // by warp slot: the dead end and its depth
 };
 // The clusters, nearest the chosen sector first.

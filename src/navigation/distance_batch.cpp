@@ -128,12 +128,12 @@ struct Batches {
     Batch batch;
     uint16_t last_target = 0;  // of the last backward search
 
-    Targets seen[ROWS];                          // the targets that reached the sector or never may
-    Targets seen_before[ROWS];                   // ... before the level
-    Targets level_words[2][ROWS];                // the targets for which the sector stands in a level
-    Targets won[SECTOR_SLOTS * MAX_WARPS + 1];   // the targets a two-way warp (l, slot) won for l
-    Targets hops_planes[8][ROWS];                // plane j: the targets with bit j of the hops set
-    alignas(8) uint8_t touched[WORDS * 64];      // a level reached the sector for some target
+    Targets seen[ROWS];            // the targets that reached the sector or never may
+    Targets seen_before[ROWS];     // ... before the level
+    Targets level_words[2][ROWS];  // the targets for which the sector stands in a level
+    Targets won[SECTOR_SLOTS * MAX_WARPS + 1];  // the targets a two-way warp (l, slot) won for l
+    Targets hops_planes[8][ROWS];               // plane j: the targets with bit j of the hops set
+    alignas(8) uint8_t touched[WORDS * 64];     // a level reached the sector for some target
 };
 static_assert(sizeof Batches::touched == WORDS * 64 && sizeof Batches::touched >= SECTOR_SLOTS,
               "the level loop reads touched as 8 bytes at a time, 64 sectors to a bitmap word");
@@ -290,8 +290,7 @@ void write_bytes(Batches& bs, const Graph& g, const Listers& listers, int value_
     }
 }
 
-void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count,
-                  bool honour_avoids) {
+void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, bool honour_avoids) {
     const Listers& listers = current_listers(bs, g);
     Batch& b = bs.batch;
     Targets(&Seen)[ROWS] = bs.seen;

@@ -35,8 +35,8 @@ SpaceLanes find_space_lanes(DistanceEngine& engine, const Universe& u) {
         if (known(s)) in_lane[s] = true;
     };
     for (const LaneRoute& route : LANE_ROUTES) {
-        SpaceLane lane{route.from == STARDOCK, route.to == STARDOCK, ends[route.from],
-                       ends[route.to], {}};
+        SpaceLane lane{
+            route.from == STARDOCK, route.to == STARDOCK, ends[route.from], ends[route.to], {}};
         if (known(lane.from) && known(lane.to)) {
             const DistanceColumns& d = engine.compute(u, lane.from, 0, false);
             const uint8_t hops = d[lane.to].hops_from;

@@ -13,9 +13,9 @@
 struct SpaceLane {
     bool from_stardock;
     bool to_stardock;
-    uint16_t from;                // 0 = not known
-    uint16_t to;                  // 0 = not known
-    std::vector<uint16_t> path;   // from .. to; empty when an end or the way is not known
+    uint16_t from;               // 0 = not known
+    uint16_t to;                 // 0 = not known
+    std::vector<uint16_t> path;  // from .. to; empty when an end or the way is not known
 };
 
 struct SpaceLanes {

@@ -245,8 +245,7 @@ int prepare_pairs(DistanceEngine& engine, uint16_t start, int order) {
     const DistanceColumns& d = engine.compute(u, start, 0, true);
     for (int i = 0; i < list.count; ++i) {
         PortPair& pair = list.pairs[i];
-        pair.distance =
-            std::min(d[pair.port_a].hops_from, d[pair.port_b].hops_from);
+        pair.distance = std::min(d[pair.port_a].hops_from, d[pair.port_b].hops_from);
     }
     const bool transwarp = ship_has_transwarp();
     if (transwarp && !annotate_transwarp(engine, u, start)) return -1;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "database/universe.h"
 #include "editing/exchange_fixture.h"
 #include "editing/merge.h"
-#include "database/universe.h"
 #include "navigation/distance.h"
 #include "platform/files.h"
 #include "support/run_state.h"

@@ -9,9 +9,9 @@
 
 #include "graphics/layout.h"
 #include "graphics/metrics.h"
-#include "screens/dead_end_screens.h"
 #include "navigation/distance.h"
 #include "navigation/sector_reports_fixture.h"
+#include "screens/dead_end_screens.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "navigation/route.h"
-#include "screens/route_screens.h"
 #include "platform/files.h"
+#include "screens/route_screens.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
@@ -90,8 +90,8 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
         SCOPED_TRACE(c.what);
         script::reset();
         script::keys(ENTER);  // for the pause after a refusal
-        const Route route = extract_route(
-            run_distances().compute(main_universe(), c.from, 0, true), c.to, c.start_index);
+        const Route route = extract_route(run_distances().compute(main_universe(), c.from, 0, true),
+                                          c.to, c.start_index);
         const RouteShown shown = show_route_status(route, c.from, c.to);
         EXPECT_EQ(shown, c.result == 0     ? RouteShown::Ended
                          : c.result == 255 ? RouteShown::Unknown

@@ -16,7 +16,8 @@
 inline const MenuEntry PORT_REPORTS_MENU[] = {
     {'P', [] { return paired_ports_command(run_distances()); }, "* (P)aired ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', [] { return class0_supply_command(run_distances()); }, "* (0) Closest place to buy class 0 items."},
+    {'0', [] { return class0_supply_command(run_distances()); },
+     "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

@@ -482,7 +482,8 @@ StatusFacts todays_status(const StatusFacts& status) {
     return today;
 }
 
-bool write_capture(const GeneratedUniverse& universe, const CaptureOptions& options, std::FILE* out) {
+bool write_capture(const GeneratedUniverse& universe, const CaptureOptions& options,
+                   std::FILE* out) {
     Writer w(universe, options, out);
     write_all(w, options);
     w.flush();

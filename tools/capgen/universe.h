@@ -80,4 +80,5 @@ bool port_sells(int port_class, int product);
 std::string stats_date_text(const StatusFacts& status);
 // The fewest-hops course from one sector to another, both ends included; empty when there is
 // none.
-std::vector<uint16_t> shortest_course(const GeneratedUniverse& universe, uint16_t from, uint16_t to);
+std::vector<uint16_t> shortest_course(const GeneratedUniverse& universe, uint16_t from,
+                                      uint16_t to);
