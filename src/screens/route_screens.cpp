@@ -25,13 +25,6 @@ std::string hop_text(uint8_t hops) {
 
 }  // namespace
 
-DistanceEngine& run_distances() {
-    static DistanceEngine engine;
-    return engine;
-}
-
-void reset_run_distances() { run_distances().forget(); }
-
 RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
     switch (route.status) {
     case RouteStatus::Found: return RouteShown::List;
