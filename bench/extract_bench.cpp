@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     } else {
         rows.push_back({"given", given});
     }
-    Universe universe = make_universe(uint32_t(seed));
+    GeneratedUniverse universe = make_universe(uint32_t(seed));
     for (Row& row : rows) {
         if (!given.empty()) break;
         CaptureOptions options;

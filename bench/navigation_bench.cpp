@@ -23,6 +23,7 @@
 #include "custom/execute.h"
 #include "custom/filter.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/transwarp.h"
@@ -56,7 +57,7 @@ double best_of(unsigned long runs, Work work) {
 
 // The universe as a capture of it leaves the database (warps of explored sectors, avoids,
 // deployed fighters), with the one-way facts derived.
-void load_universe(const Universe& u, Database& db) {
+void load_universe(const GeneratedUniverse& u, Database& db) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         SectorRecord& r = db.sectors[s];
         const UniverseSector& sector = u.sectors[s];
@@ -149,12 +150,11 @@ TranswarpPlan reference_pair_plan(const Database& db, const PortPair& pair) {
     return b.turns < a.turns || (b.turns == a.turns && b.jump_hops < a.jump_hops) ? b : a;
 }
 
-// Rows of the engine's table (sorted by sector) that differ from the reference's.
-int differing_rows(bool from, bool to) {
-    sort_distances(BY_SECTOR);
+// Rows of the engine's columns that differ from the reference's.
+int differing_rows(const DistanceColumns& columns, bool from, bool to) {
     int differ = 0;
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-        const DistanceEntry& have = DistanceTable[s];
+        const DistanceEntry& have = columns[s];
         const DistanceEntry& want = Reference[s];
         bool same = true;
         if (from)
@@ -191,9 +191,11 @@ int main(int argc, char** argv) {
 
     MainDatabase = allocate_database();
     if (!MainDatabase) return 3;
-    const Universe universe = make_universe(uint32_t(seed));
+    const GeneratedUniverse universe = make_universe(uint32_t(seed));
     load_universe(universe, *MainDatabase);
     const Database& db = *MainDatabase;
+    const Universe u = main_universe();
+    DistanceEngine engine;
     const uint16_t origin = universe.stardock;
 
     // Pairs for the single searches: a fixed scatter over the universe.
@@ -204,25 +206,25 @@ int main(int argc, char** argv) {
 
     int differ = 0;
     for (auto [o, t] : pairs) {
-        invalidate_distances();
-        compute_distances(o, t, true);
+        engine.forget_columns();
+        const DistanceColumns& columns = engine.compute(u, o, t, true);
         reference::reference_distances(db, o, t, true, Reference);
-        differ += differing_rows(true, true);
+        differ += differing_rows(columns, true, true);
     }
-    invalidate_distances();
+    engine.forget_columns();
     reference::reference_forward(db, origin, true, Reference);
     for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
-        compute_distances(origin, t, true);
+        const DistanceColumns& columns = engine.compute(u, origin, t, true);
         reference::reference_backward(db, t, true, Reference);
-        differ += differing_rows(true, true);
+        differ += differing_rows(columns, true, true);
     }
     int plans_differ = 0;
-    invalidate_distances();
+    engine.forget_columns();
     reference::reference_forward(db, origin, true, Reference);
     for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
-        plan_transwarp(origin, t);
+        const TranswarpPlan have = plan_transwarp(engine, u, origin, t);
         const TranswarpPlan want = reference_plan(db, t);
-        if (std::memcmp(&Transwarp, &want, sizeof want) != 0) ++plans_differ;
+        if (std::memcmp(&have, &want, sizeof want) != 0) ++plans_differ;
     }
 
     // The paired ports: the most pairs the list holds, annotated for a ship with a transwarp
@@ -230,8 +232,8 @@ int main(int argc, char** argv) {
     const int placed = place_port_pairs(*MainDatabase, MAX_PAIRS);
     MainDatabase->header.ship_flags |= SHIP_TRANSWARP;
     notify_all_changed();
-    invalidate_distances();
-    const int prepared = prepare_pairs(origin, PAIRS_BY_DISTANCE);
+    engine.forget_columns();
+    const int prepared = prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
     int pairs_differ = 0;
     reference::reference_forward(db, origin, true, Reference);
     for (int i = 0; i < PairedPorts.count; ++i) {
@@ -246,12 +248,12 @@ int main(int argc, char** argv) {
     if (prepared != 0) ++pairs_differ;
 
     unsigned reached = 0, depth = 0;
-    invalidate_distances();
-    compute_distances(origin, origin, true);
+    engine.forget_columns();
+    const DistanceColumns& around = engine.compute(u, origin, origin, true);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
-        if (DistanceTable[s].hops_from != UNREACHABLE) {
+        if (around[s].hops_from != UNREACHABLE) {
             ++reached;
-            if (DistanceTable[s].hops_from > depth) depth = DistanceTable[s].hops_from;
+            if (around[s].hops_from > depth) depth = around[s].hops_from;
         }
     std::printf(
         "Universe of seed %lu: %u sectors reachable from the Stardock %u, %u hops at most.\n", seed,
@@ -268,9 +270,8 @@ int main(int argc, char** argv) {
 
     const double one_engine = best_of(runs, [&] {
         for (auto [o, t] : pairs) {
-            invalidate_distances();
-            compute_distances(o, t, true);
-            Checksum += DistanceTable[t].hops_from;
+            engine.forget_columns();
+            Checksum += engine.compute(u, o, t, true)[t].hops_from;
         }
     });
     const double one_reference = best_of(runs, [&] {
@@ -283,12 +284,9 @@ int main(int argc, char** argv) {
                one_reference / double(pairs.size()), "us", 1e6);
 
     const double sweep_engine = best_of(runs, [&] {
-        invalidate_distances();
-        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
-            compute_distances(origin, t, true);
-            sort_distances(BY_SECTOR);
-            Checksum += DistanceTable[origin].hops_to;
-        }
+        engine.forget_columns();
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t)
+            Checksum += engine.compute(u, origin, t, true)[origin].hops_to;
     });
     const double sweep_reference = best_of(runs, [&] {
         reference::reference_forward(db, origin, true, Reference);
@@ -301,11 +299,9 @@ int main(int argc, char** argv) {
                1e3);
 
     const double plan_engine = best_of(runs, [&] {
-        invalidate_distances();
-        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
-            plan_transwarp(origin, t);
-            Checksum += Transwarp.turns;
-        }
+        engine.forget_columns();
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t)
+            Checksum += plan_transwarp(engine, u, origin, t).turns;
     });
     const double plan_reference = best_of(runs, [&] {
         reference::reference_forward(db, origin, true, Reference);
@@ -316,9 +312,9 @@ int main(int argc, char** argv) {
 
     // Built, annotated and sorted from nothing: the first use after a change.
     const double pairs_engine = best_of(runs, [&] {
-        invalidate_distances();
+        engine.forget_columns();
         invalidate_paired_ports();
-        prepare_pairs(origin, PAIRS_BY_DISTANCE);
+        prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
         Checksum += PairedPorts.pairs[0].turns;
     });
     const double pairs_reference = best_of(runs, [&] {
@@ -330,7 +326,7 @@ int main(int argc, char** argv) {
                1e3);
     // The same start sector again: the plans are kept, distances and factors are not.
     const double pairs_again = best_of(runs, [&] {
-        prepare_pairs(origin, PAIRS_BY_DISTANCE);
+        prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
         Checksum += PairedPorts.pairs[0].turns;
     });
     std::printf("  %-44s %10.3f ms\n", "prepare_pairs again, the same start sector",
@@ -347,8 +343,8 @@ int main(int argc, char** argv) {
     every_sector.options = CR_TWARP;
     ContinuousOutput = true;
     const double custom_engine = best_of(runs, [&] {
-        invalidate_distances();
-        Checksum += unsigned(run_sector_report(every_sector, origin));
+        engine.forget_columns();
+        Checksum += unsigned(run_sector_report(engine, every_sector, origin));
     });
     std::vector<CustomResultRow> rows(SECTOR_COUNT);
     const double custom_reference = best_of(runs, [&] {
@@ -368,9 +364,11 @@ int main(int argc, char** argv) {
     print_line("custom sector report, transwarp, 1000 sectors", custom_engine, custom_reference,
                "ms", 1e3);
 
+    QuietProgress quiet;
+    Universe changing = main_universe();
     const double dead_ends = best_of(runs, [&] {
         invalidate_dead_ends();
-        determine_dead_ends();
+        determine_dead_ends(changing, quiet);
         Checksum += dead_end_count(db);
     });
     std::printf("  %-44s %10.3f ms\n", "determine_dead_ends", dead_ends * 1e3);

@@ -20,16 +20,19 @@
 #include "app/startup.h"
 #include "app/summary.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "harness.h"
-#include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/lanes.h"
 #include "navigation/route.h"
-#include "navigation/sector_reports.h"
 #include "navigation/transwarp.h"
 #include "platform/console.h"
 #include "quiet_console.h"
 #include "reference/distance_reference.h"
+#include "screens/dead_end_screens.h"
+#include "screens/navigation_run.h"
+#include "screens/route_screens.h"
+#include "screens/sector_report_screens.h"
 
 namespace {
 
@@ -49,17 +52,16 @@ void run_with_keys(const std::string& keys, uint16_t (*command)()) {
 
 std::string sector_keys(uint16_t sector) { return std::to_string(sector) + "\r"; }
 
-// The table of the engine, cached or not, against the literal level-by-level engine.
+// The columns of the engine, cached or not, against the literal level-by-level engine.
 void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
     static DistanceEntry want[SECTOR_SLOTS];
-    compute_distances(origin, target, honour_avoids);
-    sort_distances(BY_SECTOR);
+    const DistanceColumns& columns =
+        run_distances().compute(main_universe(), origin, target, honour_avoids);
     reference::reference_distances(*MainDatabase, origin, target, honour_avoids, want);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-        const DistanceEntry& have = DistanceTable[s];
+        const DistanceEntry& have = columns[s];
         const DistanceEntry& w = want[s];
-        FUZZ_EXPECT(have.sector == s, "row %u holds sector %u after the sort by sector",
-                    unsigned(s), unsigned(have.sector));
+        FUZZ_EXPECT(have.sector == s, "row %u holds sector %u", unsigned(s), unsigned(have.sector));
         FUZZ_EXPECT(have.hops_from == w.hops_from &&
                         (w.hops_from == UNREACHABLE || have.prev == w.prev),
                     "from %u%s: sector %u hops %u prev %u, the literal engine %u prev %u",
@@ -86,11 +88,11 @@ void expect_sweep(uint16_t origin, uint16_t target, const uint8_t (&steps)[6], b
                               : next > SECTOR_COUNT ? next - SECTOR_COUNT
                                                     : next);
         }
-        compute_distances(origin, target, honour_avoids);
-        sort_distances(BY_SECTOR);
+        const DistanceColumns& columns =
+            run_distances().compute(main_universe(), origin, target, honour_avoids);
         reference::reference_backward(*MainDatabase, target, honour_avoids, want);
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            const DistanceEntry& have = DistanceTable[s];
+            const DistanceEntry& have = columns[s];
             const DistanceEntry& w = want[s];
             FUZZ_EXPECT(have.hops_to == w.hops_to &&
                             (w.hops_to == UNREACHABLE || have.next == w.next),
@@ -111,39 +113,39 @@ bool lists_warp(uint16_t from, uint16_t to) {
     return false;
 }
 
-// The normal route from origin to target, honouring avoids: read back from the table into the
-// route buffer, it runs from origin to target along warps the sectors list, through no avoided
-// sector, in as many hops as the table tells; then its report.
+// The normal route from origin to target, honouring avoids: read back from the columns, it runs
+// from origin to target along warps the sectors list, through no avoided sector, in as many hops
+// as the columns tell; then its report.
 void expect_route(uint16_t origin, uint16_t target) {
-    compute_distances(origin, target, true);
-    sort_distances(BY_SECTOR);
-    const uint8_t hops = DistanceTable[target].hops_from;
-    const uint8_t length = extract_route(origin, target, 0);
+    const DistanceColumns& columns = run_distances().compute(main_universe(), origin, target, true);
+    const uint8_t hops = columns[target].hops_from;
+    const Route route = extract_route(columns, target);
     if (hops == UNREACHABLE) {
-        FUZZ_EXPECT(length == UNREACHABLE, "route of %u hops to an unreachable sector",
-                    unsigned(length));
+        FUZZ_EXPECT(route.status == RouteStatus::Unknown, "a route to an unreachable sector");
         return;
     }
-    if (hops >= ROUTE_BUFFER_SIZE) {
-        FUZZ_EXPECT(length == ROUTE_STOPPED, "route of %u hops beyond the buffer",
-                    unsigned(length));
+    if (hops > ROUTE_ENTRY_LIMIT) {
+        FUZZ_EXPECT(route.status == RouteStatus::TooLong, "route of %u hops beyond the limit",
+                    unsigned(hops));
         return;
     }
-    FUZZ_EXPECT(length == hops, "route of %u hops, the table tells %u", unsigned(length),
-                unsigned(hops));
-    FUZZ_EXPECT(RouteBuffer[0] == origin && RouteBuffer[length] == target,
+    const int length = route.length;
+    FUZZ_EXPECT(route.status == RouteStatus::Found && length == hops &&
+                    route.sectors.size() == size_t(hops) + 1,
+                "route of %d hops, the columns tell %u", length, unsigned(hops));
+    FUZZ_EXPECT(route.sectors.front() == origin && route.sectors.back() == target,
                 "route from %u to %u runs from %u to %u", unsigned(origin), unsigned(target),
-                unsigned(RouteBuffer[0]), unsigned(RouteBuffer[length]));
+                unsigned(route.sectors.front()), unsigned(route.sectors.back()));
     for (int i = 0; i < length; ++i) {
-        const uint16_t here = RouteBuffer[i];
-        const uint16_t next = RouteBuffer[i + 1];
+        const uint16_t here = route.sectors[size_t(i)];
+        const uint16_t next = route.sectors[size_t(i) + 1];
         FUZZ_EXPECT(here >= 1 && here <= SECTOR_COUNT && lists_warp(here, next),
                     "step %d of the route goes from %u to %u, which it does not list", i,
                     unsigned(here), unsigned(next));
         FUZZ_EXPECT(!(MainDatabase->sectors[here].flags & SF_AVOID),
                     "step %d of the route leaves avoided sector %u", i, unsigned(here));
     }
-    print_route(origin, target, length);
+    print_route(origin, target, route);
 }
 
 // After a determination the one-way masks and the back doors are what the warps make them.
@@ -197,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     notify_image_replaced();
     if (loaded.file_version < CONVERSION_THRESHOLD) invalidate_dead_ends();
     const bool determined = !dead_ends_valid(*image);
-    determine_dead_ends();
+    show_dead_end_determination();
     FUZZ_EXPECT(dead_ends_valid(*image), "the dead-end facts are still out of date");
     if (determined) expect_one_way_facts();
     show_busted_cycle();
@@ -210,11 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_sweep(origin, target, steps, (image->header.reserved_66[10] & 1) == 0);
     expect_route(origin, target);
 
-    plan_transwarp(origin, target);
-    FUZZ_EXPECT(Transwarp.lock_sector <= SECTOR_COUNT, "transwarp lock on sector %u",
-                unsigned(Transwarp.lock_sector));
-    FUZZ_EXPECT(Transwarp.lock_sector == 0 || image->sectors[Transwarp.lock_sector].fighters != 0,
-                "transwarp lock on sector %u without fighters", unsigned(Transwarp.lock_sector));
+    const TranswarpPlan plan = plan_transwarp(run_distances(), main_universe(), origin, target);
+    FUZZ_EXPECT(plan.lock_sector <= SECTOR_COUNT, "transwarp lock on sector %u",
+                unsigned(plan.lock_sector));
+    FUZZ_EXPECT(plan.lock_sector == 0 || image->sectors[plan.lock_sector].fighters != 0,
+                "transwarp lock on sector %u without fighters", unsigned(plan.lock_sector));
 
     run_with_keys(sector_keys(origin) + sector_keys(target) + "y\r", normal_route_command);
     run_with_keys(sector_keys(origin) + sector_keys(target), transwarp_route_command);
@@ -225,7 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_with_keys(sector_keys(origin), unknown_status_ports_command);
     run_with_keys(sector_keys(origin), unexplored_clusters_command);
     run_with_keys("", unknown_sectors_command);
-    space_lanes(false);
+    {
+        Universe u = main_universe();
+        correct_space_lane_flags(u, find_space_lanes(run_distances(), u));
+    }
     run_with_keys("", space_lanes_command);
     run_with_keys(std::to_string(max_dead_end_depth(*image)) + "\r", dead_end_command);
     run_with_keys(sector_keys(origin), cluster_dead_end_command);

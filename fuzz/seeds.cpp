@@ -17,8 +17,8 @@
 #include "app/startup.h"
 #include "database/config_file.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "harness.h"
-#include "navigation/deadends.h"
 #include "navigation/lanes.h"
 #include "screens/extract_screens.h"
 #include "ui/pager.h"
@@ -48,8 +48,10 @@ void extract_universe(const std::string& capture) {
     MainDatabase = allocate_database();
     ScreenRows = UINT16_MAX;
     extract_capture(capture);
-    determine_dead_ends();
-    space_lanes(false);
+    DistanceEngine engine;
+    QuietProgress quiet;
+    Universe u = main_universe();
+    update_derived_facts(engine, u, quiet);
 }
 
 void write_databases(const std::string& demo_capture, const std::string& generated_capture) {

@@ -10,17 +10,16 @@
 #include "database/dbfile.h"
 #include "database/universe.h"
 #include "editing/exchange.h"
-#include "navigation/deadends.h"
-#include "navigation/lanes.h"
-#include "navigation/route.h"
-#include "navigation/sector_reports.h"
-#include "navigation/transwarp.h"
 #include "platform/console.h"
 #include "platform/console_batch.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ports/pairs.h"
 #include "screens/extract_screens.h"
+#include "screens/dead_end_screens.h"
+#include "screens/navigation_run.h"
+#include "screens/route_screens.h"
+#include "screens/sector_report_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
@@ -68,7 +67,7 @@ ExitCode extract(const Options& options) {
     if (!result.opened()) return EXIT_FILE_ERROR;
     // A read error ends the extraction with what was read before it, which is kept and saved as
     // in the menus; the run still says that the file could not be read.
-    update_derived_facts();
+    show_derived_facts_update();
     const ExitCode saved = save_main_database();
     return result.read_failed ? EXIT_FILE_ERROR : saved;
 }
@@ -110,7 +109,7 @@ ExitCode exchange(const Options& options) {
     end_report(false);
     if (result.status != ExchangeStatus::Done) return EXIT_FILE_ERROR;
     if (!import) return EXIT_DONE;
-    update_derived_facts();
+    show_derived_facts_update();
     return save_main_database();
 }
 
@@ -147,7 +146,7 @@ ExitCode report(const Options& options) {
         answers = typed_number(options.from);
         break;
     case ReportKind::Pairs:
-        command = paired_ports_command;
+        command = [] { return paired_ports_command(run_distances()); };
         answers = typed_number(options.from) + options.trades;
         break;
     case ReportKind::DeadEnds:

@@ -4,11 +4,6 @@
 #include "custom/report_set.h"
 #include "database/database.h"
 #include "graphics/displays.h"
-#include "navigation/deadends.h"
-#include "navigation/lanes.h"
-#include "navigation/route.h"
-#include "navigation/sector_reports.h"
-#include "navigation/transwarp.h"
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
@@ -22,6 +17,10 @@
 #include "screens/sector_edit_screens.h"
 #include "screens/strip_screens.h"
 #include "screens/extract_screens.h"
+#include "screens/dead_end_screens.h"
+#include "screens/navigation_run.h"
+#include "screens/route_screens.h"
+#include "screens/sector_report_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
@@ -58,7 +57,7 @@ const MenuEntry MODIFY_MENU[] = {
 // then offers the changed database for saving.
 uint16_t modify_menu() {
     run_menu("Modify Database Menu:", MODIFY_MENU);
-    update_derived_facts();
+    show_derived_facts_update();
     return save_main_database();
 }
 
@@ -76,11 +75,12 @@ uint16_t notes_menu() {
 }
 
 const MenuEntry PORT_MENU[] = {
-    {'P', paired_ports_command, "* (P)aired ports"},
+    {'P', [] { return paired_ports_command(run_distances()); }, "* (P)aired ports"},
     {'N', nearest_ports_command, "* (N)earest ports"},
     {'U', unknown_status_ports_command, "* (U)known status ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', class0_supply_command, "* (0) Closest place to buy class 0 items."},
+    {'0', [] { return class0_supply_command(run_distances()); },
+     "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
@@ -118,7 +118,7 @@ uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
 const MenuEntry CUSTOM_MENU[] = {
     {'C', copy_custom_report_command, "  (C)opy a report"},
     {'D', display_custom_report_command, "* (D)isplay a report"},
-    {'E', execute_custom_report, "* (E)xecute a report"},
+    {'E', [] { return execute_custom_report(run_distances()); }, "* (E)xecute a report"},
     {'M', modify_custom_report_command, "  (M)odify a report"},
     {'R', read_custom_reports_command, "  (R)ead reports from another file"},
     {'Q', nullptr, "  (Q)uit custom reports"},
@@ -134,8 +134,10 @@ const MenuEntry CUSTOM_MENU_EMPTY[] = {
 };
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', display_around_sector_command, "  Display around a (S)ector"},
-    {'R', display_along_route_command, "  Display along  a (R)oute"},
+    {'S', [] { return display_around_sector_command(run_distances()); },
+     "  Display around a (S)ector"},
+    {'R', [] { return display_along_route_command(run_distances()); },
+     "  Display along  a (R)oute"},
     {' ', nullptr, ""},
     {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},

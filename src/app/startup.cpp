@@ -6,10 +6,6 @@
 #include "database/calendar.h"
 #include "database/dbfile.h"
 #include "graphics/graphics.h"
-#include "navigation/deadends.h"
-#include "navigation/distance.h"
-#include "navigation/route.h"
-#include "navigation/transwarp.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -17,6 +13,8 @@
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "screens/sector_edit_screens.h"
+#include "screens/dead_end_screens.h"
+#include "screens/navigation_run.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -101,9 +99,7 @@ void reset_run_state() {
     reset_database_state();
     reset_report_state();
     reset_run_config();
-    invalidate_distances();
-    reset_route_state();
-    reset_transwarp_state();
+    reset_run_distances();
     reset_sector_edit_state();
     reset_graphics_state();
     invalidate_paired_ports();
@@ -125,7 +121,7 @@ void prepare_loaded_main(const LoadResult& result) {
         show_message("Database in old format.  Converting ...\r\n");
         invalidate_dead_ends();
     }
-    if (!dead_ends_valid(*MainDatabase)) determine_dead_ends();
+    if (!dead_ends_valid(*MainDatabase)) show_dead_end_determination();
 }
 
 }  // namespace

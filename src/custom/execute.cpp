@@ -7,6 +7,7 @@
 #include "custom/filter.h"
 #include "custom/report_set.h"
 #include "database/database.h"
+#include "database/universe.h"
 #include "navigation/distance.h"
 #include "navigation/transwarp.h"
 #include "platform/console.h"
@@ -33,7 +34,8 @@ bool by_jump(const CustomResultRow& row) { return row.turns < row.distance; }
 // Fills the result table for the start sector: every sector that passes the report's criteria
 // and is within its distances. With transwarp considered each candidate gets its transwarp plan
 // and the progress bar follows the sectors; false when the user typed ESC.
-bool fill_results(const CustomReport& report, uint16_t start, bool transwarp) {
+bool fill_results(DistanceEngine& engine, const CustomReport& report, uint16_t start,
+                  bool transwarp) {
     int column = 0, row = 0, drawn = -1;
     if (transwarp) {
         con_printf("%32s Press ESC to abort\r\n", "");
@@ -44,13 +46,16 @@ bool fill_results(const CustomReport& report, uint16_t start, bool transwarp) {
         drawn = 0;
     }
     Results.fill(CustomResultRow{});
-    compute_distances(start, 0, true);
-    sort_distances(BY_SECTOR);
+    const Universe u = main_universe();
+    // The distances are copied: the transwarp plans compute the engine's columns anew.
+    const DistanceColumns& columns = engine.compute(u, start, 0, true);
+    uint8_t hops[SECTOR_SLOTS];
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) hops[i] = columns[i].hops_from;
     const uint8_t min_distance = report.min_distance;
     const uint8_t max_turns = report.max_turns;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
         if (!sector_passes(report, i)) continue;
-        const uint8_t d = DistanceTable[i].hops_from;
+        const uint8_t d = hops[i];
         if (d < min_distance) continue;
         CustomResultRow& out = Results[i - 1];
         if (!transwarp) {
@@ -64,8 +69,7 @@ bool fill_results(const CustomReport& report, uint16_t start, bool transwarp) {
             draw_progress(column, row, percentage);
             drawn = percentage;
         }
-        plan_transwarp(start, i);
-        const TranswarpPlan plan = Transwarp;
+        const TranswarpPlan plan = plan_transwarp(engine, u, start, i);
         if (d <= max_turns || plan.turns <= max_turns)
             out = {i, plan.lock_sector, d, plan.turns, plan.jump_hops};
         if (escape_typed()) {
@@ -135,9 +139,9 @@ bool result_row_before(const CustomResultRow& a, const CustomResultRow& b, uint8
     return a.sector < b.sector;
 }
 
-int run_sector_report(const CustomReport& report, uint16_t start) {
+int run_sector_report(DistanceEngine& engine, const CustomReport& report, uint16_t start) {
     const bool transwarp = ship_has_transwarp() && (report.options & CR_TWARP);
-    if (!fill_results(report, start, transwarp)) return 1;
+    if (!fill_results(engine, report, start, transwarp)) return 1;
     const uint8_t sort = report.sector_sort;
     std::sort(Results.begin(), Results.end(),
               [&](const CustomResultRow& a, const CustomResultRow& b) {
@@ -163,12 +167,12 @@ int run_sector_report(const CustomReport& report, uint16_t start) {
     return 1;
 }
 
-int run_paired_report(const CustomReport& report, uint16_t start) {
+int run_paired_report(DistanceEngine& engine, const CustomReport& report, uint16_t start) {
     // A stored order the list does not know (a file from elsewhere) orders by sector number.
     const int stored = report.pair_sort;
     const int order =
         stored >= PAIRS_BY_PORT && stored <= PAIRS_BY_FACTOR ? stored : int(PAIRS_BY_PORT);
-    if (prepare_pairs(start, order) < 0) return 1;
+    if (prepare_pairs(engine, start, order) < 0) return 1;
     if (begin_report(report_title(report), start)) return 0;
     const bool transwarp = ship_has_transwarp();
     const PairList& list = PairedPorts;

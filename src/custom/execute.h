@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "custom/report_set.h"
+#include "navigation/distance.h"
 
 // A sector found by a sector or single-port run.
 struct CustomResultRow {
@@ -27,6 +28,6 @@ bool result_row_before(const CustomResultRow& a, const CustomResultRow& b, uint8
 
 // Runs a sector or single-port report from the start sector: 1 when it was listed or stopped
 // with ESC, 0 when the user stopped it at a prompt or abandoned the report.
-int run_sector_report(const CustomReport& report, uint16_t start);
+int run_sector_report(DistanceEngine& engine, const CustomReport& report, uint16_t start);
 // Runs a paired-ports report from the start sector, with the same results.
-int run_paired_report(const CustomReport& report, uint16_t start);
+int run_paired_report(DistanceEngine& engine, const CustomReport& report, uint16_t start);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/database.h"
+#include "database/universe.h"
 #include "graphics/drawing.h"
 #include "graphics/graphics.h"
 #include "graphics/layout.h"
@@ -13,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "ui/prompts.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -46,16 +48,17 @@ void show_map(const MapLayout& layout, const std::function<void()>& title) {
 
 }  // namespace
 
-uint16_t display_around_sector_command() {
+uint16_t display_around_sector_command(DistanceEngine& engine) {
     const uint16_t sector = ask_sector();
     if (sector == 0) return 0;
-    compute_distances(sector, sector, false);
-    sort_distances(BY_NEARER);
+    const std::vector<DistanceEntry> nearer =
+        engine.rows(main_universe(), sector, sector, false, BY_NEARER);
     if (enter_graphics()) return 1;
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
-    const int distance = layout_around_sector(*layout, GraphicsMetrics, *MainDatabase, sector);
+    const int distance =
+        layout_around_sector(*layout, GraphicsMetrics, *MainDatabase, nearer, sector);
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
@@ -63,7 +66,7 @@ uint16_t display_around_sector_command() {
     return 0;
 }
 
-uint16_t display_along_route_command() {
+uint16_t display_along_route_command(DistanceEngine& engine) {
     const uint16_t start = ask_start_sector();
     if (start == 0) return 0;
     const uint16_t dest = ask_dest_sector();
@@ -72,11 +75,22 @@ uint16_t display_along_route_command() {
         con_write("\nYou don't get around much, do you?\r\n");
         return 1;
     }
-    compute_distances(start, 0, true);
-    sort_distances(BY_SECTOR);
-    const uint8_t length = extract_route(start, dest, 0);
-    if (length == ROUTE_STOPPED) return 0;
-    if (length == UNREACHABLE) return 1;
+    const Route route = extract_route(engine.compute(main_universe(), start, 0, true), dest);
+    // The messages of a route not found, as the route report writes them.
+    if (route.status == RouteStatus::Unknown) {
+        return report_printf("\nYou don't know how to get from %u to %u.\r\n", unsigned(start),
+                             unsigned(dest))
+                   ? 0
+                   : 1;
+    }
+    if (route.status == RouteStatus::TooLong) {
+        if (!report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n",
+                           route.length) &&
+            !report_write("            Notify author to compile with a larger value.\r\n\n"))
+            pause_to_continue();
+        return 0;
+    }
+    const int length = route.length;
     if (enter_graphics()) return 1;
     GraphicsOn graphics;
 
@@ -88,7 +102,8 @@ uint16_t display_along_route_command() {
         return 1;
     }
     auto layout = std::make_unique<MapLayout>();
-    const bool room = layout_route(*layout, GraphicsMetrics, *MainDatabase, RouteBuffer, length);
+    const bool room =
+        layout_route(*layout, GraphicsMetrics, *MainDatabase, route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));

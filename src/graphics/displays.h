@@ -5,9 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "navigation/distance.h"
+
 // "Display around a (S)ector": 1 when a message waits to be read, else 0.
-uint16_t display_around_sector_command();
+uint16_t display_around_sector_command(DistanceEngine& engine);
 // "Display along  a (R)oute": 1 when a message waits to be read, else 0.
-uint16_t display_along_route_command();
+uint16_t display_along_route_command(DistanceEngine& engine);
 // "(?) Symbols": 1 when graphics could not start, else 0.
 uint16_t symbols_command();

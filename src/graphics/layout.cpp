@@ -182,10 +182,11 @@ bool place_one(MapLayout& layout, const MapCandidate& candidate, bool reverse) {
 
 // Takes the next rows of the distance table at distance ring as candidates, with their links
 // to the sectors already placed. Returns how many were taken; position advances past them.
-int collect_ring(MapLayout& layout, const Database& db, int ring, int& position) {
+int collect_ring(MapLayout& layout, const Database& db, const std::vector<DistanceEntry>& nearer,
+                 int ring, int& position) {
     clear_candidates(layout);
     while (position <= SECTOR_COUNT && layout.candidate_count < MAX_CANDIDATES) {
-        const DistanceEntry& row = DistanceTable[position];
+        const DistanceEntry& row = nearer[size_t(position - 1)];
         if (row.hops_from != ring && row.hops_to != ring) break;
         const uint16_t x = row.sector;
         ++position;
@@ -210,7 +211,8 @@ int collect_ring(MapLayout& layout, const Database& db, int ring, int& position)
 // The dead-end tunnel of the centre sector: the sectors at positions 2.. of the distance table
 // placed one after the other on a walk around the centre. Returns the number of tunnel sectors
 // placed plus one.
-int place_tunnel(MapLayout& layout, uint16_t sector, int depth) {
+int place_tunnel(MapLayout& layout, const std::vector<DistanceEntry>& nearer, uint16_t sector,
+                 int depth) {
     const MapMetrics& m = layout.metrics;
     int column = m.centre_column, row = m.centre_row;
     if (depth % 2 == 1) {
@@ -228,7 +230,7 @@ int place_tunnel(MapLayout& layout, uint16_t sector, int depth) {
             --column;
         }
         MapCandidate candidate{};
-        candidate.sector = DistanceTable[k + 1].sector;
+        candidate.sector = nearer[size_t(k)].sector;
         candidate.links[0] = previous;
         candidate.placed_links = 1;
         if (candidate.sector < 1 || candidate.sector > SECTOR_COUNT ||
@@ -360,7 +362,7 @@ bool place_batch(MapLayout& layout, int n, bool reverse) {
 }
 
 int layout_around_sector(MapLayout& layout, const MapMetrics& metrics, const Database& db,
-                         uint16_t sector) {
+                         const std::vector<DistanceEntry>& nearer, uint16_t sector) {
     set_up_grid(layout, metrics, GridPattern::Centre);
     MapCandidate centre{};
     centre.sector = sector;
@@ -369,12 +371,12 @@ int layout_around_sector(MapLayout& layout, const MapMetrics& metrics, const Dat
 
     const SectorRecord& record = db.sectors[sector];
     const int depth = record.dead_end_depth;
-    int ring = place_tunnel(layout, sector, depth);
+    int ring = place_tunnel(layout, nearer, sector, depth);
     int position = ring + 1;
 
     for (;;) {
         bool reverse = (record.flags & SF_DEAD_END) && position < 2 * depth + 6;
-        const int n = collect_ring(layout, db, ring, position);
+        const int n = collect_ring(layout, db, nearer, ring, position);
         if (n == 0 || n > layout.grid.free_cells) break;
         layout.grid.free_cells -= n;
         complete_links(layout, db, n);

@@ -5,9 +5,11 @@
 // the drawing (graphics/drawing.h).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "database/database.h"
 #include "graphics/metrics.h"
+#include "navigation/distance.h"
 
 // MapGrid cell values besides the sector numbers 1..SECTOR_COUNT.
 inline constexpr int16_t CELL_FREE = 0;      // a sector may be placed here
@@ -82,10 +84,10 @@ void complete_links(MapLayout& layout, const Database& db, int n);
 bool place_batch(MapLayout& layout, int n, bool reverse);
 
 // The map around a sector: the sector in the centre, its dead-end tunnel, then the rings of
-// sectors at distance 1, 2, ... until one does not fit. Needs the distance table computed from
-// and to the sector and sorted nearest first. Returns the distance of the last ring shown.
+// sectors at distance 1, 2, ... until one does not fit. Reads the distances from and to the
+// sector, nearest first (rows_in_order BY_NEARER). Returns the distance of the last ring shown.
 int layout_around_sector(MapLayout& layout, const MapMetrics& metrics, const Database& db,
-                         uint16_t sector);
+                         const std::vector<DistanceEntry>& nearer, uint16_t sector);
 
 // Route sectors a map of these metrics can show, less one: the longest route it can draw.
 int route_capacity(const MapMetrics& metrics);

@@ -1,6 +1,6 @@
-// The distance engine: the warp graph the searches read (rebuilt when the records it rests
-// on change), the level-bitmap forward search and the single backward search, the cached
-// columns of DistanceTable and the order of its rows. The to-columns of a sweep of targets come
+// The distance engine: the warp graph the searches read (rebuilt when the universe's counts of
+// warp and avoid changes move), the level-bitmap forward search and the single backward search,
+// and the cached columns. The to-columns of a sweep of targets come
 // from the batch of backward searches in distance_batch.cpp; distance_internal.h is what the
 // two share.
 #include "navigation/distance.h"
@@ -12,70 +12,52 @@
 
 #include "navigation/distance_internal.h"
 
-DistanceEntry DistanceTable[SECTOR_SLOTS];
-
-namespace distance_detail {
-unsigned GraphBuilds = 0;  // tells a graph from the one before it
-}  // namespace distance_detail
-
 using namespace distance_detail;
 
 namespace {
 
 constexpr size_t MARKS = WORDS * 64;  // a byte for every bit
+const uint16_t NO_WARPS[MAX_WARPS] = {};
+const uint64_t NOTHING[WORDS] = {};
 
-uint16_t CachedOrigin = 0;
-uint16_t CachedTarget = 0;
-DistanceOrder CurrentOrder = ORDER_UNKNOWN;
-bool CachedAvoids = false;
-// The change counts (database.h) the cached columns were computed from.
-uint32_t CachedWarpChanges = 0;
-uint32_t CachedAvoidChanges = 0;
+}  // namespace
+
+struct DistanceEngine::State {
+    // The graph, and what it was built from: the image and its counts of warp and avoid changes.
+    Graph graph;
+    bool graph_built = false;
+    const Database* image = nullptr;
+    bool dead_ends_valid = false;  // the one-way facts the determination derives were final
+    uint32_t warp_changes = 0;
+    uint32_t avoid_changes = 0;
+    unsigned builds = 0;
+
+    // The cached columns: the origin and target they hold (0: none) and the avoid setting.
+    DistanceColumns columns;
+    uint16_t origin = 0;
+    uint16_t target = 0;
+    bool honour_avoids = false;
+
+    // The searches' scratch: see below.
+    uint16_t candidate[SECTOR_SLOTS];
+    alignas(64) uint8_t marks[MARKS];
+    uint64_t visited[WORDS];
+
+    std::unique_ptr<Batches, BatchesDeleter> batches = new_batches();
+};
+
+namespace {
+
+using State = DistanceEngine::State;
 
 // ---- The warp graph ----------------------------------------------------------------------
-// The Graph (distance_internal.h) of the main database, and its upkeep.
-Graph TheGraph;
-const uint16_t NO_WARPS[MAX_WARPS] = {};
-
-// The compared bytes of a record: the flags reduced to the two bits the searches read, the six
-// warp slots, warp_count, and the one-way mask in the place of the dead-end depth.
-static_assert(offsetof(SectorRecord, warps) == 2 && offsetof(SectorRecord, warp_count) == 14 &&
-              offsetof(SectorRecord, dead_end_depth) == 15);
-constexpr uint64_t COMPARED_FLAGS = SF_AVOID | SF_BACK_DOOR;
-
-void record_key(const SectorRecord& r, uint64_t& low, uint64_t& high) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
-    std::memcpy(&low, bytes, 8);
-    std::memcpy(&high, bytes + 8, 8);
-    low &= ~uint64_t(0xFFFF) | COMPARED_FLAGS;
-    high = (high & 0x00FFFFFFFFFFFFFFull) | uint64_t(r.one_way_mask) << 56;
-}
-
-bool graph_current(const Database& db) {
-    if (TheGraph.database != &db) return false;
-    const size_t records = SECTOR_COUNT * sizeof(SectorRecord);
-    if (std::memcmp(TheGraph.records + 1, db.sectors + 1, records) == 0) return true;
-    uint64_t differ = 0;
-    for (size_t s = 1; s <= SECTOR_COUNT; ++s) {
-        uint64_t low, high;
-        record_key(db.sectors[s], low, high);
-        differ |= (low ^ TheGraph.seen_low[s]) | (high ^ TheGraph.seen_high[s]);
-    }
-    if (differ != 0) return false;
-    std::memcpy(TheGraph.records + 1, db.sectors + 1,
-                records);  // only what the graph ignores changed
-    return true;
-}
-
-void build_graph(const Database& db) {
-    Graph& g = TheGraph;
+void build_graph(State& st, const Database& db) {
+    Graph& g = st.graph;
     std::memset(&g, 0, sizeof g);
-    g.database = &db;
-    std::memcpy(g.records, db.sectors, sizeof g.records);
-    ++GraphBuilds;
+    g.build = ++st.builds;
+    st.graph_built = true;
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const SectorRecord& r = db.sectors[s];
-        record_key(r, g.seen_low[s], g.seen_high[s]);
         if (r.flags & SF_AVOID) set_bit(g.avoided, s);
         if (r.flags & SF_BACK_DOOR) set_bit(g.back_doors, s);
         int n = 0, two_way = 0;
@@ -104,9 +86,9 @@ void build_graph(const Database& db) {
     }
 }
 
-const Graph& current_graph() {
-    if (!graph_current(*MainDatabase)) build_graph(*MainDatabase);
-    return TheGraph;
+const Graph& current_graph(State& st) {
+    if (!st.graph_built) build_graph(st, *st.image);
+    return st.graph;
 }
 
 // ---- The searches ------------------------------------------------------------------------
@@ -114,28 +96,23 @@ const Graph& current_graph() {
 // highest down, each writing itself as the candidate neighbour of every sector it lists, so
 // that the lowest sector of the level is the one left standing (the tie rule). Every sector so
 // reached is marked with a byte; the marked sectors not visited before make the next level.
-uint16_t Candidate[SECTOR_SLOTS];
-alignas(64) uint8_t Marks[MARKS];
-uint64_t Visited[WORDS];
-const uint64_t NOTHING[WORDS] = {};
-
 // The marked sectors that are neither visited nor excluded, as bits; they become visited, and
 // every mark is cleared. Returns whether there was any.
-bool take_marked(const uint64_t* excluded, uint64_t* bits) {
+bool take_marked(State& st, const uint64_t* excluded, uint64_t* bits) {
     uint64_t any = 0;
     for (size_t i = 0; i < WORDS; ++i) {
         uint64_t word = 0;
         for (size_t b = 0; b < 8; ++b) {
             uint64_t eight;
-            std::memcpy(&eight, Marks + i * 64 + b * 8, 8);
+            std::memcpy(&eight, st.marks + i * 64 + b * 8, 8);
             word |= (eight * 0x0102040810204080ull) >> 56 << (b * 8);  // byte k (0 or 1) to bit k
         }
-        word &= ~(Visited[i] | excluded[i]);
-        Visited[i] |= word;
+        word &= ~(st.visited[i] | excluded[i]);
+        st.visited[i] |= word;
         bits[i] = word;
         any |= word;
     }
-    std::memset(Marks, 0, sizeof Marks);
+    std::memset(st.marks, 0, sizeof st.marks);
     return any != 0;
 }
 
@@ -157,40 +134,43 @@ void each_sector_down(const uint64_t* bits, F f) {
 }
 
 // Level 0: the one sector the search starts from.
-void start_search(uint16_t from, uint64_t* level) {
-    std::memset(Visited, 0, sizeof Visited);
-    Visited[0] = 1;  // the padding row
-    for (size_t s = SECTOR_SLOTS; s < MARKS; ++s) set_bit(Visited, s);
-    set_bit(Visited, from);
+void start_search(State& st, uint16_t from, uint64_t* level) {
+    std::memset(st.visited, 0, sizeof st.visited);
+    st.visited[0] = 1;  // the padding row
+    for (size_t s = SECTOR_SLOTS; s < MARKS; ++s) set_bit(st.visited, s);
+    set_bit(st.visited, from);
     std::memset(level, 0, WORDS * sizeof *level);
     set_bit(level, from);
 }
 
 // hops_from and prev. Levels 0 to 253 are expanded: the last assigns 254, and 255 is never a
 // distance.
-void forward_search(uint16_t origin, bool honour_avoids) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].hops_from = UNREACHABLE;
-    CachedOrigin = origin;
+void forward_search(State& st, uint16_t origin, bool honour_avoids) {
+    DistanceEntry* table = st.columns.row;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) table[s].hops_from = UNREACHABLE;
+    st.origin = origin;
     if (origin == 0 || origin > SECTOR_COUNT) return;  // no sector: nothing is reachable
-    const Graph& g = current_graph();
+    const Graph& g = current_graph(st);
     uint64_t level_bits[WORDS];
-    start_search(origin, level_bits);
-    DistanceTable[origin].prev = origin;
-    DistanceTable[origin].hops_from = 0;
+    start_search(st, origin, level_bits);
+    table[origin].prev = origin;
+    table[origin].hops_from = 0;
+    uint16_t* candidate = st.candidate;
+    uint8_t* marks = st.marks;
     for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
         each_sector_down(level_bits, [&](uint16_t k) {
             // An avoided sector is reached, but never passed through.
             const uint16_t* warps = honour_avoids && has_bit(g.avoided, k) ? NO_WARPS : g.warps[k];
             for (int m = 0; m < MAX_WARPS; ++m) {
-                Candidate[warps[m]] = k;
-                Marks[warps[m]] = 1;
+                candidate[warps[m]] = k;
+                marks[warps[m]] = 1;
             }
         });
-        if (!take_marked(NOTHING, level_bits)) break;
+        if (!take_marked(st, NOTHING, level_bits)) break;
         const uint8_t hops = uint8_t(level + 1);
         each_sector(level_bits, [&](uint16_t w) {
-            DistanceTable[w].hops_from = hops;
-            DistanceTable[w].prev = Candidate[w];
+            table[w].hops_from = hops;
+            table[w].prev = candidate[w];
         });
     }
 }
@@ -200,11 +180,15 @@ void forward_search(uint16_t origin, bool honour_avoids) {
 // sectors are never given a count. Then, when a back door stands in the level, every sector with
 // one-way warps that is still unreached, not avoided, and lists a sector of the level is reached
 // through the last such warp in its slot order.
-void search_back_alone(const Graph& g, uint16_t target, bool honour_avoids) {
+void search_back_alone(State& st, const Graph& g, uint16_t target, bool honour_avoids) {
+    DistanceEntry* table = st.columns.row;
     uint64_t level_bits[WORDS];
-    start_search(target, level_bits);
-    DistanceTable[target].next = target;
-    DistanceTable[target].hops_to = 0;
+    start_search(st, target, level_bits);
+    table[target].next = target;
+    table[target].hops_to = 0;
+    uint16_t* candidate = st.candidate;
+    uint8_t* marks = st.marks;
+    uint64_t* visited = st.visited;
     const uint64_t* excluded = honour_avoids ? g.avoided : NOTHING;
     for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
         const uint8_t hops = uint8_t(level + 1);
@@ -218,29 +202,29 @@ void search_back_alone(const Graph& g, uint16_t target, bool honour_avoids) {
         each_sector_down(level_bits, [&](uint16_t l) {
             const uint16_t* warps = g.two_way[l];
             for (int m = 0; m < MAX_WARPS; ++m) {
-                Candidate[warps[m]] = l;
-                Marks[warps[m]] = 1;
+                candidate[warps[m]] = l;
+                marks[warps[m]] = 1;
             }
         });
         uint64_t found[WORDS];
-        bool any = take_marked(excluded, found);
+        bool any = take_marked(st, excluded, found);
         each_sector(found, [&](uint16_t w) {
-            DistanceTable[w].hops_to = hops;
-            DistanceTable[w].next = Candidate[w];
+            table[w].hops_to = hops;
+            table[w].next = candidate[w];
         });
         if (back_doors && listed_any) {
             each_sector(listed, [&](uint16_t l) {
                 for (unsigned j = g.one_way_start[l]; j < g.one_way_start[l + 1]; ++j) {
                     const uint16_t s = g.one_way_from[j];
-                    if (has_bit(Visited, s) || has_bit(excluded, s)) continue;
-                    set_bit(Visited, s);
+                    if (has_bit(visited, s) || has_bit(excluded, s)) continue;
+                    set_bit(visited, s);
                     set_bit(found, s);
                     any = true;
                     uint16_t via = 0;
                     for (int m = 0; m < g.warp_count[s]; ++m)
-                        if (DistanceTable[g.warps[s][m]].hops_to == level) via = g.warps[s][m];
-                    DistanceTable[s].hops_to = hops;
-                    DistanceTable[s].next = via;
+                        if (table[g.warps[s][m]].hops_to == level) via = g.warps[s][m];
+                    table[s].hops_to = hops;
+                    table[s].next = via;
                 }
             });
         }
@@ -251,16 +235,17 @@ void search_back_alone(const Graph& g, uint16_t target, bool honour_avoids) {
 
 // hops_to and next, from the batch when it answers for the target, else from a search of its
 // own.
-void backward_search(uint16_t target, bool honour_avoids) {
-    CachedTarget = target;
+void backward_search(State& st, uint16_t target, bool honour_avoids) {
+    DistanceEntry* table = st.columns.row;
+    st.target = target;
     if (target == 0 || target > SECTOR_COUNT) {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].hops_to = UNREACHABLE;
+        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) table[s].hops_to = UNREACHABLE;
         return;
     }
-    const Graph& g = current_graph();
-    if (answer_from_batch(g, target, honour_avoids)) return;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].hops_to = UNREACHABLE;
-    search_back_alone(g, target, honour_avoids);
+    const Graph& g = current_graph(st);
+    if (answer_from_batch(*st.batches, g, target, honour_avoids, table)) return;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) table[s].hops_to = UNREACHABLE;
+    search_back_alone(st, g, target, honour_avoids);
 }
 
 // The row's place in the order: the order's key above the sector number.
@@ -277,47 +262,66 @@ uint32_t rank(const DistanceEntry& e, DistanceOrder order) {
     return key << 16 | e.sector;
 }
 
-// Forgets the cached columns. Sorting the rows or another avoid setting does so too, but leaves
-// the batch: it answers only for its own graph and avoid setting.
-void forget_columns() {
-    CachedOrigin = 0;
-    CachedTarget = 0;
-    CurrentOrder = ORDER_UNKNOWN;
+// Forgets the cached columns. Another avoid setting does so too, but leaves the batch: it
+// answers only for its own graph and avoid setting.
+void drop_columns(State& st) {
+    st.origin = 0;
+    st.target = 0;
 }
 
 }  // namespace
 
-void invalidate_distances() {
+DistanceEngine::DistanceEngine() : state_(std::make_unique<State>()) {
+    for (uint16_t s = 1; s < SECTOR_SLOTS; ++s)
+        state_->columns.row[s] = {s, UNREACHABLE, UNREACHABLE, 0, 0};
+}
+
+DistanceEngine::~DistanceEngine() = default;
+
+void DistanceEngine::forget_columns() {
+    State& st = *state_;
+    drop_columns(st);
+    forget_batch(*st.batches);
+}
+
+void DistanceEngine::forget() {
     forget_columns();
-    forget_batch();
+    state_->graph_built = false;
+    state_->image = nullptr;
 }
 
-void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
-    // Columns computed before a change of warps or avoids are forgotten.
-    if (Changes.warps != CachedWarpChanges || Changes.avoids != CachedAvoidChanges) {
-        invalidate_distances();
-        CachedWarpChanges = Changes.warps;
-        CachedAvoidChanges = Changes.avoids;
+const DistanceColumns& DistanceEngine::compute(const Universe& u, uint16_t origin, uint16_t target,
+                                               bool honour_avoids) {
+    State& st = *state_;
+    // Columns and the graph of another image, or from before a change of warps or avoids, are
+    // forgotten; so are they when the dead-end facts were determined since (the one-way masks
+    // and back doors the searches read come from the determination).
+    const ChangeCounts& changes = u.changes();
+    const bool dead_ends = dead_ends_valid(u.image());
+    if (st.image != &u.image() || changes.warps != st.warp_changes ||
+        changes.avoids != st.avoid_changes || dead_ends != st.dead_ends_valid) {
+        forget();
+        st.image = &u.image();
+        st.dead_ends_valid = dead_ends;
+        st.warp_changes = changes.warps;
+        st.avoid_changes = changes.avoids;
     }
-    if (origin == CachedOrigin && target == CachedTarget && honour_avoids == CachedAvoids) return;
-    if (honour_avoids != CachedAvoids) {
-        forget_columns();
-        CachedAvoids = honour_avoids;
+    if (origin == st.origin && target == st.target && honour_avoids == st.honour_avoids)
+        return st.columns;
+    if (honour_avoids != st.honour_avoids) {
+        drop_columns(st);
+        st.honour_avoids = honour_avoids;
     }
-    if (CurrentOrder != BY_SECTOR) {
-        forget_columns();
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) DistanceTable[s].sector = s;
-        CurrentOrder = BY_SECTOR;
-    }
-    if (origin != 0 && origin != CachedOrigin) forward_search(origin, honour_avoids);
-    if (target != 0 && target != CachedTarget) backward_search(target, honour_avoids);
+    if (origin != 0 && origin != st.origin) forward_search(st, origin, honour_avoids);
+    if (target != 0 && target != st.target) backward_search(st, target, honour_avoids);
+    return st.columns;
 }
 
-void sort_distances(DistanceOrder order) {
-    if (order == CurrentOrder) return;
-    CurrentOrder = order;
-    std::sort(DistanceTable + 1, DistanceTable + SECTOR_SLOTS,
-              [order](const DistanceEntry& a, const DistanceEntry& b) {
-                  return rank(a, order) < rank(b, order);
-              });
+std::vector<DistanceEntry> rows_in_order(const DistanceColumns& columns, DistanceOrder order) {
+    std::vector<DistanceEntry> rows(columns.row + 1, columns.row + SECTOR_SLOTS);
+    if (order == BY_SECTOR) return rows;
+    std::sort(rows.begin(), rows.end(), [order](const DistanceEntry& a, const DistanceEntry& b) {
+        return rank(a, order) < rank(b, order);
+    });
+    return rows;
 }

@@ -1,26 +1,27 @@
-// The distance table: fewest warp hops from one origin to every sector and from every sector to
+// The distance engine: fewest warp hops from one origin to every sector and from every sector to
 // one target, with the neighbour on the chosen shortest path (prev towards the origin, next
-// towards the target). One-way warps are honoured, avoided sectors on request. Results stay
-// cached until the warps, one-way masks, back doors or avoids change: the change counts of
-// their notifications (database.h) are compared at every call. Sort before reading: a
-// cached call leaves the rows in the order of an earlier sort.
+// towards the target). One-way warps are honoured, avoided sectors on request. The engine keeps
+// the warp graph and the last columns while the universe's change counts of warps and avoids
+// stay the same, so a sweep of targets from one origin redoes only the backward searches.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "database/database.h"
+#include "database/universe.h"
 
 inline constexpr uint8_t UNREACHABLE = 255;
 
 struct DistanceEntry {
     uint16_t sector;    // the sector this row describes
-    uint8_t hops_from;  // from the cached origin; UNREACHABLE = no known path
-    uint8_t hops_to;    // to the cached target; UNREACHABLE = no known path
+    uint8_t hops_from;  // from the origin; UNREACHABLE = no known path
+    uint8_t hops_to;    // to the target; UNREACHABLE = no known path
     uint16_t prev;      // entered from this sector on the way from the origin
     uint16_t next;      // leads into this sector on the way to the target
 };
 
 enum DistanceOrder : uint8_t {
-    ORDER_UNKNOWN = 0,
     BY_HOPS_FROM = 1,
     BY_HOPS_TO = 2,
     BY_TOTAL = 3,
@@ -29,12 +30,42 @@ enum DistanceOrder : uint8_t {
     BY_HOPS_TO_THEN_FROM = 6,
 };
 
-// Rows 1..SECTOR_COUNT; row 0 is never computed, sorted or read.
-extern DistanceEntry DistanceTable[SECTOR_SLOTS];
+// The columns of one computation, row s for sector s (1..SECTOR_COUNT; row 0 is never
+// computed). The from-columns are those of the origin asked for, the to-columns those of the
+// target (a column not asked for holds whatever an earlier computation left in it).
+struct DistanceColumns {
+    DistanceEntry row[SECTOR_SLOTS];
+    const DistanceEntry& operator[](uint16_t s) const { return row[s]; }
+};
 
-// Fills the from-columns for origin (unless 0) and the to-columns for target (unless 0).
-void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids);
-// Puts rows 1..SECTOR_COUNT into the order (nothing to do when they already stand so).
-void sort_distances(DistanceOrder order);
-// Forgets the cached columns.
-void invalidate_distances();
+// Rows 1..SECTOR_COUNT of the columns in the order: the order's key, then the sector number.
+std::vector<DistanceEntry> rows_in_order(const DistanceColumns& columns, DistanceOrder order);
+
+class DistanceEngine {
+public:
+    DistanceEngine();
+    ~DistanceEngine();
+    DistanceEngine(const DistanceEngine&) = delete;
+    DistanceEngine& operator=(const DistanceEngine&) = delete;
+
+    // The from-columns for origin (unless 0) and the to-columns for target (unless 0) on the
+    // universe. The columns stay the engine's: they are valid, and read the same, until its next
+    // compute() or forget().
+    const DistanceColumns& compute(const Universe& u, uint16_t origin, uint16_t target,
+                                   bool honour_avoids);
+    // compute() and its rows in the order.
+    std::vector<DistanceEntry> rows(const Universe& u, uint16_t origin, uint16_t target,
+                                    bool honour_avoids, DistanceOrder order) {
+        return rows_in_order(compute(u, origin, target, honour_avoids), order);
+    }
+    // Forgets the graph and the columns: the next computation starts afresh.
+    void forget();
+    // Forgets the columns and the batch of backward searches, and keeps the graph, which rests
+    // on the universe's counts alone.
+    void forget_columns();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};

@@ -82,13 +82,9 @@ struct Listers {
     uint16_t first_warps[SECTOR_SLOTS][8];       // the warps (l * MAX_WARPS + m) of the first
     uint16_t first[SECTOR_SLOTS][8];             // seven and their sectors; 0 and SPARE_WARP after
 };
-Listers TheListers;
-
-const Listers& current_listers(const Graph& g) {
-    Listers& t = TheListers;
-    if (t.graph == GraphBuilds) return t;
+void build_listers(Listers& t, const Graph& g) {
     std::memset(&t, 0, sizeof t);
-    t.graph = GraphBuilds;
+    t.graph = g.build;
     for (size_t l = 1; l <= SECTOR_COUNT; ++l)
         for (int m = 0; m < MAX_WARPS && g.two_way[l][m]; ++m) {
             ++t.two_way_count[l];
@@ -110,7 +106,6 @@ const Listers& current_listers(const Graph& g) {
             }
             t.sectors[fill[w]++] = l;
         }
-    return t;
 }
 
 struct Batch {
@@ -122,23 +117,37 @@ struct Batch {
     int rank_bits;                           // the top bits that hold the rank
     alignas(16) uint8_t found[BATCH][ROWS];  // by target, then sector
 };
-Batch TheBatch;
-uint16_t LastTarget = 0;  // of the last backward search
-
-Targets Seen[ROWS];                         // the targets that reached the sector or never may
-Targets SeenBefore[ROWS];                   // ... before the level
-Targets LevelWords[2][ROWS];                // the targets for which the sector stands in a level
-Targets Won[SECTOR_SLOTS * MAX_WARPS + 1];  // the targets a two-way warp (l, slot) won for l
-Targets HopsPlanes[8][ROWS];                // plane j: the targets with bit j of the hops set
-alignas(8) uint8_t Touched[WORDS * 64];     // a level reached the sector for some target
-static_assert(sizeof Touched == WORDS * 64 && sizeof Touched >= SECTOR_SLOTS,
-              "the level loop reads Touched as 8 bytes at a time, 64 sectors to a bitmap word");
 static_assert(sizeof(Batch::found[0]) >= SECTOR_SLOTS && sizeof(Batch::found[0]) % 16 == 0,
               "a target's row of found has every sector, read and written 16 at a time");
 
-bool batch_holds(uint16_t target, bool honour_avoids) {
-    const Batch& b = TheBatch;
-    return b.count != 0 && b.graph == GraphBuilds && b.honour_avoids == honour_avoids &&
+}  // namespace
+
+// The batch, the listers of its graph and the scratch of its search.
+struct Batches {
+    Listers listers;
+    Batch batch;
+    uint16_t last_target = 0;  // of the last backward search
+
+    Targets seen[ROWS];            // the targets that reached the sector or never may
+    Targets seen_before[ROWS];     // ... before the level
+    Targets level_words[2][ROWS];  // the targets for which the sector stands in a level
+    Targets won[SECTOR_SLOTS * MAX_WARPS + 1];  // the targets a two-way warp (l, slot) won for l
+    Targets hops_planes[8][ROWS];               // plane j: the targets with bit j of the hops set
+    alignas(8) uint8_t touched[WORDS * 64];     // a level reached the sector for some target
+};
+static_assert(sizeof Batches::touched == WORDS * 64 && sizeof Batches::touched >= SECTOR_SLOTS,
+              "the level loop reads touched as 8 bytes at a time, 64 sectors to a bitmap word");
+
+namespace {
+
+const Listers& current_listers(Batches& bs, const Graph& g) {
+    if (bs.listers.graph != g.build) build_listers(bs.listers, g);
+    return bs.listers;
+}
+
+bool batch_holds(const Batches& bs, const Graph& g, uint16_t target, bool honour_avoids) {
+    const Batch& b = bs.batch;
+    return b.count != 0 && b.graph == g.build && b.honour_avoids == honour_avoids &&
            target >= b.first && unsigned(target - b.first) < b.count;
 }
 
@@ -242,8 +251,11 @@ void transpose16(const uint8_t* in, size_t in_stride, uint8_t* out, size_t strid
 // The bytes of the batch from the planes of the hops (value_bits of them) and the warps that
 // won: for each sector, the rank of its lister that won every target, RANK_BITS high bits.
 template <int RANK_BITS>
-void write_bytes(const Graph& g, const Listers& listers, int value_bits) {
-    Batch& b = TheBatch;
+void write_bytes(Batches& bs, const Graph& g, const Listers& listers, int value_bits) {
+    Batch& b = bs.batch;
+    const Targets(&Seen)[ROWS] = bs.seen;
+    const Targets(&HopsPlanes)[8][ROWS] = bs.hops_planes;
+    const Targets(&Won)[SECTOR_SLOTS * MAX_WARPS + 1] = bs.won;
     constexpr unsigned SLOW = (1u << RANK_BITS) - 1;
     alignas(16) uint8_t rows[16][BATCH];
     for (size_t w0 = 0; w0 < ROWS; w0 += 16) {
@@ -278,10 +290,16 @@ void write_bytes(const Graph& g, const Listers& listers, int value_bits) {
     }
 }
 
-void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_avoids) {
-    const Listers& listers = current_listers(g);
-    Batch& b = TheBatch;
-    b.graph = GraphBuilds;
+void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, bool honour_avoids) {
+    const Listers& listers = current_listers(bs, g);
+    Batch& b = bs.batch;
+    Targets(&Seen)[ROWS] = bs.seen;
+    Targets(&SeenBefore)[ROWS] = bs.seen_before;
+    Targets(&LevelWords)[2][ROWS] = bs.level_words;
+    Targets(&Won)[SECTOR_SLOTS * MAX_WARPS + 1] = bs.won;
+    Targets(&HopsPlanes)[8][ROWS] = bs.hops_planes;
+    uint8_t(&Touched)[WORDS * 64] = bs.touched;
+    b.graph = g.build;
     b.honour_avoids = honour_avoids;
     b.first = first;
     b.count = count;
@@ -366,10 +384,10 @@ void search_batch(const Graph& g, uint16_t first, unsigned count, bool honour_av
     b.hops_bits = hops_bits;
     b.rank_bits = std::min(3, 8 - hops_bits);
     switch (b.rank_bits) {
-    case 3: write_bytes<3>(g, listers, std::bit_width(deepest)); break;
-    case 2: write_bytes<2>(g, listers, std::bit_width(deepest)); break;
-    case 1: write_bytes<1>(g, listers, std::bit_width(deepest)); break;
-    default: write_bytes<0>(g, listers, std::bit_width(deepest)); break;
+    case 3: write_bytes<3>(bs, g, listers, std::bit_width(deepest)); break;
+    case 2: write_bytes<2>(bs, g, listers, std::bit_width(deepest)); break;
+    case 1: write_bytes<1>(bs, g, listers, std::bit_width(deepest)); break;
+    default: write_bytes<0>(bs, g, listers, std::bit_width(deepest)); break;
     }
 }
 
@@ -385,9 +403,9 @@ uint16_t slow_next(const Graph& g, const Listers& listers, const uint8_t* found,
     return 0;
 }
 
-void materialise(const Graph& g, uint16_t target) {
-    const Batch& b = TheBatch;
-    const Listers& listers = TheListers;
+void materialise(const Batches& bs, const Graph& g, uint16_t target, DistanceEntry* table) {
+    const Batch& b = bs.batch;
+    const Listers& listers = bs.listers;
     const uint8_t* found = b.found[target - b.first];
     const uint8_t hops_mask = uint8_t((1u << b.hops_bits) - 1);
     const int rank_shift = std::min(7, 8 - b.rank_bits);
@@ -416,41 +434,48 @@ void materialise(const Graph& g, uint16_t target) {
             if (ways[i]) set_bit(slow_ways, s0 + i);
     }
     for (size_t s = 1; s <= SECTOR_COUNT; ++s) {
-        DistanceTable[s].hops_to = hops[s];
-        DistanceTable[s].next = listers.first[s][ranks[s]];
+        table[s].hops_to = hops[s];
+        table[s].next = listers.first[s][ranks[s]];
     }
     EACH_SECTOR(slow_ways, s)
-    DistanceTable[s].next = slow_next(g, listers, found, hops_mask, uint16_t(s), slow);
-    DistanceTable[target].next = target;
+    table[s].next = slow_next(g, listers, found, hops_mask, uint16_t(s), slow);
+    table[target].next = target;
 }
 
 #undef EACH_SECTOR
 }  // namespace
 
-bool answer_from_batch(const Graph& g, uint16_t target, bool honour_avoids) {
-    const uint16_t last = LastTarget;
-    LastTarget = target;
-    if (SWEEP_BATCHES && !batch_holds(target, honour_avoids) && last != 0 && last != target &&
-        unsigned(std::abs(int(target) - int(last))) <= SWEEP_STEP) {
+void BatchesDeleter::operator()(Batches* b) const { delete b; }
+
+std::unique_ptr<Batches, BatchesDeleter> new_batches() {
+    return std::unique_ptr<Batches, BatchesDeleter>(new Batches());
+}
+
+bool answer_from_batch(Batches& bs, const Graph& g, uint16_t target, bool honour_avoids,
+                       DistanceEntry* table) {
+    const uint16_t last = bs.last_target;
+    bs.last_target = target;
+    if (SWEEP_BATCHES && !batch_holds(bs, g, target, honour_avoids) && last != 0 &&
+        last != target && unsigned(std::abs(int(target) - int(last))) <= SWEEP_STEP) {
         // The batch reaches ahead in the direction the sweep goes.
         if (target > last) {
-            search_batch(g, target, std::min<unsigned>(BATCH, SECTOR_COUNT + 1u - target),
+            search_batch(bs, g, target, std::min<unsigned>(BATCH, SECTOR_COUNT + 1u - target),
                          honour_avoids);
         } else {
             const uint16_t first = uint16_t(std::max(1, int(target) - int(BATCH) + 1));
-            search_batch(g, first, unsigned(target - first + 1), honour_avoids);
+            search_batch(bs, g, first, unsigned(target - first + 1), honour_avoids);
         }
     }
-    if (SWEEP_BATCHES && batch_holds(target, honour_avoids)) {
-        materialise(g, target);
+    if (SWEEP_BATCHES && batch_holds(bs, g, target, honour_avoids)) {
+        materialise(bs, g, target, table);
         return true;
     }
     return false;
 }
 
-void forget_batch() {
-    TheBatch.count = 0;
-    LastTarget = 0;
+void forget_batch(Batches& bs) {
+    bs.batch.count = 0;
+    bs.last_target = 0;
 }
 
 }  // namespace distance_detail

@@ -1,12 +1,15 @@
 // What the two halves of the distance engine share: the warp graph the searches read, the bit
 // helpers over sector bitmaps, and the door from the engine (distance.cpp: the graph, the single
 // searches, the cached columns) into the batch of backward searches (distance_batch.cpp). Only
-// those two files include it. The state behind these declarations lives in exactly one of them.
+// those two files include it. Everything they keep belongs to a DistanceEngine.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include <memory>
+
 #include "database/database.h"
+#include "navigation/distance.h"
 
 namespace distance_detail {
 
@@ -21,17 +24,11 @@ inline void set_bit(uint64_t* bits, size_t s) { bits[s >> 6] |= uint64_t(1) << (
 inline bool has_bit(const uint64_t* bits, size_t s) { return bits[s >> 6] >> (s & 63) & 1; }
 
 // ---- The warp graph ----------------------------------------------------------------------
-// What the searches read of the sector records, in the form they read it fastest. It is kept
-// from one search to the next while the parts of the records it rests on stay the same: every
-// search first compares them with the copy taken when the graph was built, so a change that no
-// notification announced is never missed; a copy of the whole records answers the usual case,
-// nothing changed at all, with one plain comparison. Warp lists hold the slots that name a
-// sector, in slot order, padded with 0: index 0 is a scratch row that no search ever reports.
+// What the searches read of the sector records, in the form they read it fastest. The engine
+// keeps it while the universe's change counts of warps and avoids stay the same. Warp lists hold
+// the slots that name a sector, in slot order, padded with 0: index 0 is a scratch row that no
+// search ever reports.
 struct Graph {
-    const Database* database;                   // whose records these are
-    SectorRecord records[SECTOR_SLOTS];         // as they stood when last compared
-    uint64_t seen_low[SECTOR_SLOTS];            // record bytes 0-7 as compared
-    uint64_t seen_high[SECTOR_SLOTS];           // bytes 8-14 and the one-way mask
     uint16_t warps[SECTOR_SLOTS][MAX_WARPS];    // every warp
     uint16_t two_way[SECTOR_SLOTS][MAX_WARPS];  // the warps that are not marked one-way
     uint8_t warp_count[SECTOR_SLOTS];
@@ -44,18 +41,25 @@ struct Graph {
     uint16_t one_way_from[SECTOR_COUNT * MAX_WARPS];
     uint16_t one_way_sectors[SECTOR_COUNT];  // the sectors with one-way warps
     uint16_t one_way_sector_count;
+    // Counts the builds of the engine's graph, so that what is derived from one graph (the
+    // batch's listers and searches) tells it from the one before it.
+    unsigned build;
 };
 
-// Counts the builds of the graph, so that what is derived from one graph (the batch's listers
-// and searches) tells it from the one before it. Owned by distance.cpp.
-extern unsigned GraphBuilds;
-
 // ---- Into the batch (distance_batch.cpp) -------------------------------------------------
-// hops_to and next of every sector for target (1..SECTOR_COUNT) on the graph g, from the batch
-// when it holds the target, else from a new batch when the target follows the last one closely.
-// Returns false, having written nothing, when the target is to be searched alone.
-bool answer_from_batch(const Graph& g, uint16_t target, bool honour_avoids);
+// The batch of backward searches and what it derives from a graph, owned by the engine.
+struct Batches;
+struct BatchesDeleter {
+    void operator()(Batches* b) const;
+};
+std::unique_ptr<Batches, BatchesDeleter> new_batches();
+
+// hops_to and next of every sector for target (1..SECTOR_COUNT) on the graph g into table, from
+// the batch when it holds the target, else from a new batch when the target follows the last one
+// closely. Returns false, having written nothing, when the target is to be searched alone.
+bool answer_from_batch(Batches& batches, const Graph& g, uint16_t target, bool honour_avoids,
+                       DistanceEntry* table);
 // Drops the batch and the memory of the last target, so that the next target starts afresh.
-void forget_batch();
+void forget_batch(Batches& batches);
 
 }  // namespace distance_detail

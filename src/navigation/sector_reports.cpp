@@ -1,24 +1,8 @@
 #include "navigation/sector_reports.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
-
-#include "database/database.h"
-#include "navigation/distance.h"
-#include "platform/console.h"
-#include "platform/text.h"
-#include "ui/lines.h"
-#include "ui/pager.h"
-#include "ui/prompts.h"
-#include "ui/report.h"
 
 namespace {
-
-// The one-way marker: character 175 of the DOS code page, a right-pointing double angle.
-const char* const ONE_WAY_MARKER = "\xC2\xBB";
-
-const SectorRecord& record(uint16_t sector) { return MainDatabase->sectors[sector]; }
 
 // How many slots of the warp list hold the sector's warps. A record that claims more than the
 // six slots has only six.
@@ -31,70 +15,39 @@ uint16_t warp_sector(const SectorRecord& r, int k) {
     return w <= SECTOR_COUNT ? w : 0;
 }
 
-// ---- Nearest sectors of a kind ---------------------------------------------------------------
-
-struct NearestKind {
-    const char* title;
-    const char* first_line;  // with the sector, on the screen only
-    bool (*listed)(const SectorRecord&);
-};
-
-const NearestKind NEAREST_KINDS[] = {
-    {"Nearest Sectors", "Reporting sectors nearest to %u.\r\n",
-     [](const SectorRecord&) { return true; }},
-    {"Unexplored Sectors", "Reporting unexplored sectors nearest to %u.\r\n",
-     [](const SectorRecord& r) { return !(r.flags & SF_EXPLORED); }},
-    {"Nearest Ports", "Reporting ports nearest to %u.\r\n",
-     [](const SectorRecord& r) { return (r.flags & SF_PORT) != 0; }},
-    {"Unknown Status Ports", "Reporting ports with unknown status nearest to %u.\r\n",
-     [](const SectorRecord& r) {
-         return (r.flags & SF_PORT) && !(r.flags & SF_PORT_KNOWN) && r.port_class != 0;
-     }},
-    {"Sectors Without Warps", "Reporting sectors without warp information nearest to %u.\r\n",
-     [](const SectorRecord& r) { return r.warp_count == 0; }},
-};
-
-uint16_t nearest_report(const NearestKind& kind) {
-    uint16_t origin = ask_sector();
-    if (origin == 0) return 0;
-    compute_distances(origin, 0, true);
-    sort_distances(BY_HOPS_FROM);
-    if (begin_report(kind.title, origin)) return 0;
-    con_printf(kind.first_line, unsigned(origin));
-    count_lines(1);
-
-    bool heading_due = true;
-    bool first_heading = true;
-    int listed = 0;
-    for (uint16_t row = 1; row <= SECTOR_COUNT; ++row) {
-        const DistanceEntry entry = DistanceTable[row];
-        if (!kind.listed(record(entry.sector))) continue;
-        // The sector line and its note, with 2 rows kept free.
-        PageBreak page = page_break(1 + note_lines(entry.sector) + 2);
-        if (page == PageBreak::Stop) return 0;
-        if (page == PageBreak::NewPage) heading_due = true;
-        if (heading_due) {
-            // The file holds the heading once; after "More?" it is repeated on the screen.
-            if (write_column_header(true, !first_heading)) return 0;
-            heading_due = false;
-            first_heading = false;
-        }
-        if (write_sector_line_dist(entry.sector, entry.hops_from)) return 0;
-        ++listed;
+bool of_kind(const SectorRecord& r, SectorKind kind) {
+    switch (kind) {
+    case SectorKind::Sectors: return true;
+    case SectorKind::Unexplored: return !(r.flags & SF_EXPLORED);
+    case SectorKind::Ports: return (r.flags & SF_PORT) != 0;
+    case SectorKind::UnknownStatusPorts:
+        return (r.flags & SF_PORT) && !(r.flags & SF_PORT_KNOWN) && r.port_class != 0;
+    case SectorKind::WithoutWarps: return r.warp_count == 0;
     }
-    if (listed == 0) con_write("\nNone were found.\r\n");
-    end_report(false);
-    return 1;
+    return false;
 }
 
-// ---- Unknown sectors ---------------------------------------------------------------------
+bool cluster_before(const UnexploredCluster& a, const UnexploredCluster& b) {
+    if (a.unexplored != b.unexplored) return a.unexplored > b.unexplored;
+    if (a.without_warps != b.without_warps) return a.without_warps > b.without_warps;
+    if (a.hops != b.hops) return a.hops < b.hops;
+    return a.sector < b.sector;
+}
 
-// Sectors that neither list warps of their own nor are listed by any other sector, ascending.
-std::vector<uint16_t> unknown_sectors() {
+}  // namespace
+
+std::vector<DistanceEntry> nearest_of_kind(DistanceEngine& engine, const Universe& u,
+                                           uint16_t origin, SectorKind kind) {
+    std::vector<DistanceEntry> rows = engine.rows(u, origin, 0, true, BY_HOPS_FROM);
+    std::erase_if(rows, [&](const DistanceEntry& e) { return !of_kind(u.sector(e.sector), kind); });
+    return rows;
+}
+
+std::vector<uint16_t> unknown_sectors(const Universe& u) {
     // Wide counters: a sector that 256 warps lead into is still known.
     std::vector<uint32_t> references(SECTOR_SLOTS, 0);
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        const SectorRecord& r = record(i);
+        const SectorRecord& r = u.sector(i);
         references[i] += r.warp_count;
         for (int k = 0; k < listed_warps(r); ++k)
             if (uint16_t w = warp_sector(r, k)) ++references[w];
@@ -105,250 +58,34 @@ std::vector<uint16_t> unknown_sectors() {
     return unknown;
 }
 
-// ---- Unexplored clusters -----------------------------------------------------------------
-
-struct ClusterRow {
-    uint16_t sector;
-    int unexplored;     // warps into unexplored sectors (a sector listed twice counts twice)
-    int without_warps;  // of those, into sectors whose warps are unknown
-    uint8_t hops;       // from the chosen sector
-};
-
-bool cluster_before(const ClusterRow& a, const ClusterRow& b) {
-    if (a.unexplored != b.unexplored) return a.unexplored > b.unexplored;
-    if (a.without_warps != b.without_warps) return a.without_warps > b.without_warps;
-    if (a.hops != b.hops) return a.hops < b.hops;
-    return a.sector < b.sector;
-}
-
-const char* const CLUSTER_HEADING =
-    "                Adjacent Unexplored\r\n"
-    " Sector  Port    Number  W/O Warps    Dist\r\n"
-    " ------  ----    ------  ---------    ----\r\n";
-
-// The three heading lines in white: into the report, or on the screen alone when repeated
-// after "More?".
-int write_cluster_heading(bool screen_only) {
-    con_text_color(WHITE);
-    int r = 0;
-    if (screen_only) con_write(CLUSTER_HEADING);
-    else r = report_write(CLUSTER_HEADING);
-    con_text_color(LIGHTGRAY);
-    return r;
-}
-
-// ---- Full sector report ------------------------------------------------------------------
-
-std::string warps_line(const SectorRecord& r) {
-    std::string line = "    Warps out: ";
-    int count = listed_warps(r);
-    if (count == 0) return line + " UNKNOWN\r\n";
-    uint8_t mask = r.one_way_mask;
-    bool marked = false;
-    for (int k = 0; k < count; ++k) {
-        bool one_way = mask & (1u << k);
-        marked = marked || one_way;
-        line += "  ";
-        line += one_way ? ONE_WAY_MARKER : " ";
-        line += format_text("%4u", unsigned(r.warps[k]));
-    }
-    if (marked) line += format_text("  (%s = one way)", ONE_WAY_MARKER);
-    return line + "\r\n";
-}
-
-std::string back_doors_line(uint16_t sector) {
-    std::string line = "Back doors in: ";
-    if (!(record(sector).flags & SF_BACK_DOOR)) return line + " NONE\r\n\n";
+std::vector<UnexploredCluster> unexplored_clusters(DistanceEngine& engine, const Universe& u,
+                                                   uint16_t origin) {
+    const DistanceColumns& d = engine.compute(u, origin, 0, true);
+    std::vector<UnexploredCluster> rows;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        const SectorRecord& r = record(i);
-        uint8_t mask = r.one_way_mask;
-        if (mask == 0) continue;
-        // One entry per one-way slot that leads here.
-        for (int k = 0; k < listed_warps(r); ++k)
-            if (r.warps[k] == sector && (mask & (1u << k)))
-                line += format_text("   %4u", unsigned(i));
-    }
-    return line + "\r\n\n";
-}
-
-std::string fighters_text(const SectorRecord& r) {
-    uint16_t fighters = r.fighters;
-    if (fighters == 0) return "NONE\r\n";
-    std::string text = format_text("%u ", unsigned(fighters));
-    switch (r.fighter_mode) {
-    case 'D': return text + "Defensive\r\n";
-    case 'O': return text + "Offensive\r\n";
-    case 'T': return text + "Toll\r\n";
-    default: return text + "?mode?\r\n";
-    }
-}
-
-int write_port_section(const SectorRecord& r) {
-    uint16_t flags = r.flags;
-    if (!(flags & SF_PORT)) return report_write("There is no port in the sector.\r\n");
-    std::string text = format_text("   Port class: %u", unsigned(r.port_class));
-    if (flags & SF_STARDOCK) text += "  STARDOCK";
-    text += "\r\n  Date busted: ";
-    GameDate busted = r.busted_date;
-    if (date_is_set(busted)) text += format_text("%02d/%02d\r\n", busted.month, busted.day);
-    else text += "NONE\r\n";
-    text += "Port products:";
-    if (r.port_class == 0) return report_write(text + " Holds/Fighters/Shields\r\n");
-    if (int rc = report_write(text)) return rc;
-
-    struct Product {
-        const char* label;
-        uint16_t sells;
-        unsigned quantity;
-        unsigned percent;
-    };
-    const Product products[3] = {
-        {" Fuel Ore ", SF_SELLS_FUEL, r.fuel_qty, r.fuel_pct},
-        {"               Organics ", SF_SELLS_ORGANICS, r.organics_qty, r.organics_pct},
-        {"               Equipment", SF_SELLS_EQUIPMENT, r.equipment_qty, r.equipment_pct},
-    };
-    for (const Product& p : products) {
-        std::string line = p.label;
-        line += (flags & p.sells) ? "  Selling  " : "  Buying   ";
-        if (flags & SF_PORT_KNOWN) line += format_text("%4u  %3u%%\r\n", p.quantity, p.percent);
-        else line += "** STATUS UNKNOWN **\r\n";
-        if (int rc = report_write(line)) return rc;
-    }
-    return 0;
-}
-
-// Every line of the full report after its screen title; nonzero when the user abandoned it.
-int write_full_report(uint16_t sector) {
-    const SectorRecord& r = record(sector);
-    uint16_t flags = r.flags;
-    std::string lines =
-        (flags & SF_EXPLORED) ? "\nExplored sector.\r\n" : "\nUnexplored sector.\r\n";
-    lines += warps_line(r);
-    lines += back_doors_line(sector);
-    lines += "        Avoid: ";
-    lines += (flags & SF_AVOID) ? "YES" : "NO ";
-    lines += format_text("%14c Deployed fighters: ", ' ') + fighters_text(r);
-    lines += "   Space lane: ";
-    lines += (flags & SF_SPACE_LANE) ? "YES" : "NO ";
-    lines += format_text("%14c Deployed mines   : ", ' ');
-    lines += r.mines ? format_text("%u\r\n", unsigned(r.mines)) : std::string("NONE\r\n");
-    lines += "     Dead end: ";
-    if (flags & SF_DEAD_END)
-        lines += format_text("YES\r\n     DE depth: %u\r\n", unsigned(r.dead_end_depth));
-    else lines += "NO\r\n";
-    lines += "\r\n";
-    if (int rc = report_write(lines)) return rc;
-
-    if (int rc = write_port_section(r)) return rc;
-    if (int rc = report_write("\r\n")) return rc;
-
-    const auto& note = MainNotes.slot[sector];
-    if (!note) return report_write("There is no note for this sector.\r\n");
-    if (int rc = report_write("NOTE:")) return rc;
-    return write_note(&*note, 8, nullptr);
-}
-
-}  // namespace
-
-uint16_t nearest_sectors_command() { return nearest_report(NEAREST_KINDS[0]); }
-uint16_t unexplored_sectors_command() { return nearest_report(NEAREST_KINDS[1]); }
-uint16_t nearest_ports_command() { return nearest_report(NEAREST_KINDS[2]); }
-uint16_t unknown_status_ports_command() { return nearest_report(NEAREST_KINDS[3]); }
-uint16_t without_warps_command() { return nearest_report(NEAREST_KINDS[4]); }
-
-uint16_t unknown_sectors_command() {
-    if (begin_report("Unknown sectors", 0)) return 0;
-    con_write("Listing sectors whose location is unknown.\r\n");
-    count_lines(1);
-
-    const std::vector<uint16_t> unknown = unknown_sectors();
-    std::string line = "\r\n";
-    count_lines(1);
-    int on_line = 0;
-    for (uint16_t sector : unknown) {
-        PageBreak page = page_break(3);
-        if (page == PageBreak::Stop) return 0;
-        // Pages break between lines of numbers: at most the leading empty line is waiting.
-        if (page == PageBreak::NewPage) line.clear();
-        line += format_text("%6u", unsigned(sector));
-        if (++on_line == 12) {
-            count_lines(1);
-            line += "\r\n";
-            if (report_write(line)) return 0;
-            line.clear();
-            on_line = 0;
-        }
-    }
-    count_lines(1);
-    if (on_line > 0 && report_write(line + "\r\n")) return 0;
-    pause_when_full(4);
-    if (report_printf("\nFound %d sectors with unknown location.\r\n", int(unknown.size())))
-        return 0;
-    end_report(false);
-    return 1;
-}
-
-uint16_t unexplored_clusters_command() {
-    uint16_t origin = ask_sector();
-    if (origin == 0) return 0;
-
-    std::vector<ClusterRow> rows;
-    rows.reserve(SECTOR_COUNT);
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        ClusterRow row{i, 0, 0, UNREACHABLE};
-        const SectorRecord& r = record(i);
+        UnexploredCluster row{i, 0, 0, d[i].hops_from};
+        const SectorRecord& r = u.sector(i);
         for (int k = 0; k < listed_warps(r); ++k) {
             uint16_t w = warp_sector(r, k);
-            if (w == 0 || (record(w).flags & SF_EXPLORED)) continue;
+            if (w == 0 || (u.sector(w).flags & SF_EXPLORED)) continue;
             ++row.unexplored;
-            if (record(w).warp_count == 0) ++row.without_warps;
+            if (u.sector(w).warp_count == 0) ++row.without_warps;
         }
-        rows.push_back(row);
+        if (row.unexplored > 0) rows.push_back(row);
     }
-    compute_distances(origin, 0, true);
-    sort_distances(BY_SECTOR);
-    for (ClusterRow& row : rows) row.hops = DistanceTable[row.sector].hops_from;
     std::sort(rows.begin(), rows.end(), cluster_before);
-
-    if (rows.front().unexplored == 0) {
-        con_write("No sectors were found that have adjacent unexplored sectors.\r\n");
-        return 1;
-    }
-    if (begin_report("Unexplored clusters", origin)) return 0;
-    if (report_file_write("\r\n")) return 0;
-    if (write_cluster_heading(false)) return 0;
-    restart_page(3);
-    for (const ClusterRow& row : rows) {
-        if (row.unexplored == 0) break;
-        PageBreak page = page_break(3);
-        if (page == PageBreak::Stop) return 0;
-        if (page == PageBreak::NewPage) {
-            con_write("\r\n");
-            write_cluster_heading(true);
-            restart_page(3);
-        }
-        const SectorRecord& r = record(row.sector);
-        const char* port = (r.flags & SF_PORT) ? port_type_text(r.port_class) : "   ";
-        std::string line = format_text("  %4u    %s %7d %8d        ", unsigned(row.sector), port,
-                                       row.unexplored, row.without_warps);
-        line += row.hops == UNREACHABLE ? std::string("???\r\n")
-                                        : format_text("%3u\r\n", unsigned(row.hops));
-        if (report_write(line)) return 0;
-        count_lines(1);
-    }
-    end_report(false);
-    return 1;
+    return rows;
 }
 
-uint16_t full_sector_report_command() {
-    uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
-    if (begin_report("Full report on a sector", sector)) return 0;
-    con_text_color(LIGHTRED);
-    con_printf("Full Report for Sector %4u:\r\n", unsigned(sector));
-    con_write("============================\r\n");
-    con_text_color(LIGHTGRAY);
-    if (write_full_report(sector)) return 0;
-    end_report(false);
-    return 1;
+std::vector<uint16_t> back_doors_into(const Universe& u, uint16_t sector) {
+    std::vector<uint16_t> from;
+    if (!(u.sector(sector).flags & SF_BACK_DOOR)) return from;
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        const SectorRecord& r = u.sector(i);
+        const uint8_t mask = r.one_way_mask;
+        if (mask == 0) continue;
+        for (int k = 0; k < listed_warps(r); ++k)
+            if (r.warps[k] == sector && (mask & (1u << k))) from.push_back(i);
+    }
+    return from;
 }

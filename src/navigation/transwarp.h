@@ -1,7 +1,10 @@
 // Transwarp planning: the best deployed fighter to lock a transwarp jump on for reaching a
-// target, and the transwarp route command.
+// target.
 #pragma once
 #include <cstdint>
+
+#include "database/universe.h"
+#include "navigation/distance.h"
 
 struct TranswarpPlan {
     uint16_t lock_sector;  // the sector to jump to; 0 = none
@@ -9,11 +12,7 @@ struct TranswarpPlan {
     uint8_t jump_hops;     // ordinary hops from the origin to the lock; 255 = unknown
 };
 
-extern TranswarpPlan Transwarp;
-
-// Fills Transwarp; leaves the distance table computed for the origin and sorted by sector.
-void plan_transwarp(uint16_t origin, uint16_t target);
-// Forgets the last plan for a new run.
-void reset_transwarp_state();
-// The "(T)ranswarp route" command.
-uint16_t transwarp_route_command();
+// The plan from origin to target: the usable lock nearest the target, of two the one nearer the
+// origin. Without deployed fighters, or for no target, no lock and no turns.
+TranswarpPlan plan_transwarp(DistanceEngine& engine, const Universe& u, uint16_t origin,
+                             uint16_t target);

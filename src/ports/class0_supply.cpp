@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/universe.h"
 #include "navigation/distance.h"
 #include "navigation/transwarp.h"
 #include "platform/console.h"
@@ -80,7 +81,7 @@ int write_row(const Candidate& row, bool transwarp) {
 
 }  // namespace
 
-uint16_t class0_supply_command() {
+uint16_t class0_supply_command(DistanceEngine& engine) {
     const uint16_t start = ask_sector();
     if (start == 0) return 0;
     if (begin_report("Closest place to buy class 0 items", start)) return 0;
@@ -110,12 +111,12 @@ uint16_t class0_supply_command() {
     }
 
     // The hops there and back are read before any transwarp plan reuses the table.
-    compute_distances(start, start, true);
-    sort_distances(BY_SECTOR);
+    const Universe u = main_universe();
+    const DistanceColumns& d = engine.compute(u, start, start, true);
     for (Candidate& row : rows) {
         if (row.sector == 0) continue;
-        row.to = DistanceTable[row.sector].hops_from;
-        row.from = DistanceTable[row.sector].hops_to;
+        row.to = d[row.sector].hops_from;
+        row.from = d[row.sector].hops_to;
     }
     // Earlier rows win the ties that remain.
     int nearest = STARDOCK_ROW;
@@ -128,10 +129,10 @@ uint16_t class0_supply_command() {
     if (transwarp) {
         for (Candidate& row : rows) {
             if (row.sector == 0) continue;
-            plan_transwarp(start, row.sector);
-            row.lock = Transwarp.lock_sector;
-            row.turns = Transwarp.turns;
-            row.jump_hops = Transwarp.jump_hops;
+            const TranswarpPlan plan = plan_transwarp(engine, u, start, row.sector);
+            row.lock = plan.lock_sector;
+            row.turns = plan.turns;
+            row.jump_hops = plan.jump_hops;
         }
         for (int i = 1; i < CANDIDATES; ++i) {
             const Candidate& a = rows[i];

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "navigation/distance.h"
+
 // The "(0) Closest place to buy class 0 items." command: 1 when the report was completed, 0
 // when the user gave sector 0, quit or abandoned it.
-uint16_t class0_supply_command();
+uint16_t class0_supply_command(DistanceEngine& engine);

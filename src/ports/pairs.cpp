@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/universe.h"
 #include "navigation/distance.h"
 #include "navigation/transwarp.h"
 #include "platform/console.h"
@@ -93,7 +94,7 @@ const TranswarpPlan& better_plan(const TranswarpPlan& a, const TranswarpPlan& b)
 // The transwarp fields of every pair for the start sector, with a progress bar; false when the
 // user typed ESC. While the fields are being rewritten no start sector is remembered, so a list
 // left half done is computed again by its next use, whatever its start sector.
-bool annotate_transwarp(uint16_t start) {
+bool annotate_transwarp(DistanceEngine& engine, const Universe& u, uint16_t start) {
     PairList& list = PairedPorts;
     if (start == list.transwarp_sector) {
         con_write("Transwarp information is OK.\r\n");
@@ -107,10 +108,8 @@ bool annotate_transwarp(uint16_t start) {
     for (int i = 0; i < list.count; ++i) {
         draw_progress(column, row, i * 100 / list.count);
         PortPair& pair = list.pairs[i];
-        plan_transwarp(start, pair.port_a);
-        const TranswarpPlan to_a = Transwarp;
-        plan_transwarp(start, pair.port_b);
-        const TranswarpPlan to_b = Transwarp;
+        const TranswarpPlan to_a = plan_transwarp(engine, u, start, pair.port_a);
+        const TranswarpPlan to_b = plan_transwarp(engine, u, start, pair.port_b);
         const TranswarpPlan& plan = better_plan(to_a, to_b);
         pair.lock_sector = plan.lock_sector;
         pair.turns = plan.turns;
@@ -234,7 +233,7 @@ void invalidate_paired_ports() {
     PairedPorts.order = 0;
 }
 
-int prepare_pairs(uint16_t start, int order) {
+int prepare_pairs(DistanceEngine& engine, uint16_t start, int order) {
     PairList& list = PairedPorts;
     if (counts_moved()) {
         invalidate_paired_ports();
@@ -242,15 +241,14 @@ int prepare_pairs(uint16_t start, int order) {
     }
     if (list.count < 0) build_pairs();
 
-    compute_distances(start, 0, true);
-    sort_distances(BY_SECTOR);
+    const Universe u = main_universe();
+    const DistanceColumns& d = engine.compute(u, start, 0, true);
     for (int i = 0; i < list.count; ++i) {
         PortPair& pair = list.pairs[i];
-        pair.distance =
-            std::min(DistanceTable[pair.port_a].hops_from, DistanceTable[pair.port_b].hops_from);
+        pair.distance = std::min(d[pair.port_a].hops_from, d[pair.port_b].hops_from);
     }
     const bool transwarp = ship_has_transwarp();
-    if (transwarp && !annotate_transwarp(start)) return -1;
+    if (transwarp && !annotate_transwarp(engine, u, start)) return -1;
 
     for (int i = 0; i < list.count; ++i) {
         PortPair& pair = list.pairs[i];
@@ -308,10 +306,10 @@ int print_pair_entry(int index) {
     return 1;
 }
 
-uint16_t paired_ports_command() {
+uint16_t paired_ports_command(DistanceEngine& engine) {
     const uint16_t start = ask_sector();
     if (start == 0) return 0;
-    if (prepare_pairs(start, PAIRS_BY_DISTANCE) < 0) return 1;
+    if (prepare_pairs(engine, start, PAIRS_BY_DISTANCE) < 0) return 1;
 
     const PairList& list = PairedPorts;
     int at_least[4] = {};  // pairs whose trade class is at least 1, 2, 3

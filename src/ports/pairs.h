@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "database/database.h"
+#include "navigation/distance.h"
 
 // Pairs the list holds; a universe with more is reported and cut to the first ones.
 inline constexpr int MAX_PAIRS = 133;
@@ -55,10 +56,10 @@ int compare_pairs(const PortPair& a, const PortPair& b, int order, bool transwar
 // Brings the list up to date for a start sector and sorts it in the order: builds it when
 // needed, sets distances, the transwarp fields (when the ship has a transwarp drive; with a
 // progress bar, ESC stops) and factors. 0, or -1 when the user stopped it with ESC.
-int prepare_pairs(uint16_t start, int order);
+int prepare_pairs(DistanceEngine& engine, uint16_t start, int order);
 // Writes pair index of the list as a report entry: 1, or 0 when the user abandoned the report.
 int print_pair_entry(int index);
 // Forgets the list (and its transwarp fields): the next use builds it again.
 void invalidate_paired_ports();
 // The "(P)aired ports" command.
-uint16_t paired_ports_command();
+uint16_t paired_ports_command(DistanceEngine& engine);

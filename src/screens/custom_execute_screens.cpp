@@ -6,7 +6,7 @@
 #include "screens/custom_definition_screens.h"
 #include "ui/prompts.h"
 
-uint16_t execute_custom_report() {
+uint16_t execute_custom_report(DistanceEngine& engine) {
     CustomReportBook& book = run_custom_book();
     con_clear_screen();
     con_text_color(LIGHTRED);
@@ -20,9 +20,9 @@ uint16_t execute_custom_report() {
     // The run works on a copy: nothing it does can change the stored report.
     const CustomReport report = current_custom_report(book);
     switch (report.type) {
-    case CR_PAIRED_PORTS: return uint16_t(run_paired_report(report, start));
+    case CR_PAIRED_PORTS: return uint16_t(run_paired_report(engine, report, start));
     case CR_SINGLE_PORT:
-    case CR_SECTOR: return uint16_t(run_sector_report(report, start));
+    case CR_SECTOR: return uint16_t(run_sector_report(engine, report, start));
     default: return 0;
     }
 }

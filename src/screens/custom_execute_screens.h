@@ -3,5 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "navigation/distance.h"
+
 // 1 when the menu is to pause, 0 otherwise.
-uint16_t execute_custom_report();
+uint16_t execute_custom_report(DistanceEngine& engine);

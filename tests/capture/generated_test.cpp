@@ -42,7 +42,7 @@ std::string stored(const SectorRecord& r) {
 // What the database should hold for a sector of the universe after its capture. Class 0 ports
 // are not in the game's port listing: only sector 1's is known, as in every new database.
 // Today's scans give large fighter counts in whole thousands.
-std::string expected(const Universe& u, uint16_t s, bool modern = false) {
+std::string expected(const GeneratedUniverse& u, uint16_t s, bool modern = false) {
     const UniverseSector& sector = u.sectors[s];
     std::string text = sector.explored ? "explored warps" : "unexplored warps";
     if (sector.explored)
@@ -78,7 +78,7 @@ unsigned citadels_for(unsigned planets, unsigned percent) {
 TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
     for (uint32_t seed : {4u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const Universe u = make_universe(seed);
+        const GeneratedUniverse u = make_universe(seed);
         std::string list;
         for (uint16_t s : u.avoids) list += " " + std::to_string(s);
         ASSERT_GT(list.size(), 128u) << "the avoid list should need joining across pieces";
@@ -126,7 +126,7 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
 TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
     for (uint32_t seed : {4u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const Universe u = make_universe(seed);
+        const GeneratedUniverse u = make_universe(seed);
         fresh();
         test_clock::set(2026, 12, 20);
         CaptureOptions options;

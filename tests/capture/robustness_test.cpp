@@ -67,7 +67,7 @@ TEST_F(Robustness, RandomBytes) {
 }
 
 TEST_F(Robustness, ShuffledRealLines) {
-    Universe universe = make_universe(7);
+    GeneratedUniverse universe = make_universe(7);
     CaptureOptions options;
     options.repeat = 3;
     std::string capture = capture_text(universe, options);

@@ -22,7 +22,7 @@
 namespace {
 
 const MenuEntry EXECUTE_MENU[] = {
-    {'E', execute_custom_report, "* (E)xecute a report"},
+    {'E', [] { return execute_custom_report(run_distances()); }, "* (E)xecute a report"},
     {'Q', nullptr, "  (Q)uit custom reports"},
     {0, nullptr, nullptr},
 };
@@ -86,13 +86,13 @@ public:
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
         ContinuousOutput = false;
-        const int result = run_sector_report(r, start);
+        const int result = run_sector_report(run_distances(), r, start);
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
         ContinuousOutput = false;
-        const int result = run_paired_report(r, start);
+        const int result = run_paired_report(run_distances(), r, start);
         end_report(true);
         return result;
     }
@@ -465,7 +465,7 @@ TEST_F(SectorRuns, EscStopsTheTranswarpComputationBehindOtherKeys) {
     script::reset();
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(run_sector_report(r, 1), RunInterrupted);
+    EXPECT_THROW(run_sector_report(run_distances(), r, 1), RunInterrupted);
 }
 
 TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
@@ -476,7 +476,7 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     ContinuousOutput = true;
-    EXPECT_EQ(run_sector_report(r, SECTOR_COUNT), 1);
+    EXPECT_EQ(run_sector_report(run_distances(), r, SECTOR_COUNT), 1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
     EXPECT_EQ(rows[0], std::to_string(SECTOR_COUNT) + ":0");
@@ -519,7 +519,7 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     ScreenRows = 24;
     script::hold();  // the answers are typed when "More?" asks, not during the computation
     script::keys("y\rn\r");
-    EXPECT_EQ(run_sector_report(r, 1), 0);
+    EXPECT_EQ(run_sector_report(run_distances(), r, 1), 0);
     end_report(true);
     const std::string out = script::transcript_plain();
     const size_t first = out.find("More? [Y/n/c] Y");
@@ -658,7 +658,7 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        EXPECT_EQ(run(execute_custom_report, c.keys), c.result);
+        EXPECT_EQ(run([] { return execute_custom_report(run_distances()); }, c.keys), c.result);
         const std::string t = script::transcript_plain();
         EXPECT_NE(t.find("Custom reports:\n\n"), std::string::npos);
         EXPECT_NE(t.find("Select report number to execute or 0 to abort [0/4]"), std::string::npos)

@@ -547,17 +547,14 @@ TEST(Merge, CopiesTellTheirChanges) {
         if (c.their_shortcut) set_warps(*theirs, 1, {2, 3}, true);
         if (c.their_port) set_port(*theirs, 3, 2, SF_SELLS_ORGANICS, false);
         notify_all_changed();
-        compute_distances(1, 0, true);
-        sort_distances(BY_SECTOR);
-        ASSERT_EQ(DistanceTable[3].hops_from, 2);
+        DistanceEngine engine;
+        ASSERT_EQ(engine.compute(main_universe(), 1, 0, true)[3].hops_from, 2);
         summary_record(mine).flags |= SF_DEAD_END;  // determined for these warps
         const ChangeCounts before = Changes;
 
         Universe u = main_universe();
         merge_sectors(u, *theirs);
-        compute_distances(1, 0, true);
-        sort_distances(BY_SECTOR);
-        EXPECT_EQ(DistanceTable[3].hops_from, c.hops);
+        EXPECT_EQ(engine.compute(main_universe(), 1, 0, true)[3].hops_from, c.hops);
         EXPECT_EQ(Changes.warps != before.warps, c.their_shortcut);
         EXPECT_EQ(Changes.ports != before.ports, c.their_port);
         EXPECT_EQ(DatabaseModified, c.their_shortcut || c.their_port);

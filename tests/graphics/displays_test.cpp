@@ -13,16 +13,18 @@
 #include "graphics/drawing.h"
 #include "graphics/graphics.h"
 #include "graphics/layout.h"
-#include "navigation/deadends.h"
 #include "navigation/sector_reports_fixture.h"
 #include "platform/surface.h"
+#include "screens/dead_end_screens.h"
 #include "ui/prompts.h"
 
 namespace {
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', display_around_sector_command, "  Display around a (S)ector"},
-    {'R', display_along_route_command, "  Display along  a (R)oute"},
+    {'S', [] { return display_around_sector_command(run_distances()); },
+     "  Display around a (S)ector"},
+    {'R', [] { return display_along_route_command(run_distances()); },
+     "  Display along  a (R)oute"},
     {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
@@ -92,7 +94,7 @@ protected:
         sector(207).fighters = 200;
         sector(207).fighter_mode = 'T';
         derive_one_way();
-        determine_dead_ends();
+        show_dead_end_determination();
         script::reset();
     }
 };

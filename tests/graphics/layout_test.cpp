@@ -9,9 +9,9 @@
 
 #include "graphics/layout.h"
 #include "graphics/metrics.h"
-#include "navigation/deadends.h"
 #include "navigation/distance.h"
 #include "navigation/sector_reports_fixture.h"
+#include "screens/dead_end_screens.h"
 
 namespace {
 
@@ -62,9 +62,9 @@ protected:
     }
     // The map around a sector, from a fresh distance table.
     int around(uint16_t s, const MapMetrics& m) {
-        compute_distances(s, s, false);
-        sort_distances(BY_NEARER);
-        return layout_around_sector(*layout, m, *MainDatabase, s);
+        const std::vector<DistanceEntry> nearer =
+            run_distances().rows(main_universe(), s, s, false, BY_NEARER);
+        return layout_around_sector(*layout, m, *MainDatabase, nearer, s);
     }
     int count_cells(int16_t value) const {
         int n = 0;
@@ -296,7 +296,6 @@ TEST_F(LayoutTest, RingsAroundASectorUntilOneDoesNotFit) {
         SCOPED_TRACE(c.what);
         for (uint16_t s = 1; s <= 10; ++s) std::memset(&sector(s), 0, sizeof(SectorRecord));
         for (auto [a, b] : c.links) link(a, b);
-        invalidate_distances();
         EXPECT_EQ(around(1, grid_of(3, 3)), c.distance);
         EXPECT_EQ(cell_of(1), Cell(2, 2));
         EXPECT_EQ(layout->placement[1].flags, PLACE_HIGHLIGHT);
@@ -321,7 +320,6 @@ TEST_F(LayoutTest, DeadEndTunnelWalksAroundTheCentre) {
     warps(13, {11});
     sector(10).flags |= SF_DEAD_END;
     sector(10).dead_end_depth = 1;
-    invalidate_distances();
     EXPECT_EQ(around(10, grid_of(13, 9)), 2);
     EXPECT_EQ(cell_of(10), Cell(7, 5));
     EXPECT_EQ(cell_of(11), Cell(7, 3));
@@ -338,7 +336,6 @@ TEST_F(LayoutTest, DeadEndTunnelWalksAroundTheCentre) {
     warps(14, {12});
     sector(10).flags |= SF_DEAD_END;
     sector(10).dead_end_depth = 2;
-    invalidate_distances();
     EXPECT_EQ(around(10, grid_of(13, 9)), 3);
     EXPECT_EQ(cell_of(11), Cell(6, 4));
     EXPECT_EQ(cell_of(12), Cell(7, 3));
@@ -460,7 +457,7 @@ TEST_F(LayoutTest, RouteNeighboursOutnumberingTheFreeCellsAreNotPlaced) {
 TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
     load_universe(make_universe(7));
     derive_one_way();
-    determine_dead_ends();
+    show_dead_end_determination();
     auto check = [&](uint16_t centre) {
         int placed = 0;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
@@ -474,7 +471,7 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
             for (uint16_t y = 1; y <= SECTOR_COUNT && !linked; ++y) {
                 if (!is_placed(*layout, y) || y == s) continue;
                 for (int k = 0; k < 6; ++k)
-                    linked |= sector(s).warps[k] == y || sector(y).warps[k] == s;
+                    linked |= record(s).warps[k] == y || record(y).warps[k] == s;
             }
             EXPECT_TRUE(linked) << s;
         }
@@ -494,13 +491,12 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
     }
     for (uint16_t from = 5; from <= SECTOR_COUNT; from += 97) {
         const uint16_t to = uint16_t(SECTOR_COUNT + 1 - from);
-        compute_distances(from, 0, true);
-        sort_distances(BY_SECTOR);
-        const int hops = DistanceTable[to].hops_from;
+        const DistanceColumns& d = run_distances().compute(main_universe(), from, 0, true);
+        const int hops = d[to].hops_from;
         if (hops == UNREACHABLE || hops > route_capacity(m)) continue;
         uint16_t route[64];
         uint16_t p = to;
-        for (int i = hops; i >= 0; --i, p = DistanceTable[p].prev) route[i] = p;
+        for (int i = hops; i >= 0; --i, p = d[p].prev) route[i] = p;
         SCOPED_TRACE(testing::Message() << from << " to " << to);
         layout_route(*layout, m, *MainDatabase, route, hops);
         check(0);

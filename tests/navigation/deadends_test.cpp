@@ -14,6 +14,7 @@
 #include "database/dbfile.h"
 #include "navigation/deadends.h"
 #include "navigation/distance.h"
+#include "screens/dead_end_screens.h"
 #include "support/file_limit.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
@@ -171,7 +172,7 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
         sector(999).flags |= SF_DEAD_END | SF_BACK_DOOR;
         sector(999).dead_end_depth = 9;
         sector(999).one_way_mask = 0xFF;
-        determine_dead_ends();
+        show_dead_end_determination();
         for (const auto& [s, want] : c.expected) EXPECT_EQ(facts(s), want) << "sector " << s;
         EXPECT_EQ(facts(999), "");
         EXPECT_EQ(dead_end_count(*MainDatabase), c.count);
@@ -186,7 +187,7 @@ TEST_F(DeadEnds, RepeatedOneWayWarpGivesNoWayBack) {
     warps(70, {71, 71});
     warps(71, {72});
     warps(72, {71});
-    determine_dead_ends();
+    show_dead_end_determination();
     compute_distances(70, 70, false);
     sort_distances(BY_SECTOR);
     EXPECT_EQ(DistanceTable[71].hops_from, 1);
@@ -198,7 +199,7 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
     warps(10, {11});
     warps(11, {10});
     script::reset(80, 25);
-    determine_dead_ends();
+    show_dead_end_determination();
     EXPECT_TRUE(DatabaseModified);
     const std::string label = "Determining dead end sectors ";
     EXPECT_EQ(script::row_text(1), label + blanks(20) + " 100%");
@@ -215,13 +216,13 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
 
     DatabaseModified = false;
     script::reset();
-    determine_dead_ends();
+    show_dead_end_determination();
     EXPECT_EQ(script::transcript(), "Deadend information is OK.\r\n");
     EXPECT_FALSE(DatabaseModified);
 
     notify_warps_changed();
     script::reset();
-    determine_dead_ends();
+    show_dead_end_determination();
     EXPECT_EQ(script::transcript().rfind(label, 0), 0u);
     EXPECT_TRUE(dead_ends_valid(*MainDatabase));
 }
@@ -293,7 +294,7 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
          "  107      "},
     };
     build_tunnels(*this);
-    determine_dead_ends();
+    show_dead_end_determination();
     for (const Case& c : cases) {
         SCOPED_TRACE("depth " + std::to_string(c.depth));
         uint16_t result = 99;
@@ -315,7 +316,7 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
 
 TEST_F(DeadEnds, ReportFileHoldsTheCountsOnceAndEveryListing) {
     build_tunnels(*this);
-    determine_dead_ends();
+    show_dead_end_determination();
     ReportToFile = true;
     run(dead_end_command, ENTER + "7" + ENTER + ENTER + "1" + ENTER + ENTER + "0" + ENTER);
     EXPECT_EQ(ReportFile, nullptr);
@@ -341,7 +342,7 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
         warps(s, {uint16_t(s + 1)});
         warps(s + 1, {s});
     }
-    determine_dead_ends();
+    show_dead_end_determination();
     ScreenRows = 25;
     ReportToFile = true;
     std::string t =
@@ -363,7 +364,7 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
 // to the choice of a depth.
 TEST_F(DeadEnds, FailedFileWriteAbandonsTheWholeAnalysis) {
     build_tunnels(*this);
-    determine_dead_ends();
+    show_dead_end_determination();
     ReportToFile = true;
     run(dead_end_command, ENTER + "7" + ENTER + ENTER + "0" + ENTER);
     std::string whole = read_file_text(dir.file("GAME.RPT"));
@@ -433,7 +434,7 @@ const std::string CLUSTER_LINES =
 
 TEST_F(DeadEnds, ClusterAnalysisListsClustersNearestFirst) {
     build_clusters(*this);
-    determine_dead_ends();
+    show_dead_end_determination();
     ASSERT_EQ(facts(850), "DE2");
     ASSERT_EQ(facts(903), "ow1");
     ReportToFile = true;
@@ -460,7 +461,7 @@ TEST_F(DeadEnds, ClusterAnalysisPages) {
     };
     const Case cases[] = {{"y", 1, true}, {"n", 0, false}};
     build_clusters(*this);
-    determine_dead_ends();
+    show_dead_end_determination();
     ScreenRows = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -486,7 +487,7 @@ class DeadEndsGenerated : public DeadEnds {
 protected:
     // The database as a complete exploration of the universe gives it: unexplored sectors
     // without warps.
-    void load(const Universe& u) {
+    void load(const GeneratedUniverse& u) {
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
             const UniverseSector& us = u.sectors[s];
             SectorRecord& r = sector(s);
@@ -501,7 +502,7 @@ protected:
     }
 };
 
-bool lists(const Universe& u, uint16_t from, uint16_t to) {
+bool lists(const GeneratedUniverse& u, uint16_t from, uint16_t to) {
     if (!u.sectors[from].explored) return false;
     for (uint16_t w : u.sectors[from].warps)
         if (w == to) return true;
@@ -512,9 +513,9 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         SetUp();
-        const Universe u = make_universe(seed);
+        const GeneratedUniverse u = make_universe(seed);
         load(u);
-        determine_dead_ends();
+        show_dead_end_determination();
 
         std::vector<int> in(SECTOR_SLOTS, 0);
         std::vector<bool> back_door(SECTOR_SLOTS, false);
@@ -550,7 +551,7 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
 
 TEST_F(DeadEndsGenerated, BothReportsRunOnAGeneratedUniverse) {
     load(make_universe(5));
-    determine_dead_ends();
+    show_dead_end_determination();
     const unsigned count = dead_end_count(*MainDatabase);
     const unsigned deepest = max_dead_end_depth(*MainDatabase);
     ASSERT_GE(deepest, 2u);

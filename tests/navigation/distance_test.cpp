@@ -14,6 +14,7 @@
 #include "capgen/universe.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
+#include "navigation/engine_table.h"
 #include "reference/distance_reference.h"
 #include "support/run_state.h"
 
@@ -35,7 +36,7 @@ const char* order_name(DistanceOrder order) {
 }
 
 // The database as a capture of the universe leaves it: warps of explored sectors only, avoids.
-void load_universe(const Universe& u, Database& db) {
+void load_universe(const GeneratedUniverse& u, Database& db) {
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         SectorRecord& r = db.sectors[s];
         r = SectorRecord{};
@@ -75,11 +76,12 @@ void mangle(Database& db, uint32_t seed) {
     }
 }
 
-class DistanceEngine : public ::testing::Test {
+class DistanceSearch : public ::testing::Test {
 protected:
     void SetUp() override { fresh_run_with_database(); }
     void TearDown() override { fresh_run(); }
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
+    // The record of sector s, changed through the run's universe.
+    SectorRecord& sector(uint16_t s) { return main_universe().edit(s, CHANGE_ALL); }
     void set_warps(uint16_t s, std::initializer_list<uint16_t> warps) {
         SectorRecord& r = sector(s);
         std::fill(r.warps, r.warps + 6, 0);
@@ -131,9 +133,9 @@ protected:
 };
 
 // The comparisons with the literal engine start from the same new run and fresh main Database.
-using DistanceAgreement = DistanceEngine;
+using DistanceAgreement = DistanceSearch;
 
-TEST_F(DistanceEngine, HopsAndNeighboursOnASmallUniverse) {
+TEST_F(DistanceSearch, HopsAndNeighboursOnASmallUniverse) {
     build_small_universe();
     ASSERT_EQ(sector(4).one_way_mask, 0b1100);
     ASSERT_TRUE(sector(5).flags & SF_BACK_DOOR);
@@ -166,7 +168,7 @@ TEST_F(DistanceEngine, HopsAndNeighboursOnASmallUniverse) {
     }
 }
 
-TEST_F(DistanceEngine, AvoidedSectorsAreReachedButNeverPassedThrough) {
+TEST_F(DistanceSearch, AvoidedSectorsAreReachedButNeverPassedThrough) {
     // 1 - 2 - 4 is short, 1 - 3 - 5 - 4 long; 2 is avoided.
     set_warps(1, {2, 3});
     set_warps(2, {1, 4});
@@ -195,7 +197,7 @@ TEST_F(DistanceEngine, AvoidedSectorsAreReachedButNeverPassedThrough) {
     }
 }
 
-TEST_F(DistanceEngine, NothingIsCountedBeyond254Hops) {
+TEST_F(DistanceSearch, NothingIsCountedBeyond254Hops) {
     // A corridor 1 - 2 - ... - 300.
     for (uint16_t s = 1; s <= 300; ++s) {
         if (s == 1) set_warps(s, {2});
@@ -213,15 +215,15 @@ TEST_F(DistanceEngine, NothingIsCountedBeyond254Hops) {
     EXPECT_EQ(DistanceTable[45].hops_to, UNREACHABLE);
 }
 
-TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
+TEST_F(DistanceSearch, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     build_small_universe();
     compute_distances(1, 7, true);
-    // The warps change behind the engine's back: 1 leads only to 3, 2 only to 4.
-    set_warps(1, {3});
-    set_warps(2, {4});
-    reference::reference_one_way(*MainDatabase);
     const char* old_from = "1:0/1 2:1/1 3:1/1 4:2/2 5:3/4 6:4/5 7:3/4";
     const char* old_to = "1:3/2 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7";
+    // The warps change without the universe being told: 1 leads only to 3, 2 only to 4.
+    MainDatabase->sectors[1].warps[1] = 0;
+    MainDatabase->sectors[1].warp_count = 1;
+    MainDatabase->sectors[1].warps[0] = 3;
 
     compute_distances(1, 7, true);
     EXPECT_EQ(from_column(7), old_from) << "same arguments: answered from the cache";
@@ -231,8 +233,12 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     EXPECT_EQ(from_column(7), old_from) << "target 0 leaves the to-columns";
     EXPECT_EQ(to_column(7), old_to);
 
+    // Now through the universe: every column is computed again.
+    set_warps(1, {3});
+    set_warps(2, {4});
+    reference::reference_one_way(*MainDatabase);
     compute_distances(1, 4, true);
-    EXPECT_EQ(from_column(7), old_from) << "only the target changed";
+    EXPECT_EQ(from_column(7), "1:0/1 2:3/4 3:1/1 4:2/3 5:3/4 6:4/5 7:3/4") << "a warp change";
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
 
     compute_distances(2, 4, true);
@@ -240,12 +246,9 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
         << "only the origin changed";
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
 
-    // The warps are put back, still behind its back.
     set_warps(1, {2, 3});
     set_warps(2, {1, 4});
     reference::reference_one_way(*MainDatabase);
-    compute_distances(2, 4, true);
-    EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
     compute_distances(2, 4, false);
     EXPECT_EQ(from_column(7), "1:1/2 2:0/2 3:2/1 4:1/2 5:2/4 6:3/5 7:2/4")
         << "another avoid setting";
@@ -260,25 +263,25 @@ TEST_F(DistanceEngine, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     EXPECT_EQ(to_column(7), "1:3/3 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7");
 }
 
-// What a search reads is taken from the records as they stand when it runs, even when they
-// changed without a notification (as the dead-end determination rewrites one-way facts).
-TEST_F(DistanceEngine, ASearchReadsTheRecordsAsTheyStandNow) {
+// What a search reads is taken from the records as they stand when it runs, after any change
+// made through the universe (as the dead-end determination rewrites one-way facts).
+TEST_F(DistanceSearch, ASearchReadsTheRecordsAsTheUniverseChangedThem) {
     struct Case {
         const char* what;
-        void (*change)(Database&);
+        void (*change)(Universe&);
         const char* to;
     };
     const Case cases[] = {
-        {"nothing", [](Database&) {}, "1:4/2 2:3/4 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
-        {"one-way mask", [](Database& db) { db.sectors[4].one_way_mask = 0; },
+        {"nothing", [](Universe&) {}, "1:4/2 2:3/4 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
+        {"one-way mask", [](Universe& u) { u.edit(4, CHANGE_WARPS).one_way_mask = 0; },
          "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
-        {"back door", [](Database& db) { db.sectors[5].flags &= uint16_t(~SF_BACK_DOOR); },
+        {"back door", [](Universe& u) { u.edit(5, CHANGE_WARPS).flags &= uint16_t(~SF_BACK_DOOR); },
          "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
-        {"avoid", [](Database& db) { db.sectors[2].flags |= SF_AVOID; },
+        {"avoid", [](Universe& u) { u.edit(2, CHANGE_AVOIDS).flags |= SF_AVOID; },
          "1:4/3 2:- 3:3/4 4:2/5 5:1/6 6:0/6 7:-"},
-        {"warp", [](Database& db) { db.sectors[4].warps[2] = 7; },
+        {"warp", [](Universe& u) { u.edit(4, CHANGE_WARPS).warps[2] = 7; },
          "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
-        {"warp count", [](Database& db) { db.sectors[4].warp_count = 2; },
+        {"warp count", [](Universe& u) { u.edit(4, CHANGE_WARPS).warp_count = 2; },
          "1:- 2:- 3:- 4:- 5:1/6 6:0/6 7:-"},
     };
     for (const Case& c : cases) {
@@ -286,13 +289,14 @@ TEST_F(DistanceEngine, ASearchReadsTheRecordsAsTheyStandNow) {
         build_small_universe();
         invalidate_distances();
         compute_distances(1, 1, true);
-        c.change(*MainDatabase);
+        Universe u = main_universe();
+        c.change(u);
         compute_distances(1, 6, true);
         EXPECT_EQ(to_column(7), c.to);
     }
 }
 
-TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
+TEST_F(DistanceSearch, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
     build_small_universe();
     compute_distances(6, 7, true);
     sort_distances(BY_SECTOR);
@@ -325,10 +329,10 @@ TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
         }
     }
 
-    // A cached call leaves the rows as the last sort put them; new arguments start by sector.
+    // The rows of a computation stand by sector, whatever order an earlier one was read in.
     sort_distances(BY_HOPS_FROM);
     compute_distances(6, 7, true);
-    EXPECT_EQ(first_rows(7), "6 5 1 2 3 4 7");
+    EXPECT_EQ(first_rows(7), "1 2 3 4 5 6 7");
     sort_distances(BY_HOPS_FROM);
     compute_distances(1, 6, true);
     EXPECT_EQ(first_rows(7), "1 2 3 4 5 6 7");
@@ -336,7 +340,7 @@ TEST_F(DistanceEngine, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
     EXPECT_EQ(DistanceTable[1].hops_to, 4);
 }
 
-TEST_F(DistanceEngine, NumbersBeyondTheUniverseAreNoSectors) {
+TEST_F(DistanceSearch, NumbersBeyondTheUniverseAreNoSectors) {
     build_small_universe();
     sector(1).warps[1] = SECTOR_COUNT + 1;  // 1 lists 2 and a stray number
     sector(2).warp_count = 200;             // read as a seventh slot, count and depth say 200
@@ -400,7 +404,7 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
     static DistanceEntry sorted[SECTOR_SLOTS];
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const Universe u = make_universe(seed);
+        const GeneratedUniverse u = make_universe(seed);
         load_universe(u, *MainDatabase);
         if (seed >= 20) mangle(*MainDatabase, seed);
         invalidate_distances();
@@ -511,26 +515,27 @@ TEST_F(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
     }
 }
 
-// A sweep takes the records as they stand at every target, even when they change behind the
-// engine's back between two targets of one batch, and after the distances are invalidated.
+// A sweep takes the records as they stand at every target, when they change through the universe
+// between two targets of one batch, and after the distances are invalidated.
 TEST_F(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
     struct Case {
         const char* what;
-        void (*change)(Database&);
+        void (*change)(Universe&);
     };
     const Case cases[] = {
-        {"warp", [](Database& db) { db.sectors[35].warps[0] = 999; }},
-        {"warp count", [](Database& db) { db.sectors[35].warp_count = 1; }},
-        {"one-way mask", [](Database& db) { db.sectors[35].one_way_mask = 0x3F; }},
-        {"avoid", [](Database& db) { db.sectors[35].flags ^= SF_AVOID; }},
-        {"invalidated", [](Database&) { invalidate_distances(); }},
+        {"warp", [](Universe& u) { u.edit(35, CHANGE_WARPS).warps[0] = 999; }},
+        {"warp count", [](Universe& u) { u.edit(35, CHANGE_WARPS).warp_count = 1; }},
+        {"one-way mask", [](Universe& u) { u.edit(35, CHANGE_WARPS).one_way_mask = 0x3F; }},
+        {"avoid", [](Universe& u) { u.edit(35, CHANGE_AVOIDS).flags ^= SF_AVOID; }},
+        {"invalidated", [](Universe&) { invalidate_distances(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load_universe(make_universe(2), *MainDatabase);
         invalidate_distances();
         EXPECT_EQ(sweep_differences(500, sectors_from_to(1, 30), true), "");
-        c.change(*MainDatabase);
+        Universe u = main_universe();
+        c.change(u);
         EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 60), true), "");
     }
     // The avoid setting changing among the targets of a batch, and targets out of sequence.
@@ -548,7 +553,7 @@ TEST_F(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
 // sector listed by twelve others through warps marked two-way (their records say so; it lists
 // only 1), a one-way ring into back doors at the corridor's end, a sector without warps, and
 // an avoided sector in the middle.
-TEST_F(DistanceEngine, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
+TEST_F(DistanceSearch, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
     constexpr uint16_t HUB = 900, RING = 901, NO_WARPS = 950;
     struct Case {
         uint16_t length;

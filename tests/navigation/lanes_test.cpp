@@ -19,6 +19,7 @@
 #include "database/dbfile.h"
 #include "navigation/distance.h"
 #include "navigation/lanes.h"
+#include "screens/dead_end_screens.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
@@ -117,7 +118,7 @@ std::vector<uint16_t> lane_sectors_of_build_lanes() {
 
 TEST_F(LanesTest, ReportListsTheEightLanesAndTheirSectors) {
     build_lanes();
-    EXPECT_EQ(space_lanes(true), 1);
+    EXPECT_EQ(space_lanes_command(), 1);
     const std::string cont16 = std::string(16, ' ') + CONTINUED;
     const std::string cont44 = std::string(44, ' ') + CONTINUED;
     const std::string expected =
@@ -211,12 +212,12 @@ TEST_F(LanesTest, LanesWithUnknownOrSharedEnds) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.build(*this);
-        EXPECT_EQ(space_lanes(true), 1);
+        EXPECT_EQ(space_lanes_command(), 1);
         std::string expected = TITLE;
         for (const std::string& l : c.lines) expected += l + "\r\n";
         expected += LIST_TITLE + sector_list(c.lane);
         EXPECT_EQ(script::transcript(), expected);
-        space_lanes(false);
+        show_space_lane_check();
         EXPECT_EQ(lane_flags(), c.lane);
     }
 }
@@ -224,7 +225,7 @@ TEST_F(LanesTest, LanesWithUnknownOrSharedEnds) {
 TEST_F(LanesTest, QuietCheckCorrectsTheFlags) {
     build_lanes();
     sector(500).flags |= SF_SPACE_LANE;  // no longer on a lane
-    EXPECT_EQ(space_lanes(false), 1);
+    show_space_lane_check();
     EXPECT_EQ(script::transcript(), "Checking space lanes ... CHANGES MADE.\r\n");
     EXPECT_EQ(script::written_in(YELLOW), " CHANGES MADE.\r\n");
     EXPECT_TRUE(DatabaseModified);
@@ -233,7 +234,7 @@ TEST_F(LanesTest, QuietCheckCorrectsTheFlags) {
     // Nothing changed since: the second check leaves the database as it is.
     script::reset();
     DatabaseModified = false;
-    EXPECT_EQ(space_lanes(false), 1);
+    show_space_lane_check();
     EXPECT_EQ(script::transcript(), "Checking space lanes ... no changes were made.\r\n");
     EXPECT_FALSE(DatabaseModified);
 }
@@ -243,7 +244,7 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
     port(100, 9);
     chain(1, 61);
     link(61, 100);
-    EXPECT_EQ(space_lanes(true), 1);
+    EXPECT_EQ(space_lanes_command(), 1);
     std::string t = script::transcript();
     EXPECT_NE(t.find(TITLE + "Class 0     1 > " + middles(2, 8) + "\r\n" + std::string(16, ' ') +
                      CONTINUED + middles(9, 13) + "\r\n"),
@@ -257,7 +258,7 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
     for (uint16_t s = 1; s <= 61; ++s) lane.push_back(s);
     lane.push_back(100);
     EXPECT_NE(t.find(LIST_TITLE + sector_list(lane)), std::string::npos);
-    space_lanes(false);
+    show_space_lane_check();
     EXPECT_EQ(lane_flags(), lane);
 }
 
@@ -285,7 +286,7 @@ TEST_F(LanesTest, ReportStoppedAtMoreIsPartial) {
 }
 
 TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
-    const Universe g = make_universe(13);
+    const GeneratedUniverse g = make_universe(13);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const UniverseSector& gs = g.sectors[s];
         if (gs.explored)
@@ -311,7 +312,7 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
         return hops[to];
     };
 
-    ASSERT_EQ(space_lanes(true), 1);
+    ASSERT_EQ(space_lanes_command(), 1);
     // Each lane's line and continuation lines, joined, as the numbers in them.
     std::vector<std::vector<uint16_t>> lanes;
     std::set<uint16_t> listed;
@@ -351,7 +352,7 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
         on_lanes.insert(lane.begin(), lane.end());
     }
     EXPECT_EQ(listed, on_lanes);
-    space_lanes(false);
+    show_space_lane_check();
     std::vector<uint16_t> flagged = lane_flags();
     EXPECT_EQ(std::set<uint16_t>(flagged.begin(), flagged.end()), on_lanes);
 }

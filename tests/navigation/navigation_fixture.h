@@ -8,7 +8,10 @@
 #include "app/startup.h"
 #include "config/config.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "navigation/distance.h"
+#include "navigation/engine_table.h"
+#include "screens/navigation_run.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
@@ -24,7 +27,20 @@ public:
         DatabasePath = dir.file("GAME.DAT");
     }
     void TearDown() override { fresh_run(); }
-    SectorRecord& sector(uint16_t s) { return MainDatabase->sectors[s]; }
+    // The record of sector s, to be changed in any way. The change is counted as one of every
+    // kind, so that derived data (distances, paired ports) is computed again; a universe built
+    // by hand stands as a loaded one would, neither modified nor with its dead-end facts out of
+    // date.
+    SectorRecord& sector(uint16_t s) {
+        const bool modified = DatabaseModified;
+        const bool dead_ends = dead_ends_valid(*MainDatabase);
+        SectorRecord& r = main_universe().edit(s, CHANGE_ALL);
+        DatabaseModified = modified;
+        if (dead_ends) summary_record(*MainDatabase).flags |= SF_DEAD_END;
+        return r;
+    }
+    // The record of sector s, to be read.
+    const SectorRecord& record(uint16_t s) const { return MainDatabase->sectors[s]; }
     // A warp from one sector to another, which makes the first explored.
     void add_warp(uint16_t from, uint16_t to) {
         SectorRecord& r = sector(from);
@@ -65,6 +81,5 @@ public:
                 }
             }
         }
-        invalidate_distances();
     }
 };

@@ -20,6 +20,7 @@
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "platform/files.h"
+#include "screens/route_screens.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
@@ -89,10 +90,12 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
         SCOPED_TRACE(c.what);
         script::reset();
         script::keys(ENTER);  // for the pause after a refusal
-        std::fill(std::begin(RouteBuffer), std::end(RouteBuffer), uint16_t(7));
-        compute_distances(c.from, 0, true);
-        sort_distances(BY_SECTOR);
-        EXPECT_EQ(extract_route(c.from, c.to, c.start_index), c.result);
+        const Route route = extract_route(run_distances().compute(main_universe(), c.from, 0, true),
+                                          c.to, c.start_index);
+        const RouteShown shown = show_route_status(route, c.from, c.to);
+        EXPECT_EQ(shown, c.result == 0     ? RouteShown::Ended
+                         : c.result == 255 ? RouteShown::Unknown
+                                           : RouteShown::List);
         std::string t = script::transcript();
         if (c.message) {
             EXPECT_EQ(t.find(c.message), 0u) << t;
@@ -100,14 +103,15 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
             EXPECT_EQ(t, "");
         }
         if (c.result == 0 || c.result == 255) {
-            for (uint16_t entry : RouteBuffer) EXPECT_EQ(entry, 7);  // nothing stored
+            EXPECT_TRUE(route.sectors.empty());  // nothing stored
             continue;
         }
-        for (int i = 0; i < c.start_index; ++i) EXPECT_EQ(RouteBuffer[i], 7);
-        EXPECT_EQ(RouteBuffer[c.start_index], c.from);
-        EXPECT_EQ(RouteBuffer[c.result], c.to);
-        for (int i = c.start_index; i < c.result; ++i) {
-            int step = int(RouteBuffer[i + 1]) - int(RouteBuffer[i]);
+        EXPECT_EQ(route.length, c.result);
+        ASSERT_EQ(route.sectors.size(), size_t(c.result - c.start_index + 1));
+        EXPECT_EQ(route.sectors.front(), c.from);
+        EXPECT_EQ(route.sectors.back(), c.to);
+        for (size_t i = 0; i + 1 < route.sectors.size(); ++i) {
+            int step = int(route.sectors[i + 1]) - int(route.sectors[i]);
             EXPECT_EQ(step * step, 1) << "entry " << i;
         }
     }
@@ -115,10 +119,9 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
 
 TEST_F(RouteTest, RouteReportShowsTheEndsInCyan) {
     chain(10, 12);
-    compute_distances(10, 0, true);
-    sort_distances(BY_SECTOR);
-    ASSERT_EQ(extract_route(10, 12, 0), 2);
-    EXPECT_EQ(print_route(10, 12, 2), 1);
+    const Route route = extract_route(run_distances().compute(main_universe(), 10, 0, true), 12);
+    ASSERT_EQ(route.length, 2);
+    EXPECT_EQ(print_route(10, 12, route), 1);
     EXPECT_EQ(script::transcript(), "\nRoute from 10 to 12:" + HEADER + line(10) + line(11) +
                                         line(12) + "Distance is 2.\r\n");
     EXPECT_EQ(script::written_in(LIGHTCYAN), line(10) + line(12));
@@ -140,19 +143,18 @@ TEST_F(RouteTest, RouteReportAsksMoreBeforeAnEntryThatDoesNotFit) {
     for (const Case& c : cases) {
         if (c.note) MainNotes.slot[11] = std::string(c.note, 'n');
         else MainNotes.slot[11].reset();
-        RouteBuffer[0] = 10;
-        RouteBuffer[1] = 11;
+        const Route route{RouteStatus::Found, 1, {10, 11}};
         // The title, the heading and the first entry take 4 lines before the second.
         int fits = 25 - c.lines - 4;
         SCOPED_TRACE(c.what);
         script::reset();
         LinesOnPage = fits;
-        EXPECT_EQ(print_route(10, 11, 1), 1);
+        EXPECT_EQ(print_route(10, 11, route), 1);
         EXPECT_EQ(script::transcript().find("More?"), std::string::npos);
         script::reset();
         script::keys("n" + ENTER);
         LinesOnPage = fits + 1;
-        EXPECT_EQ(print_route(10, 11, 1), 0);
+        EXPECT_EQ(print_route(10, 11, route), 0);
         std::string t = script::transcript();
         EXPECT_NE(t.find(HEADER + line(10) + "More? [Y/n/c] N\r\n"), std::string::npos) << t;
         EXPECT_EQ(t.find("   11 "), std::string::npos);
@@ -304,7 +306,7 @@ std::vector<PrintedRoute> printed_routes(const std::string& text) {
 }
 
 TEST_F(RouteTest, NormalRouteOnAGeneratedUniverse) {
-    const Universe u = make_universe(11);
+    const GeneratedUniverse u = make_universe(11);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const UniverseSector& g = u.sectors[s];
         if (g.explored)

@@ -13,8 +13,8 @@
 #include "config/config.h"
 #include "database/dbfile.h"
 #include "navigation/distance.h"
-#include "navigation/sector_reports.h"
 #include "platform/files.h"
+#include "screens/sector_report_screens.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
@@ -50,7 +50,7 @@ protected:
 
     // The universe as a database that saw all of it: explored sectors with their warps, every
     // port but the class 0 ones with its trading status, the fighters, mines and avoids.
-    void load_universe(const Universe& u) {
+    void load_universe(const GeneratedUniverse& u) {
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
             const UniverseSector& g = u.sectors[s];
             SectorRecord& r = sector(s);

@@ -17,6 +17,7 @@
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "navigation/transwarp.h"
+#include "screens/route_screens.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
@@ -113,15 +114,10 @@ TEST_F(TranswarpTest, PlanChoosesTheLockNearestTheTarget) {
         SCOPED_TRACE(c.what);
         deploy(c.fighters);
         MainDatabase->header.ship_flags = c.tolls_allowed ? SHIP_TWARP_TO_TOLLS : 0;
-        Transwarp = {99, 99, 99};
-        plan_transwarp(10, 15);
-        EXPECT_EQ(Transwarp.lock_sector, c.plan.lock_sector);
-        EXPECT_EQ(Transwarp.turns, c.plan.turns);
-        EXPECT_EQ(Transwarp.jump_hops, c.plan.jump_hops);
-        if (c.plan.lock_sector == 0) continue;
-        // The table is left for the origin, by sector.
-        EXPECT_EQ(DistanceTable[15].sector, 15);
-        EXPECT_EQ(DistanceTable[15].hops_from, 5);
+        const TranswarpPlan plan = plan_transwarp(run_distances(), main_universe(), 10, 15);
+        EXPECT_EQ(plan.lock_sector, c.plan.lock_sector);
+        EXPECT_EQ(plan.turns, c.plan.turns);
+        EXPECT_EQ(plan.jump_hops, c.plan.jump_hops);
     }
 }
 
@@ -336,7 +332,7 @@ PrintedRoute printed_route(const std::string& text) {
 }
 
 TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
-    const Universe u = make_universe(12);
+    const GeneratedUniverse u = make_universe(12);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const UniverseSector& g = u.sectors[s];
         if (g.explored)
@@ -353,12 +349,12 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     uint16_t dest = 0;
     for (uint16_t s = 1; s <= SECTOR_COUNT && dest == 0; ++s) {
         if (s == start) continue;
-        plan_transwarp(start, s);
-        if (Transwarp.turns + 2 <= DistanceTable[s].hops_from) dest = s;
+        const TranswarpPlan plan = plan_transwarp(run_distances(), main_universe(), start, s);
+        const uint8_t hops = run_distances().compute(main_universe(), start, 0, true)[s].hops_from;
+        if (plan.turns + 2 <= hops) dest = s;
     }
     ASSERT_NE(dest, 0);
-    plan_transwarp(start, dest);
-    const TranswarpPlan plan = Transwarp;
+    const TranswarpPlan plan = plan_transwarp(run_distances(), main_universe(), start, dest);
     run("t" + ENTER + sectors(start, dest) + ENTER);
     PrintedRoute r = printed_route(script::transcript_plain());
     ASSERT_EQ(r.sectors.size(), size_t(plan.turns) + 1);

@@ -49,7 +49,7 @@ public:
     }
     std::string report(const std::string& keys = "10\r") {
         script::reset();
-        EXPECT_EQ(run(class0_supply_command, keys), 1);
+        EXPECT_EQ(run([] { return class0_supply_command(run_distances()); }, keys), 1);
         return after_prompt();
     }
 };

@@ -10,12 +10,14 @@
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
+#include "screens/navigation_run.h"
 #include "ui/menu.h"
 
 inline const MenuEntry PORT_REPORTS_MENU[] = {
-    {'P', paired_ports_command, "* (P)aired ports"},
+    {'P', [] { return paired_ports_command(run_distances()); }, "* (P)aired ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', class0_supply_command, "* (0) Closest place to buy class 0 items."},
+    {'0', [] { return class0_supply_command(run_distances()); },
+     "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };

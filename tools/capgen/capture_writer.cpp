@@ -8,7 +8,7 @@ namespace {
 constexpr size_t FLUSH_AT = 1 << 20;
 
 struct Writer {
-    const Universe& u;
+    const GeneratedUniverse& u;
     Rng rng;
     bool modern;
     const char* eol;
@@ -16,7 +16,7 @@ struct Writer {
     std::string text;
     bool failed = false;
 
-    Writer(const Universe& universe, const CaptureOptions& options, std::FILE* file)
+    Writer(const GeneratedUniverse& universe, const CaptureOptions& options, std::FILE* file)
         : u(universe),
           rng(universe.seed ^ 0x5eed5eedu),
           modern(options.modern),
@@ -482,14 +482,15 @@ StatusFacts todays_status(const StatusFacts& status) {
     return today;
 }
 
-bool write_capture(const Universe& universe, const CaptureOptions& options, std::FILE* out) {
+bool write_capture(const GeneratedUniverse& universe, const CaptureOptions& options,
+                   std::FILE* out) {
     Writer w(universe, options, out);
     write_all(w, options);
     w.flush();
     return !w.failed && std::fflush(out) == 0;
 }
 
-std::string capture_text(const Universe& universe, const CaptureOptions& options) {
+std::string capture_text(const GeneratedUniverse& universe, const CaptureOptions& options) {
     Writer w(universe, options, nullptr);
     write_all(w, options);
     return std::move(w.text);

@@ -30,6 +30,7 @@ inline constexpr int TODAYS_YEARS = 16;
 StatusFacts todays_status(const StatusFacts& status);
 
 // Writes the capture into out; false when a write failed.
-bool write_capture(const Universe& universe, const CaptureOptions& options, std::FILE* out);
+bool write_capture(const GeneratedUniverse& universe, const CaptureOptions& options,
+                   std::FILE* out);
 // The same capture as one text.
-std::string capture_text(const Universe& universe, const CaptureOptions& options);
+std::string capture_text(const GeneratedUniverse& universe, const CaptureOptions& options);

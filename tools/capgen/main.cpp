@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (!have_seed || out.empty()) return usage();
     options.repeat = unsigned(repeat);
 
-    Universe universe = make_universe(uint32_t(seed));
+    GeneratedUniverse universe = make_universe(uint32_t(seed));
     std::FILE* file = std::fopen(out.c_str(), "wb");
     if (!file) {
         std::fprintf(stderr, "capgen: cannot create %s: %s\n", out.c_str(), std::strerror(errno));

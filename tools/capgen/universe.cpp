@@ -49,7 +49,7 @@ uint16_t open_sector(Rng& rng, const std::vector<uint16_t>& pool, const Graph& g
 // The warps: a random spanning tree over the open universe (so every sector reaches every
 // other), dead-end tunnels hanging off it, further two-way warps up to each sector's wanted
 // count, then one-way warps, some of them back doors into the tunnels.
-void make_warps(Rng& rng, Universe& u, std::vector<uint16_t>& open) {
+void make_warps(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t>& open) {
     Graph graph(SECTOR_COUNT);
     std::vector<uint16_t> order;
     for (uint16_t s = 2; s <= SECTOR_COUNT; ++s) order.push_back(s);
@@ -131,7 +131,7 @@ uint16_t take(Rng& rng, std::vector<uint16_t>& candidates, Ok ok) {
     return 0;
 }
 
-void make_ports(Rng& rng, Universe& u, std::vector<uint16_t> open) {
+void make_ports(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t> open) {
     auto explored = [&](uint16_t s) { return s != 1 && u.sectors[s].explored; };
     u.sectors[1].port_class = 0;  // where every new database has its first class 0 port
     u.class0[0] = 1;
@@ -153,7 +153,7 @@ void make_ports(Rng& rng, Universe& u, std::vector<uint16_t> open) {
     }
 }
 
-void make_deployments(Rng& rng, Universe& u) {
+void make_deployments(Rng& rng, GeneratedUniverse& u) {
     std::vector<uint16_t> places;
     for (uint16_t s = 2; s <= SECTOR_COUNT; ++s)
         if (u.sectors[s].explored && s != u.stardock) places.push_back(s);
@@ -181,7 +181,7 @@ void make_deployments(Rng& rng, Universe& u) {
     for (uint16_t s : u.avoids) u.sectors[s].avoid = true;
 }
 
-void make_status(Rng& rng, Universe& u) {
+void make_status(Rng& rng, GeneratedUniverse& u) {
     StatusFacts& f = u.status;
     f.version_hundredths = int(rng.range(100, 103));
     f.registered = rng.percent(80);
@@ -231,7 +231,7 @@ std::string stats_date_text(const StatusFacts& f) {
     return text;
 }
 
-std::vector<uint16_t> shortest_course(const Universe& u, uint16_t from, uint16_t to) {
+std::vector<uint16_t> shortest_course(const GeneratedUniverse& u, uint16_t from, uint16_t to) {
     std::vector<uint16_t> previous(u.sectors.size(), 0);
     std::deque<uint16_t> queue{from};
     previous[from] = from;
@@ -251,8 +251,8 @@ std::vector<uint16_t> shortest_course(const Universe& u, uint16_t from, uint16_t
     return course;
 }
 
-Universe make_universe(uint32_t seed) {
-    Universe u;
+GeneratedUniverse make_universe(uint32_t seed) {
+    GeneratedUniverse u;
     u.seed = seed;
     u.sectors.resize(SECTOR_COUNT + 1);
     Rng rng(seed);

@@ -60,7 +60,7 @@ struct StatusFacts {
     uint8_t citadel_pct = 0;  // at most the highest the planets allow
 };
 
-struct Universe {
+struct GeneratedUniverse {
     uint32_t seed = 0;
     std::vector<UniverseSector> sectors;  // [0] unused, then sectors 1 to SECTOR_COUNT
     uint16_t stardock = 0;
@@ -70,7 +70,7 @@ struct Universe {
     StatusFacts status;
 };
 
-Universe make_universe(uint32_t seed);
+GeneratedUniverse make_universe(uint32_t seed);
 
 // True when a port of the class sells the product (0 fuel ore, 1 organics, 2 equipment); class
 // 8 and the Stardock buy all three.
@@ -80,4 +80,5 @@ bool port_sells(int port_class, int product);
 std::string stats_date_text(const StatusFacts& status);
 // The fewest-hops course from one sector to another, both ends included; empty when there is
 // none.
-std::vector<uint16_t> shortest_course(const Universe& universe, uint16_t from, uint16_t to);
+std::vector<uint16_t> shortest_course(const GeneratedUniverse& universe, uint16_t from,
+                                      uint16_t to);

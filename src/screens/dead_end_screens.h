@@ -1,0 +1,21 @@
+// The dead-end and space lane screens: the determination of the dead-end facts with its progress
+// bar, the update of the derived facts after the database was changed, and the three reports.
+#pragma once
+#include <cstdint>
+
+// Brings the dead-end facts up to date with a progress bar, or says "Deadend information is
+// OK." when they are.
+void show_dead_end_determination();
+// Corrects the space lane flags: "Checking space lanes ..." and whether changes were made.
+void show_space_lane_check();
+// Brings the dead-end facts and the space lanes up to date, saying so, as leaving the Modify
+// Database menu does.
+void show_derived_facts_update();
+// The "(D)ead end sector analysis" command: counts by depth, then the tunnels of a chosen
+// depth. Always 0 (the menu does not pause).
+uint16_t dead_end_command();
+// The "(C)luster dead end analysis" command: sectors from which several dead-end tunnels
+// branch, nearest first. 1 when the report was completed, 0 otherwise.
+uint16_t cluster_dead_end_command();
+// The "(S)pace Lanes" command.
+uint16_t space_lanes_command();

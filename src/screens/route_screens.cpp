@@ -1,0 +1,191 @@
+#include "screens/route_screens.h"
+
+#include <cstdio>
+#include <string>
+
+#include "database/database.h"
+#include "database/universe.h"
+#include "navigation/transwarp.h"
+#include "platform/console.h"
+#include "screens/navigation_run.h"
+#include "ui/lines.h"
+#include "ui/pager.h"
+#include "ui/prompts.h"
+#include "ui/report.h"
+
+namespace {
+
+// Screen lines a route entry takes: the sector line, its share of the page margin, and the
+// note on one or two lines.
+int entry_lines(uint16_t sector) { return 3 + note_lines(sector); }
+
+std::string hop_text(uint8_t hops) {
+    return hops == UNREACHABLE ? std::string("???") : std::to_string(hops);
+}
+
+}  // namespace
+
+RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
+    switch (route.status) {
+    case RouteStatus::Found: return RouteShown::List;
+    case RouteStatus::Unknown:
+        if (report_printf("\nYou don't know how to get from %u to %u.\r\n", unsigned(from),
+                          unsigned(to)))
+            return RouteShown::Ended;
+        return RouteShown::Unknown;
+    case RouteStatus::TooLong:
+        if (report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n",
+                          route.length) ||
+            report_write("            Notify author to compile with a larger value.\r\n\n"))
+            return RouteShown::Ended;
+        pause_to_continue();
+        return RouteShown::Ended;
+    }
+    return RouteShown::Ended;
+}
+
+int print_route_entries(const std::vector<uint16_t>& entries, int jump_index) {
+    const int last = int(entries.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        const uint16_t s = entries[size_t(i)];
+        if (page_break(entry_lines(s)) == PageBreak::Stop) return 0;
+        con_text_color(i == 0 || i == last ? LIGHTCYAN : i == jump_index ? YELLOW : LIGHTGRAY);
+        const int r = write_sector_line(s);
+        con_text_color(LIGHTGRAY);
+        if (r) return 0;
+    }
+    return 1;
+}
+
+int print_route(uint16_t from, uint16_t to, const Route& route) {
+    count_lines(1);
+    con_text_color(LIGHTRED);
+    int r = report_printf("\nRoute from %u to %u:", unsigned(from), unsigned(to));
+    con_text_color(LIGHTGRAY);
+    if (r || write_column_header(false, false)) return 0;
+    if (!print_route_entries(route.sectors, -1)) return 0;
+    con_text_color(LIGHTRED);
+    r = report_printf("Distance is %d.\r\n", route.length);
+    con_text_color(LIGHTGRAY);
+    return r ? 0 : 1;
+}
+
+uint16_t normal_route_command() {
+    uint16_t start = ask_start_sector();
+    if (start == 0) return 0;
+    uint16_t dest = ask_dest_sector();
+    if (dest == 0) return 0;
+    if (start == dest) {
+        con_write("\nYou shouldn't need a program to figure that one out.\r\n");
+        return 1;
+    }
+    const Universe u = main_universe();
+    DistanceEngine& engine = run_distances();
+    Route route = extract_route(engine.compute(u, start, 0, true), dest);
+    if (begin_report("Normal route to a sector", start)) return 0;
+    char line[32];
+    std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
+    if (report_file_write(line)) return 0;
+
+    // An abandoned report and a route too long to hold end the command; an unknown way still
+    // offers the way back, which one-way warps may open.
+    RouteShown shown = show_route_status(route, start, dest);
+    if (shown == RouteShown::Ended) {
+        end_report(false);
+        return 0;
+    }
+    if (shown == RouteShown::List && !print_route(start, dest, route)) return 0;
+
+    con_write("\r\n");
+    if (!ask_yes("Do you want the return path?")) {
+        if (report_file_write("\nReturn route not asked for.\r\n")) return 0;
+        end_report(false);
+        return 0;
+    }
+    restart_page(0);
+    route = extract_route(engine.compute(u, dest, 0, true), start);
+    shown = show_route_status(route, dest, start);
+    if (shown == RouteShown::Ended) {
+        end_report(false);
+        return 0;
+    }
+    if (shown == RouteShown::List && !print_route(dest, start, route)) return 0;
+    end_report(false);
+    return 1;
+}
+
+uint16_t transwarp_route_command() {
+    if (fighters_known(*MainDatabase) == 0) {
+        con_write("You have no deployed fighters for locking the transwarp.\r\n");
+        return 1;
+    }
+    uint16_t start = ask_start_sector();
+    if (start == 0) return 0;
+    uint16_t dest = ask_dest_sector();
+    if (dest == 0) return 0;
+    if (start == dest) {
+        con_write("\nTrying to go no where fast, eh?\r\n");
+        return 1;
+    }
+    const Universe u = main_universe();
+    DistanceEngine& engine = run_distances();
+    const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
+    const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
+
+    if (begin_report("Transwarp route to a sector", start)) return 0;
+    char line[32];
+    std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
+    if (report_file_write(line)) return 0;
+    if (plan.turns == UNREACHABLE) {
+        con_printf("\nYou don't know how to get from a fighter to %u.\r\n", unsigned(dest));
+        count_lines(1);
+    }
+
+    if (plan.turns >= normal) {
+        if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n"))
+            return 0;
+        count_lines(2);
+        const Route route = extract_route(engine.compute(u, start, 0, true), dest);
+        const RouteShown shown = show_route_status(route, start, dest);
+        if (shown != RouteShown::List) {
+            end_report(false);
+            return shown == RouteShown::Unknown ? 1 : 0;
+        }
+        if (!print_route(start, dest, route)) return 0;
+        end_report(false);
+        return 1;
+    }
+
+    const std::string hops = hop_text(plan.jump_hops);
+    con_text_color(LIGHTRED);
+    int r = report_printf("\nRoute from %u, transwarping to %u (%s hops), to %u:", unsigned(start),
+                          unsigned(plan.lock_sector), hops.c_str(), unsigned(dest));
+    con_text_color(LIGHTGRAY);
+    if (r) return 0;
+    count_lines(1);
+
+    // The way on from the lock is read like any route, behind the start in the first entry.
+    // When it does not fit, or the lock turns out to have no known way on, the message has been
+    // written and nothing of the route is shown, as for a normal route.
+    const Route on = extract_route(engine.compute(u, plan.lock_sector, 0, true), dest, 1);
+    const RouteShown shown = show_route_status(on, plan.lock_sector, dest);
+    if (shown != RouteShown::List) {
+        end_report(false);
+        return shown == RouteShown::Unknown ? 1 : 0;
+    }
+
+    if (write_column_header(false, false)) {
+        end_report(false);
+        return 0;
+    }
+    std::vector<uint16_t> entries{start};
+    entries.insert(entries.end(), on.sectors.begin(), on.sectors.end());
+    if (!print_route_entries(entries, 1)) return 0;
+    pause_when_full(3);
+    con_text_color(LIGHTRED);
+    r = report_printf("Distance is %d and %s hops.\r\n", on.length, hops.c_str());
+    con_text_color(LIGHTGRAY);
+    if (r) return 0;
+    end_report(false);
+    return 1;
+}
