@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 #include "quiet_console.h"
 #include "screens/extract_screens.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
 
 namespace {
 
@@ -47,12 +47,10 @@ long wc_lines(const std::string& path) {
 
 // One extraction of the capture into a new database, as the extract command does it.
 void extract_once(const std::string& capture, const std::string& dir) {
-    reset_report_state();
-    reset_run_config();
-    release_database();
-    MainDatabase = allocate_database();
-    DatabasePath = dir + "/BENCH.DAT";
-    LogPath = dir + "/BENCH.LOG";
+    std::optional<OwnRun> run;
+    run.emplace();
+    active_session().paths.database = dir + "/BENCH.DAT";
+    active_session().paths.log = dir + "/BENCH.LOG";
     ScreenRows = 25;  // the listing pauses every screenful; the console answers Enter
     extract_capture(capture);
 }
@@ -137,7 +135,6 @@ int main(int argc, char** argv) {
             row.extraction = std::min(row.extraction, seconds_since(start));
         }
     }
-    release_database();
 
     std::printf("best of %lu runs, seed %lu\n", runs, seed);
     std::printf("%-9s %9s %10s %6s %9s %9s %9s %9s %7s\n", "layout", "size MB", "lines", "sets",

@@ -13,15 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "database/database.h"
+#include "app/startup.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
 #include "screens/extract_screens.h"
 #include "ui/pager.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "session/session.h"
 
 namespace {
 
@@ -49,12 +51,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: orbiteer_long_capture_bench --capture FILE --log FILE\n");
         return 2;
     }
-    reset_report_state();
-    reset_run_config();
-    release_database();
-    MainDatabase = allocate_database();
-    DatabasePath = log + ".DAT";
-    LogPath = log;
+    std::optional<OwnRun> run;
+    run.emplace();
+    active_session().paths.database = log + ".DAT";
+    active_session().paths.log = log;
     ScreenRows = 25;  // the program's window until measured: the listing pauses every screenful
 
     long before_kb = status_kb("VmRSS");
@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long peak_kb = status_kb("VmHWM");
-    release_database();
 
     std::printf("extraction %.3f s\n", seconds);
     std::printf("rss before extraction %ld kB\n", before_kb);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "capgen/universe.h"
 #include "custom/execute.h"
 #include "custom/filter.h"
@@ -30,6 +31,7 @@
 #include "ports/pairs.h"
 #include "reference/distance_reference.h"
 #include "ui/pager.h"
+#include "session/session.h"
 
 namespace {
 
@@ -189,8 +191,7 @@ int main(int argc, char** argv) {
     }
     if (runs == 0) runs = 1;
 
-    MainDatabase = allocate_database();
-    if (!MainDatabase) return 3;
+    OwnRun run;
     const GeneratedUniverse universe = make_universe(uint32_t(seed));
     load_universe(universe, *MainDatabase);
     const Database& db = *MainDatabase;
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
     // drive from the origin, then the same plans on the literal engine.
     const int placed = place_port_pairs(*MainDatabase, MAX_PAIRS);
     MainDatabase->header.ship_flags |= SHIP_TRANSWARP;
-    notify_all_changed();
+    main_universe().changed(CHANGE_ALL);
     engine.forget_columns();
     const int prepared = prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
     int pairs_differ = 0;
@@ -367,13 +368,12 @@ int main(int argc, char** argv) {
     QuietProgress quiet;
     Universe changing = main_universe();
     const double dead_ends = best_of(runs, [&] {
-        invalidate_dead_ends();
+        changing.invalidate_dead_ends();
         determine_dead_ends(changing, quiet);
         Checksum += dead_end_count(db);
     });
     std::printf("  %-44s %10.3f ms\n", "determine_dead_ends", dead_ends * 1e3);
 
     std::printf("(checksum %lu)\n", Checksum);
-    release_database();
     return differ || plans_differ || pairs_differ ? 1 : 0;
 }

@@ -3,7 +3,7 @@
 // record can hold, with one Stardock and three class 0 ports at most, every sector with its own
 // warps or the file's and its own port or the file's (with the trading status unknown), and
 // nothing that is the user's own changed (the header, the summary record, whether a sector is
-// explored, avoids, fighters, mines, busts, amounts); DatabaseModified and the change counts
+// explored, avoids, fighters, mines, busts, amounts); main_universe().modified() and the change counts
 // tell whether anything was taken. Importing the same file again takes nothing.
 #pragma once
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "database/universe.h"
 #include "editing/exchange.h"
 #include "harness.h"
+#include "session/session.h"
 
 namespace fuzz {
 
@@ -33,21 +34,18 @@ using Importer = ExchangeResult (*)(Universe& u, const std::string& path);
 // Imports the file into a new main Database, which theirs (the file as its reader took it, or
 // nullptr for a refused file) must explain, then imports it once more. Releases the Database.
 inline void expect_import(Importer import, const std::string& path, const Database* theirs) {
-    MainDatabase = allocate_database();
-    if (!MainDatabase) fail("no memory for the database");
     summary_record(*MainDatabase).flags |= SF_DEAD_END;
     static Database before;
     std::memcpy(&before, MainDatabase, IMAGE_SIZE);
-    DatabaseModified = false;
-    const ChangeCounts counts = Changes;
+    main_universe().saved();
+    const ChangeCounts counts = (*MainChanges);
     Universe u = main_universe();
     const ExchangeResult r = import(u, path);
     const Database& now = *MainDatabase;
     if (!theirs) {
         FUZZ_EXPECT(r.status != ExchangeStatus::Done, "a refused file was imported");
         FUZZ_EXPECT(std::memcmp(&now, &before, IMAGE_SIZE) == 0, "a refused file changed things");
-        FUZZ_EXPECT(!DatabaseModified, "a refused file marked the database modified");
-        release_database();
+        FUZZ_EXPECT(!main_universe().modified(), "a refused file marked the database modified");
         return;
     }
     FUZZ_EXPECT(r.status == ExchangeStatus::Done, "a sound file was refused: %s", r.reason.c_str());
@@ -90,10 +88,10 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     FUZZ_EXPECT(r.sectors == sectors && r.ports == ports,
                 "the result counts %d sectors and %d ports, %d and %d changed", r.sectors, r.ports,
                 sectors, ports);
-    FUZZ_EXPECT(DatabaseModified == (sectors + ports > 0), "DatabaseModified %d for %d changes",
-                int(DatabaseModified), sectors + ports);
-    FUZZ_EXPECT((Changes.warps != counts.warps) == (sectors > 0) &&
-                    (Changes.ports != counts.ports) == (ports > 0),
+    FUZZ_EXPECT(main_universe().modified() == (sectors + ports > 0), "main_universe().modified() %d for %d changes",
+                int(main_universe().modified()), sectors + ports);
+    FUZZ_EXPECT(((*MainChanges).warps != counts.warps) == (sectors > 0) &&
+                    ((*MainChanges).ports != counts.ports) == (ports > 0),
                 "the change counts do not tell what changed");
 
     static Database first;
@@ -102,7 +100,6 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     FUZZ_EXPECT(again.status == ExchangeStatus::Done && again.sectors == 0 && again.ports == 0 &&
                     std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
                 "a second import of the same file took something");
-    release_database();
 }
 
 }  // namespace fuzz

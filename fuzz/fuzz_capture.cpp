@@ -11,6 +11,7 @@
 #include "harness.h"
 #include "screens/extract_screens.h"
 #include "ui/pager.h"
+#include "session/session.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ void expect_extracted(const Database& db, const SectorRecord& summary_before) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::new_run();
-    MainDatabase = allocate_database();
-    if (!MainDatabase) fuzz::fail("no memory for the database");
-    DatabaseModified = false;
+    main_universe().saved();
     // A listing that never fills the window never pauses for a key.
     ScreenRows = UINT16_MAX;
 
@@ -83,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     extract_capture(capture);
 
     expect_extracted(*MainDatabase, summary_before);
-    fuzz::expect_round_trip(*MainDatabase, MainNotes);
+    fuzz::expect_round_trip(*MainDatabase, *MainNotes);
     return 0;
 }

@@ -13,12 +13,12 @@
 #include "database/config_file.h"
 #include "harness.h"
 #include "screens/config_screens.h"
-#include "ui/run_config.h"
+#include "session/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::new_run();
     const ConfigBlock fresh = default_config_block();
-    Configuration& config = run_config();
+    Configuration& config = active_session().config;
     // The start-up looks for the file in the configuration directory under this name.
     const std::string path = config.directory + "ORBITEER.CFG";
     fuzz::write_file(path, data, size);

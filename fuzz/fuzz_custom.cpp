@@ -18,6 +18,7 @@
 #include "harness.h"
 #include "screens/custom_definition_screens.h"
 #include "ui/pager.h"
+#include "session/session.h"
 
 namespace {
 
@@ -45,12 +46,12 @@ void expect_safe(const CustomReportSet& set, const char* when) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::new_run();
-    fuzz::write_file(CustomReportsPath, data, size);
+    fuzz::write_file(active_session().paths.custom_reports, data, size);
 
     CustomReportSet read;
     std::memset(&read, 0x5A, sizeof read);
     CustomReportSet before = read;
-    const CustomReadResult result = read_custom_file(CustomReportsPath, read);
+    const CustomReadResult result = read_custom_file(active_session().paths.custom_reports, read);
     switch (result.status) {
     case CustomReadStatus::Loaded: {
         FUZZ_EXPECT(size >= sizeof read, "a set of %zu bytes read whole", size);
@@ -76,12 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The start-up's load, on a main Database as the program holds one after creating it.
-    MainDatabase = allocate_database();
-    if (!MainDatabase) fuzz::fail("no memory for the Database");
-    DatabaseModified = false;
+    main_universe().saved();
     // A window taller than any report, so that no report stops at "More?".
     ScreenRows = 4000;
-    CustomReportBook& book = run_custom_book();
+    CustomReportBook& book = active_session().custom;
     const int loaded = start_custom_reports(book);
     FUZZ_EXPECT((loaded == 0) == (result.status == CustomReadStatus::Loaded),
                 "the load returned %d for read status %d", loaded, int(result.status));
@@ -106,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_custom_menu();
     expect_safe(book.set, "after the menu");
     // A file that is no longer the input was saved: it must be the reports as they are now.
-    const std::vector<uint8_t> file = fuzz_read_file(CustomReportsPath);
+    const std::vector<uint8_t> file = fuzz_read_file(active_session().paths.custom_reports);
     if (file.size() != size || std::memcmp(file.data(), data, size) != 0) {
         FUZZ_EXPECT(file.size() == sizeof(CustomReportSet), "the saved file has %zu bytes",
                     file.size());

@@ -30,7 +30,7 @@
 #include "quiet_console.h"
 #include "reference/distance_reference.h"
 #include "screens/dead_end_screens.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
 
@@ -56,7 +56,7 @@ std::string sector_keys(uint16_t sector) { return std::to_string(sector) + "\r";
 void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
     static DistanceEntry want[SECTOR_SLOTS];
     const DistanceColumns& columns =
-        run_distances().compute(main_universe(), origin, target, honour_avoids);
+        active_session().distances.compute(main_universe(), origin, target, honour_avoids);
     reference::reference_distances(*MainDatabase, origin, target, honour_avoids, want);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const DistanceEntry& have = columns[s];
@@ -89,7 +89,7 @@ void expect_sweep(uint16_t origin, uint16_t target, const uint8_t (&steps)[6], b
                                                     : next);
         }
         const DistanceColumns& columns =
-            run_distances().compute(main_universe(), origin, target, honour_avoids);
+            active_session().distances.compute(main_universe(), origin, target, honour_avoids);
         reference::reference_backward(*MainDatabase, target, honour_avoids, want);
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
             const DistanceEntry& have = columns[s];
@@ -117,7 +117,7 @@ bool lists_warp(uint16_t from, uint16_t to) {
 // from origin to target along warps the sectors list, through no avoided sector, in as many hops
 // as the columns tell; then its report.
 void expect_route(uint16_t origin, uint16_t target) {
-    const DistanceColumns& columns = run_distances().compute(main_universe(), origin, target, true);
+    const DistanceColumns& columns = active_session().distances.compute(main_universe(), origin, target, true);
     const uint8_t hops = columns[target].hops_from;
     const Route route = extract_route(columns, target);
     if (hops == UNREACHABLE) {
@@ -176,12 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Database* image = allocate_database();
     if (!image) fuzz::fail("no memory for the database");
     std::memcpy(&pristine, image, IMAGE_SIZE);
-    const LoadResult loaded = read_database(path, *image, MainNotes);
+    const LoadResult loaded = read_database(path, *image, *MainNotes);
     if (loaded.status != LoadStatus::Loaded) {
         FUZZ_EXPECT(std::memcmp(image, &pristine, IMAGE_SIZE) == 0,
                     "a refused file (status %d) changed the image", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            FUZZ_EXPECT(!MainNotes.slot[i], "a refused file (status %d) left a note for sector %zu",
+            FUZZ_EXPECT(!MainNotes->slot[i], "a refused file (status %d) left a note for sector %zu",
                         int(loaded.status), i);
         delete image;
         return 0;
@@ -195,14 +195,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "dead-end facts kept valid over %u repaired sectors", loaded.warps_packed);
 
     // What the start-up does with a loaded main Database.
-    MainDatabase = image;
-    notify_image_replaced();
-    if (loaded.file_version < CONVERSION_THRESHOLD) invalidate_dead_ends();
+    std::memcpy(MainDatabase, image, IMAGE_SIZE);
+    delete image;
+    image = MainDatabase;
+    main_universe().replaced();
+    if (loaded.file_version < CONVERSION_THRESHOLD) main_universe().invalidate_dead_ends();
     const bool determined = !dead_ends_valid(*image);
     show_dead_end_determination();
     FUZZ_EXPECT(dead_ends_valid(*image), "the dead-end facts are still out of date");
     if (determined) expect_one_way_facts();
-    show_busted_cycle();
+    show_busted_cycle(active_session());
 
     const uint16_t origin = sector_from(&image->header.reserved_66[0]);
     const uint16_t target = sector_from(&image->header.reserved_66[2]);
@@ -212,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_sweep(origin, target, steps, (image->header.reserved_66[10] & 1) == 0);
     expect_route(origin, target);
 
-    const TranswarpPlan plan = plan_transwarp(run_distances(), main_universe(), origin, target);
+    const TranswarpPlan plan = plan_transwarp(active_session().distances, main_universe(), origin, target);
     FUZZ_EXPECT(plan.lock_sector <= SECTOR_COUNT, "transwarp lock on sector %u",
                 unsigned(plan.lock_sector));
     FUZZ_EXPECT(plan.lock_sector == 0 || image->sectors[plan.lock_sector].fighters != 0,
@@ -229,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_with_keys("", unknown_sectors_command);
     {
         Universe u = main_universe();
-        correct_space_lane_flags(u, find_space_lanes(run_distances(), u));
+        correct_space_lane_flags(u, find_space_lanes(active_session().distances, u));
     }
     run_with_keys("", space_lanes_command);
     run_with_keys(std::to_string(max_dead_end_depth(*image)) + "\r", dead_end_command);
@@ -237,6 +239,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_with_keys(sector_keys(target), full_sector_report_command);
     run_with_keys("", database_summary);
 
-    fuzz::expect_round_trip(*image, MainNotes);
+    fuzz::expect_round_trip(*image, *MainNotes);
     return 0;
 }

@@ -4,7 +4,7 @@
 // what a record can hold, one Stardock at most and no more than three class 0 ports; every
 // sector has either its own warps or theirs and either its own port or theirs with the trading
 // status unknown; nothing that is the user's own (fighters, mines, busts, avoids, the header's
-// game and ship facts) has changed; every note is the user's or theirs, and DatabaseModified
+// game and ship facts) has changed; every note is the user's or theirs, and main_universe().modified()
 // tells whether anything was copied. A second merge of the same file copies nothing. Then a
 // variant of their file that disagrees with it (reversed warps, explored flags turned over,
 // other port classes, a Stardock and class 0 ports of its own), written by the program's own
@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "quiet_console.h"
 #include "screens/merge_screens.h"
+#include "session/session.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
         if (n.flags & SF_STARDOCK) ++stardocks;
         if ((n.flags & SF_PORT) && n.port_class == 0) ++class0;
         changed = changed || !same_warps(n, b) || !same_port(n, b);
-        const std::optional<std::string>& note = MainNotes.slot[i];
+        const std::optional<std::string>& note = MainNotes->slot[i];
         FUZZ_EXPECT(note == notes_before.slot[i] || note == their_notes.slot[i],
                     "%s: the note of sector %u is nobody's", which, unsigned(i));
         changed = changed || note != notes_before.slot[i];
@@ -118,8 +119,8 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
                 "%s: %d Stardocks after the merge", which, stardocks);
     FUZZ_EXPECT(class0 <= (class0_before > 3 ? class0_before : 3),
                 "%s: %d class 0 ports after the merge", which, class0);
-    FUZZ_EXPECT(DatabaseModified == changed, "%s: DatabaseModified %d, something copied %d", which,
-                int(DatabaseModified), int(changed));
+    FUZZ_EXPECT(main_universe().modified() == changed, "%s: main_universe().modified() %d, something copied %d", which,
+                int(main_universe().modified()), int(changed));
 }
 
 // Their image turned against itself: warps in the other order with the explored flag turned
@@ -162,8 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_file(path, data, size);
 
     // A new database, as the program creates one.
-    MainDatabase = allocate_database();
-    if (!MainDatabase) fuzz::fail("no memory for the database");
     summary_record(*MainDatabase).flags |= SF_DEAD_END;
     std::memcpy(&pristine, MainDatabase, IMAGE_SIZE);
     clear_notes(no_notes);
@@ -176,23 +175,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(std::memcmp(MainDatabase, &pristine, IMAGE_SIZE) == 0,
                     "a refused file (status %d) changed the database", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            FUZZ_EXPECT(!MainNotes.slot[i], "a refused file (status %d) left a note for sector %zu",
+            FUZZ_EXPECT(!MainNotes->slot[i], "a refused file (status %d) left a note for sector %zu",
                         int(loaded.status), i);
-        FUZZ_EXPECT(!DatabaseModified, "a refused file (status %d) marked the database modified",
+        FUZZ_EXPECT(!main_universe().modified(), "a refused file (status %d) marked the database modified",
                     int(loaded.status));
-        release_database();
         return 0;
     }
     expect_merged(pristine, no_notes, theirs, their_notes, "first merge");
 
     // The same file again, every note declined: nothing is new.
     std::memcpy(&first, MainDatabase, IMAGE_SIZE);
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i) first_notes.slot[i] = MainNotes.slot[i];
-    const ChangeCounts counts = Changes;
+    for (size_t i = 0; i < SECTOR_SLOTS; ++i) first_notes.slot[i] = MainNotes->slot[i];
+    const ChangeCounts counts = (*MainChanges);
     merge_with_answers(path, "n");
     FUZZ_EXPECT(std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
                 "a second merge of the same file changed the database");
-    FUZZ_EXPECT(Changes.warps == counts.warps && Changes.ports == counts.ports,
+    FUZZ_EXPECT((*MainChanges).warps == counts.warps && (*MainChanges).ports == counts.ports,
                 "a second merge of the same file told of changes");
 
     // A file that disagrees with theirs, as the program writes it.
@@ -201,11 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string variant_path = fuzz::scratch_file("VARIANT.DAT");
     const WriteResult written = write_database(variant_path, *variant, their_notes);
     FUZZ_EXPECT(written.status == WriteStatus::Written, "the variant could not be written");
-    DatabaseModified = false;
+    main_universe().saved();
     merge_with_answers(variant_path, "ynn");
     expect_merged(first, first_notes, *variant, their_notes, "merge of the variant");
 
-    fuzz::expect_round_trip(*MainDatabase, MainNotes);
-    release_database();
+    fuzz::expect_round_trip(*MainDatabase, *MainNotes);
     return 0;
 }

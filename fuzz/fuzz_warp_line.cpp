@@ -13,6 +13,7 @@
 #include "database/dbfile.h"
 #include "harness.h"
 #include "screens/sector_edit_screens.h"
+#include "session/session.h"
 
 namespace {
 
@@ -84,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c >= 32 && c <= 126 && typed.size() < WARP_LINE_LIMIT) typed += c;
     const WarpLine line = parse_warp_line(typed);
     fuzz::new_run();
-    MainDatabase = allocate_database();
     SectorRecord& r = MainDatabase->sectors[SECTOR];
     for (size_t k = 0; k < WARP_SLOTS; ++k) r.warps[k] = OLD_WARPS[k];
     r.warp_count = 2;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // line is asked again: the "y" is then refused too, and the blank answers after the keys
     // run out give no warps, which Enter at the question declines.
     fuzz::type_keys(std::to_string(SECTOR) + "\ry\r" + typed + "\ry\r");
-    DatabaseModified = false;
+    main_universe().saved();
     warps_command();
 
     uint16_t at = 0;
@@ -102,12 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool same = line.status == WarpLine::WARPS && line.count == 2;
     for (size_t k = 0; same && k < WARP_SLOTS; ++k) same = line.warps[k] == OLD_WARPS[k];
     if (line.status != WarpLine::WARPS || same) {
-        FUZZ_EXPECT(!DatabaseModified, "the database changed for \"%s\"", typed.c_str());
+        FUZZ_EXPECT(!main_universe().modified(), "the database changed for \"%s\"", typed.c_str());
         FUZZ_EXPECT(r.warp_count == 2 && (r.flags & SF_EXPLORED), "the warps changed");
         for (size_t k = 0; k < WARP_SLOTS; ++k)
             FUZZ_EXPECT(r.warps[k] == OLD_WARPS[k], "slot %zu changed", k);
     } else {
-        FUZZ_EXPECT(DatabaseModified, "the new warps of \"%s\" were not marked", typed.c_str());
+        FUZZ_EXPECT(main_universe().modified(), "the new warps of \"%s\" were not marked", typed.c_str());
         FUZZ_EXPECT(r.warp_count == line.count, "%u warps stored, %u read",
                     unsigned(r.warp_count), unsigned(line.count));
         FUZZ_EXPECT(!(r.flags & SF_EXPLORED), "hand-entered warps still explored");

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/startup.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
-#include "ui/run_config.h"
 
 namespace fuzz {
 
@@ -54,12 +54,14 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 void new_run() {
-    reset_run_state();
+    static std::optional<OwnRun> run;
+    run.reset();
+    run.emplace();
     quiet_console::forget_keys();
-    DatabasePath = scratch_file("GAME.DAT");
-    LogPath = scratch_file("GAME.LOG");
-    CustomReportsPath = scratch_file("GAME.CUS");
-    run_config().directory = scratch_dir();
+    active_session().paths.database = scratch_file("GAME.DAT");
+    active_session().paths.log = scratch_file("GAME.LOG");
+    active_session().paths.custom_reports = scratch_file("GAME.CUS");
+    active_session().config.directory = scratch_dir();
 }
 
 void type_keys(const std::string& keys) { quiet_console::keys(keys); }

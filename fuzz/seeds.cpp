@@ -45,7 +45,6 @@ void ask_for(Database& image, uint16_t origin, uint16_t target) {
 // A new main Database with a capture extracted into it, its dead ends and lanes determined.
 void extract_universe(const std::string& capture) {
     fuzz::new_run();
-    MainDatabase = allocate_database();
     ScreenRows = UINT16_MAX;
     extract_capture(capture);
     DistanceEngine engine;
@@ -57,13 +56,12 @@ void extract_universe(const std::string& capture) {
 void write_databases(const std::string& demo_capture, const std::string& generated_capture) {
     // A new database: the dead-end facts of an empty universe are valid.
     fuzz::new_run();
-    MainDatabase = allocate_database();
     summary_record(*MainDatabase).flags |= SF_DEAD_END;
-    save("new.dat", *MainDatabase, MainNotes);
-    MainNotes.slot[1] = "Federation space";
-    MainNotes.slot[500] = std::string(NOTE_BLOCK_SIZE - 1, 'n');
-    MainNotes.slot[1000] = "";
-    save("new-notes.dat", *MainDatabase, MainNotes);
+    save("new.dat", *MainDatabase, *MainNotes);
+    MainNotes->slot[1] = "Federation space";
+    MainNotes->slot[500] = std::string(NOTE_BLOCK_SIZE - 1, 'n');
+    MainNotes->slot[1000] = "";
+    save("new-notes.dat", *MainDatabase, *MainNotes);
 
     extract_universe(demo_capture);
     Database& demo = *MainDatabase;
@@ -73,21 +71,21 @@ void write_databases(const std::string& demo_capture, const std::string& generat
         if (!toll && demo.sectors[s].fighter_mode == 'T') toll = s;
     }
     ask_for(demo, 1, stardock ? stardock : 500);
-    save("demo.dat", demo, MainNotes);
-    MainNotes.slot[stardock ? stardock : 2] = "Stardock: buy the transwarp drive";
-    MainNotes.slot[7] = "pirates\tnearby";
-    MainNotes.slot[999] = std::string(NOTE_BLOCK_SIZE - 1, 'x');
+    save("demo.dat", demo, *MainNotes);
+    MainNotes->slot[stardock ? stardock : 2] = "Stardock: buy the transwarp drive";
+    MainNotes->slot[7] = "pirates\tnearby";
+    MainNotes->slot[999] = std::string(NOTE_BLOCK_SIZE - 1, 'x');
     demo.header.ship_flags = SHIP_TRANSWARP | SHIP_TWARP_TO_TOLLS;
     ask_for(demo, toll ? toll : 3, 1);
     demo.sectors[10].flags |= SF_AVOID;
     demo.sectors[20].flags |= SF_AVOID;
     demo.sectors[30].busted_date = GameDate{2001, 15, 6};
-    save("demo-notes.dat", demo, MainNotes);
+    save("demo-notes.dat", demo, *MainNotes);
 
     // A file of an old format version: converted, its dead ends determined again.
     Database variant = demo;
     variant.header.format_version = 0.4f;
-    save("demo-old-version.dat", variant, MainNotes);
+    save("demo-old-version.dat", variant, *MainNotes);
     // Warps with gaps and a wrong count, repaired by the loader; one-way bits on the way.
     variant = demo;
     SectorRecord& gaps = variant.sectors[2];
@@ -95,7 +93,7 @@ void write_databases(const std::string& demo_capture, const std::string& generat
     gaps.warps[0] = 0;
     gaps.warp_count = 2;
     gaps.one_way_mask = 0x21;
-    save("demo-unpacked.dat", variant, MainNotes);
+    save("demo-unpacked.dat", variant, *MainNotes);
     // Dead-end facts marked out of date, with depths that do not fit the warps.
     variant = demo;
     variant.sectors[0].flags &= uint16_t(~SF_DEAD_END);
@@ -105,8 +103,8 @@ void write_databases(const std::string& demo_capture, const std::string& generat
     extract_universe(generated_capture);
     ask_for(*MainDatabase, 17, 900);
     MainDatabase->header.ship_flags = SHIP_TRANSWARP;
-    MainNotes.slot[17] = "home";
-    save("generated.dat", *MainDatabase, MainNotes);
+    MainNotes->slot[17] = "home";
+    save("generated.dat", *MainDatabase, *MainNotes);
 }
 
 void write_config(const std::string& name, const ConfigBlock& block,

@@ -17,7 +17,7 @@
 #include "ports/pairs.h"
 #include "screens/extract_screens.h"
 #include "screens/dead_end_screens.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
 #include "ui/file_dialogue.h"
@@ -28,11 +28,6 @@
 #include "ui/run_config.h"
 
 namespace {
-
-// Releases the main Database at every way out of the run.
-struct DatabaseRelease {
-    ~DatabaseRelease() { release_database(); }
-};
 
 // A message of the batch run itself, on standard error.
 void batch_error(const std::string& text) {
@@ -47,7 +42,10 @@ std::string typed_number(unsigned number) { return std::to_string(number) + "\r"
 // and its messages; the question before the save is answered yes.
 ExitCode save_main_database() {
     batch_answers("Y");
-    return save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_FAILED ? EXIT_FILE_ERROR
+    Session& session = active_session();
+    return save_main_database(session.universe(), session.paths.database, session.backup) ==
+                   SAVE_FAILED
+               ? EXIT_FILE_ERROR
                                                                                 : EXIT_DONE;
 }
 
@@ -96,8 +94,8 @@ ExitCode exchange(const Options& options) {
     switch (options.command) {
     case BatchCommand::ImportTwx: result = import_twx(u, path); break;
     case BatchCommand::ImportWarpspec: result = import_warpspec(u, path); break;
-    case BatchCommand::ExportTwx: result = export_twx(u, path, DatabasePath); break;
-    default: result = export_warpspec(u, path, DatabasePath); break;
+    case BatchCommand::ExportTwx: result = export_twx(u, path, active_session().paths.database); break;
+    default: result = export_warpspec(u, path, active_session().paths.database); break;
     }
     const bool import = options.command == BatchCommand::ImportTwx ||
                         options.command == BatchCommand::ImportWarpspec;
@@ -146,7 +144,7 @@ ExitCode report(const Options& options) {
         answers = typed_number(options.from);
         break;
     case ReportKind::Pairs:
-        command = [] { return paired_ports_command(run_distances()); };
+        command = [] { return paired_ports_command(active_session().distances); };
         answers = typed_number(options.from) + options.trades;
         break;
     case ReportKind::DeadEnds:
@@ -154,10 +152,10 @@ ExitCode report(const Options& options) {
         answers = typed_number(0);  // no depth to examine
         break;
     case ReportKind::Tunnels: {
-        const unsigned deepest = max_dead_end_depth(*MainDatabase);
+        const unsigned deepest = max_dead_end_depth(active_session().image());
         if (options.depth > deepest) {
             batch_error(format_text("no dead-end tunnel of depth %u: the deepest in %s is %u",
-                                    unsigned(options.depth), DatabasePath.c_str(), deepest));
+                                    unsigned(options.depth), active_session().paths.database.c_str(), deepest));
             return EXIT_USAGE;
         }
         // The analysis shows the counts again after the tunnels: the report ends before.
@@ -181,34 +179,35 @@ ExitCode report(const Options& options) {
 
 // The database of the run: loaded, or started new with --create for a command that imports.
 ExitCode open_database(const Options& options) {
-    DatabasePath = database_path_for(options.database);
-    if (DatabasePath.empty()) return EXIT_FILE_ERROR;
-    if (file_exists(DatabasePath)) return load_database(DatabasePath, *MainDatabase, MainNotes);
+    Session& session = active_session();
+    const std::string& path = session.paths.database = database_path_for(options.database);
+    if (path.empty()) return EXIT_FILE_ERROR;
+    if (file_exists(path)) return load_main_database(session, path);
     if (!options.create) {
         const bool imports = options.command == BatchCommand::Extract ||
                              options.command == BatchCommand::ImportTwx ||
                              options.command == BatchCommand::ImportWarpspec;
-        batch_error("the database " + DatabasePath + " does not exist" +
+        batch_error("the database " + active_session().paths.database + " does not exist" +
                     (imports ? " (--create starts a new one)" : ""));
         return EXIT_FILE_ERROR;
     }
     // As when the user answers yes to "Create new database?".
-    show_message(format_text("New database: %s\r\n", DatabasePath.c_str()));
-    clear_notes(MainNotes);
-    summary_record(*MainDatabase).flags |= SF_DEAD_END;
+    show_message(format_text("New database: %s\r\n", active_session().paths.database.c_str()));
+    start_new_database(session);
     return EXIT_DONE;
 }
 
 ExitCode batch_session(const Options& options) {
     ScreenRows = uint16_t(con_bottom_row());
-    if (ExitCode prepared = prepare_run(); prepared != EXIT_DONE) return prepared;
+    Session& session = active_session();
+    prepare_run(session);
     // The answers are single keys; the setting is never saved by a batch run.
-    run_config().block.hot_keys = 1;
+    session.config.block.hot_keys = 1;
     // A report runs on to its end: there is no page to fill.
     ContinuousOutput = true;
     if (ExitCode opened = open_database(options); opened != EXIT_DONE) return opened;
-    CustomReportsPath = with_extension(DatabasePath, ".CUS");
-    LogPath = with_extension(DatabasePath, ".LOG");
+    session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
+    session.paths.log = with_extension(session.paths.database, ".LOG");
 
     switch (options.command) {
     case BatchCommand::Extract: return extract(options);
@@ -225,10 +224,14 @@ ExitCode batch_session(const Options& options) {
 }  // namespace
 
 int run_batch(const Options& options) {
-    reset_run_state();
+    const std::unique_ptr<Session> session = make_session();
+    if (!session) {
+        show_message("** ERROR **  Unable to get memory.\r\n");
+        return EXIT_FILE_ERROR;
+    }
+    RunScope scope(*session);
     batch_answers("");
     batch_stream(BatchStream::Messages);
-    DatabaseRelease release;
     try {
         return batch_session(options);
     } catch (const RunInterrupted& stop) {

@@ -18,7 +18,7 @@
 #include "screens/strip_screens.h"
 #include "screens/extract_screens.h"
 #include "screens/dead_end_screens.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
 #include "ui/file_dialogue.h"
@@ -28,8 +28,12 @@
 namespace {
 
 // Offers the main Database for saving: 1 (the menu pauses) when a save was tried.
-uint16_t save_main_database() {
-    return save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_NOT_DONE ? 0 : 1;
+uint16_t offer_main_database() {
+    Session& session = active_session();
+    return save_main_database(session.universe(), session.paths.database, session.backup) ==
+                   SAVE_NOT_DONE
+               ? 0
+               : 1;
 }
 
 const MenuEntry MODIFY_MENU[] = {
@@ -58,7 +62,7 @@ const MenuEntry MODIFY_MENU[] = {
 uint16_t modify_menu() {
     run_menu("Modify Database Menu:", MODIFY_MENU);
     show_derived_facts_update();
-    return save_main_database();
+    return offer_main_database();
 }
 
 const MenuEntry NOTES_MENU[] = {
@@ -71,15 +75,15 @@ const MenuEntry NOTES_MENU[] = {
 
 uint16_t notes_menu() {
     run_menu("Notes Menu:", NOTES_MENU);
-    return save_main_database();
+    return offer_main_database();
 }
 
 const MenuEntry PORT_MENU[] = {
-    {'P', [] { return paired_ports_command(run_distances()); }, "* (P)aired ports"},
+    {'P', [] { return paired_ports_command(active_session().distances); }, "* (P)aired ports"},
     {'N', nearest_ports_command, "* (N)earest ports"},
     {'U', unknown_status_ports_command, "* (U)known status ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', [] { return class0_supply_command(run_distances()); },
+    {'0', [] { return class0_supply_command(active_session().distances); },
      "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
@@ -118,7 +122,7 @@ uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
 const MenuEntry CUSTOM_MENU[] = {
     {'C', copy_custom_report_command, "  (C)opy a report"},
     {'D', display_custom_report_command, "* (D)isplay a report"},
-    {'E', [] { return execute_custom_report(run_distances()); }, "* (E)xecute a report"},
+    {'E', [] { return execute_custom_report(active_session().distances); }, "* (E)xecute a report"},
     {'M', modify_custom_report_command, "  (M)odify a report"},
     {'R', read_custom_reports_command, "  (R)ead reports from another file"},
     {'Q', nullptr, "  (Q)uit custom reports"},
@@ -134,9 +138,9 @@ const MenuEntry CUSTOM_MENU_EMPTY[] = {
 };
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', [] { return display_around_sector_command(run_distances()); },
+    {'S', [] { return display_around_sector_command(active_session().distances); },
      "  Display around a (S)ector"},
-    {'R', [] { return display_along_route_command(run_distances()); },
+    {'R', [] { return display_along_route_command(active_session().distances); },
      "  Display along  a (R)oute"},
     {' ', nullptr, ""},
     {'?', symbols_command, "  (?) Symbols"},
@@ -166,11 +170,11 @@ const MenuEntry TOP_MENU[] = {
 
 uint16_t run_custom_menu() {
     while (run_menu_once("Custom Reports Menu:",
-                         custom_reports_defined(run_custom_book().set) ? CUSTOM_MENU
+                         custom_reports_defined(active_session().custom.set) ? CUSTOM_MENU
                                                                        : CUSTOM_MENU_EMPTY,
                          draw_custom_menu_heading)) {
     }
-    return save_custom_reports(run_custom_book()) != SAVE_NOT_DONE ? 1 : 0;
+    return save_custom_reports(active_session().custom) != SAVE_NOT_DONE ? 1 : 0;
 }
 
 void run_top_menu(bool new_database) {

@@ -14,7 +14,7 @@
 #include "screens/custom_definition_screens.h"
 #include "screens/sector_edit_screens.h"
 #include "screens/dead_end_screens.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -24,11 +24,6 @@
 #include "ui/run_config.h"
 
 namespace {
-
-// Releases the main Database at every way out of the run.
-struct DatabaseRelease {
-    ~DatabaseRelease() { release_database(); }
-};
 
 void print_banner() {
     con_text_background(BLACK);
@@ -81,60 +76,59 @@ namespace {
 
 // The saves at the end of the run; false when one failed and the user should get back to
 // the menu rather than lose the work.
-bool save_at_exit() {
-    if (save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_FAILED) return false;
-    if (save_config(run_config()) == SAVE_FAILED) return false;
-    if (save_custom_reports(run_custom_book()) == SAVE_FAILED) return false;
+bool save_at_exit(Session& session) {
+    if (save_main_database(session.universe(), session.paths.database, session.backup) ==
+        SAVE_FAILED)
+        return false;
+    if (save_config(session.config) == SAVE_FAILED) return false;
+    if (save_custom_reports(session.custom) == SAVE_FAILED) return false;
     return true;
 }
 
 }  // namespace
 
-void reset_run_state() {
-    DatabasePath.clear();
-    LogPath.clear();
-    CustomReportsPath.clear();
+RunScope::RunScope(Session& session) : active_(session), files_(session.config, session.paths) {
+    // The kit's page and report file belong to the terminal; a run starts them afresh.
     reset_pager_state();
-    release_database();
-    reset_database_state();
     reset_report_state();
-    reset_run_config();
-    reset_run_distances();
-    reset_sector_edit_state();
     reset_graphics_state();
     invalidate_paired_ports();
-    reset_run_custom_book();
 }
-
-namespace {
-
-// What a loaded main Database needs before it is used: its first save backs the file up, the
-// derived data forgets the old image, and a file of an old format or with dead-end facts that
-// do not fit its warps gets them determined again (which offers the database for saving).
-void prepare_loaded_main(const LoadResult& result) {
-    BackupState = BACKUP_DUE;
-    notify_image_replaced();
-    // Repaired warps are offered for saving.
-    if (result.warps_packed) DatabaseModified = true;
-    if (result.file_version < CONVERSION_THRESHOLD) {
-        // Files older than this kept no dead-end facts; they are determined again below.
-        show_message("Database in old format.  Converting ...\r\n");
-        invalidate_dead_ends();
-    }
-    if (!dead_ends_valid(*MainDatabase)) show_dead_end_determination();
-}
-
-}  // namespace
 
 ExitCode load_database(const std::string& path, Database& image, NoteTable& notes) {
-    const bool main = &image == MainDatabase;
-    return load_database_file(path, image, notes, main ? prepare_loaded_main : nullptr)
-               ? EXIT_DONE
-               : EXIT_FILE_ERROR;
+    return load_database_file(path, image, notes) ? EXIT_DONE : EXIT_FILE_ERROR;
 }
 
-void show_busted_cycle() {
-    const BustedCycleCheck check = check_busted_cycle(game_date_today());
+ExitCode load_main_database(Session& session, const std::string& path) {
+    // What a loaded main Database needs before it is used: its first save backs the file up,
+    // the derived data forgets the old image, and a file of an old format or with dead-end
+    // facts that do not fit its warps gets them determined again (which offers the database
+    // for saving).
+    const auto prepare = [&](const LoadResult& result) {
+        Universe& u = session.universe();
+        session.backup = BACKUP_DUE;
+        u.replaced();
+        // Repaired warps are offered for saving.
+        if (result.warps_packed) u.changed(CHANGE_OTHER);
+        if (result.file_version < CONVERSION_THRESHOLD) {
+            // Files older than this kept no dead-end facts; they are determined again below.
+            show_message("Database in old format.  Converting ...\r\n");
+            u.invalidate_dead_ends();
+        }
+        if (!dead_ends_valid(u.image())) show_dead_end_determination();
+    };
+    return load_database_file(path, session.image(), session.notes(), prepare) ? EXIT_DONE
+                                                                             : EXIT_FILE_ERROR;
+}
+
+void start_new_database(Session& session) {
+    clear_notes(session.notes());
+    // A new database knows no warps, so it has no dead ends to find.
+    session.image().sectors[0].flags |= SF_DEAD_END;
+}
+
+void show_busted_cycle(Session& session) {
+    const BustedCycleCheck check = check_busted_cycle(session.universe(), game_date_today());
     switch (check.kind) {
     case BustedCycleCheck::UPCOMING:
         con_printf("Busted port records will be cleared next on %02d/%02d.\r\n",
@@ -164,35 +158,35 @@ namespace {
 
 // The run from the start-up to the saves at the end; ends early with the exit code of a
 // refused file or a declined database.
-ExitCode run_session(int argc, char** argv) {
+ExitCode run_session(Session& session, int argc, char** argv) {
     print_banner();
     ScreenRows = uint16_t(con_bottom_row());
     const std::string size_warning = window_size_warning(con_width(), con_bottom_row());
     if (!size_warning.empty()) con_printf("%s\r\n", size_warning.c_str());
-    if (ExitCode prepared = prepare_run(); prepared != EXIT_DONE) return prepared;
+    prepare_run(session);
 
-    DatabasePath = database_path_from(argc, argv);
-    if (DatabasePath.empty()) return EXIT_FILE_ERROR;
+    RunPaths& paths = session.paths;
+    paths.database = database_path_from(argc, argv);
+    if (paths.database.empty()) return EXIT_FILE_ERROR;
     bool new_database = false;
-    if (!file_exists(DatabasePath)) {
-        con_printf("Data file does not exist: %s\r\n", DatabasePath.c_str());
+    if (!file_exists(paths.database)) {
+        con_printf("Data file does not exist: %s\r\n", paths.database.c_str());
         if (!ask_yes("Create new database?")) return EXIT_DECLINED;
-        clear_notes(MainNotes);
-        summary_record(*MainDatabase).flags |= SF_DEAD_END;
+        start_new_database(session);
         con_write("\r\n");
         new_database = true;
-    } else if (ExitCode result = load_database(DatabasePath, *MainDatabase, MainNotes);
+    } else if (ExitCode result = load_main_database(session, paths.database);
                result != EXIT_DONE) {
         return result;
     }
 
-    if (start_custom_reports(run_custom_book()) != 0) return EXIT_FILE_ERROR;
-    LogPath = with_extension(DatabasePath, ".LOG");
-    if (!new_database) show_busted_cycle();
+    if (start_custom_reports(session.custom) != 0) return EXIT_FILE_ERROR;
+    paths.log = with_extension(paths.database, ".LOG");
+    if (!new_database) show_busted_cycle(session);
     pause_to_continue();
 
     run_top_menu(new_database);
-    while (!save_at_exit()) {
+    while (!save_at_exit(session)) {
         pause_to_menu();
         run_top_menu(false);
     }
@@ -203,21 +197,22 @@ ExitCode run_session(int argc, char** argv) {
 // Ctrl-C asks, as the end of the run does, whether to save what changed (a second Ctrl-C
 // ends without saving). A hang-up or a request to end cannot ask: an unsaved database is
 // written to NAME.SAV beside it, never over the user's own file.
-int end_interrupted(int signal) {
+int end_interrupted(Session& session, int signal) {
     end_report(true);
+    const std::string& path = session.paths.database;
     if (signal == SIGINT) {
         con_text_color(LIGHTGRAY);
         con_write("\r\n");
         try {
-            if (MainDatabase && !DatabasePath.empty()) save_at_exit();
+            if (!path.empty()) save_at_exit(session);
         } catch (const RunInterrupted&) {
             end_report(true);
         }
         return EXIT_INTERRUPTED;
     }
-    if (MainDatabase && DatabaseModified && !DatabasePath.empty()) {
-        const std::string side = with_extension(DatabasePath, ".SAV");
-        const WriteResult written = write_database(side, *MainDatabase, MainNotes);
+    if (session.universe().modified() && !path.empty()) {
+        const std::string side = with_extension(path, ".SAV");
+        const WriteResult written = write_database(side, session.image(), session.notes());
         if (written.status == WriteStatus::Written)
             con_printf("\r\nThe unsaved database was written to %s.\r\n", side.c_str());
     }
@@ -226,27 +221,27 @@ int end_interrupted(int signal) {
 
 }  // namespace
 
-ExitCode prepare_run() {
-    Configuration& config = run_config();
+void prepare_run(Session& session) {
+    Configuration& config = session.config;
     config.directory = config_directory();
     load_config(config);
     apply_config(config);
-    MainDatabase = allocate_database();
-    if (!MainDatabase) {
-        show_message("** ERROR **  Unable to get memory.\r\n");
-        return EXIT_FILE_ERROR;
+}
+
+int run_program(Session& session, int argc, char** argv) {
+    RunScope scope(session);
+    try {
+        return run_session(session, argc, argv);
+    } catch (const RunInterrupted& interrupted) {
+        return end_interrupted(session, interrupted.signal);
     }
-    DatabaseModified = false;
-    notify_all_changed();
-    return EXIT_DONE;
 }
 
 int run_program(int argc, char** argv) {
-    reset_run_state();
-    DatabaseRelease release;
-    try {
-        return run_session(argc, argv);
-    } catch (const RunInterrupted& interrupted) {
-        return end_interrupted(interrupted.signal);
+    const std::unique_ptr<Session> session = make_session();
+    if (!session) {
+        show_message("** ERROR **  Unable to get memory.\r\n");
+        return EXIT_FILE_ERROR;
     }
+    return run_program(*session, argc, argv);
 }

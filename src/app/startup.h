@@ -1,11 +1,14 @@
 // The run of the program: the greeting, the database file name dialogue, creating or loading the
 // one Database, the top-level menu, and the saves at the end. run_program returns the exit
-// code and resets the whole run state first, so one process can run many sessions; the tests
-// start from the same reset.
+// code and builds a new session for its run, so one process can run many; the tests build
+// theirs the same way.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "database/database.h"
+#include "session/session.h"
+#include "ui/run_config.h"
 
 // The exit codes of the program.
 enum ExitCode : int {
@@ -18,22 +21,49 @@ enum ExitCode : int {
 };
 
 int run_program(int argc, char** argv);
-// Puts every module's state back to the start of a run: no Database, no files open, the
-// default configuration, the page and caches empty, ScreenRows 25.
-void reset_run_state();
+// The same run in a new session the caller made (and may look at afterwards).
+int run_program(Session& session, int argc, char** argv);
+
+// Makes a session the run's for as long as it lives: the screens reach it, the kit reads its
+// configuration and paths, and the kit's page and report file start afresh.
+class RunScope {
+public:
+    explicit RunScope(Session& session);
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    ActiveSession active_;
+    RunFiles files_;
+};
+
+// A run of its own for the code that drives the program's parts without run_program (the
+// tests, the fuzz targets, the benchmarks): a new session, made the run's while this lives.
+class OwnRun {
+public:
+    OwnRun() : session_(new Session), scope_(*session_) {}
+    Session& session() { return *session_; }
+
+private:
+    std::unique_ptr<Session> session_;
+    RunScope scope_;
+};
+
 // Loads a database file with its messages ("Loading database: ...", the refusal or the
-// warnings, "Load complete."). For the main Database a file of an old format is converted, the
-// first save is set to make a backup, and dead-end facts that do not fit the warps are
-// determined again (which offers the database for saving). EXIT_DONE, or EXIT_FILE_ERROR when
-// the file was refused (image and notes are then as they were).
+// warnings, "Load complete."). EXIT_DONE, or EXIT_FILE_ERROR when the file was refused (image
+// and notes are then as they were).
 ExitCode load_database(const std::string& path, Database& image, NoteTable& notes);
-// The start of every run after the console: the configuration read and applied, and a fresh
-// main Database in memory. EXIT_DONE, or EXIT_FILE_ERROR after its message when there is no
-// memory.
-ExitCode prepare_run();
+// The same for the session's main Database: a file of an old format is converted, the first
+// save is set to make a backup, and dead-end facts that do not fit the warps are determined
+// again (which offers the database for saving).
+ExitCode load_main_database(Session& session, const std::string& path);
+// A new main Database, as when the user answers yes to "Create new database?".
+void start_new_database(Session& session);
+// The start of every run after the console: the configuration read and applied.
+void prepare_run(Session& session);
 // The path of the database file for a name typed or given on the command line: the final part
 // upper-cased, always with the extension ".DAT" (with the warning when another one was given).
 // Empty after the message when the name is a directory.
 std::string database_path_for(const std::string& name);
 // The start-up check of the game's clearing of busted names, with its messages.
-void show_busted_cycle();
+void show_busted_cycle(Session& session);

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string sector_or_unknown(unsigned sector) {
 int write_summary(const SummaryCounts& c) {
     const DatabaseHeader& h = MainDatabase->header;
     con_text_color(LIGHTGREEN);
-    if (int r = report_write("Database: " + DatabasePath + "\r\n")) return r;
+    if (int r = report_write("Database: " + active_session().paths.database + "\r\n")) return r;
     if (int r = heading("SECTOR INFORMATION")) return r;
     if (int r = report_write(
             format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
@@ -84,7 +85,7 @@ int write_summary(const SummaryCounts& c) {
 }  // namespace
 
 uint16_t database_summary() {
-    const SummaryCounts counts = count_summary(*MainDatabase, MainNotes);
+    const SummaryCounts counts = count_summary(*MainDatabase, *MainNotes);
     if (begin_report("Database summary", 0)) return 0;
     if (report_write("\r\n")) return 0;
     if (write_summary(counts)) return 0;

@@ -111,7 +111,7 @@ int write_result(const CustomResultRow& row, bool transwarp) {
         if (int r = report_write(transwarp_line(row))) return r;
         count_lines(1);
     }
-    const auto& note = MainNotes.slot[row.sector];
+    const auto& note = MainNotes->slot[row.sector];
     if (int r = write_note(note ? &*note : nullptr, 10, nullptr)) return r;
     if (transwarp) {
         if (int r = report_write("\n")) return r;

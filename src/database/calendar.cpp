@@ -60,8 +60,9 @@ GameDate game_date_today() {
     return GameDate{uint16_t(today.year), uint8_t(today.day), uint8_t(today.month)};
 }
 
-BustedCycleCheck check_busted_cycle(GameDate today) {
-    DatabaseHeader& header = MainDatabase->header;
+BustedCycleCheck check_busted_cycle(Universe& u, GameDate today) {
+    // Moving the clearing dates on is bookkeeping of the calendar, not a change to save.
+    DatabaseHeader& header = u.edit_header(CHANGE_NONE);
     BustedCycleCheck result;
     GameDate limit;
     if (!date_is_set(header.next_clear)) {
@@ -88,13 +89,11 @@ BustedCycleCheck check_busted_cycle(GameDate today) {
         result.date = limit;
     }
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        SectorRecord& s = MainDatabase->sectors[i];
-        GameDate busted = s.busted_date;
+        GameDate busted = u.sector(i).busted_date;
         if (date_is_set(busted) && compare_dates(busted, limit) < 0) {
-            s.busted_date = GameDate{0, 0, 0};
+            u.edit(i, CHANGE_PORTS).busted_date = GameDate{0, 0, 0};
             ++result.busts_cleared;
         }
     }
-    if (result.busts_cleared) DatabaseModified = true;
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "database/database.h"
+#include "database/universe.h"
 
 inline constexpr int CLEARING_CYCLE_DAYS = 14;
 
@@ -34,7 +35,7 @@ struct BustedCycleCheck {
     unsigned busts_cleared = 0;  // UNKNOWN and CLEARED: busted dates forgotten
 };
 
-// The start-up check for the loaded main Database: advances last_clear and next_clear past
-// every clearing day up to today and clears the busted dates that clearing has forgotten
-// (setting DatabaseModified when it cleared any).
-BustedCycleCheck check_busted_cycle(GameDate today);
+// The start-up check for a loaded database: advances last_clear and next_clear past every
+// clearing day up to today and clears the busted dates that clearing has forgotten (a change
+// of the universe's ports when it cleared any).
+BustedCycleCheck check_busted_cycle(Universe& u, GameDate today);

@@ -2,9 +2,9 @@
 // (a 102-byte header and 1001 sector records of 40 bytes) that is also the database file's
 // layout byte for byte, plus the table of notes kept beside it. Record 0 of the sector array is
 // the summary record, which reuses sector fields for database-wide facts; records 1 to
-// SECTOR_COUNT are the sectors. Every operation that changes the image or a note sets
-// DatabaseModified and calls the change notification for what it changed, so that the derived
-// data (dead-end facts, distance table, paired ports) is recomputed by its next user.
+// SECTOR_COUNT are the sectors. Every change of the main Database goes through its universe
+// (database/universe.h), which counts it, so that the derived data (dead-end facts, distance
+// table, paired ports) is recomputed by its next user.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -153,23 +153,10 @@ inline uint16_t fighters_known(const Database& db) { return db.sectors[0].fighte
 inline uint8_t mines_known(const Database& db) { return db.sectors[0].mines; }
 inline bool date_is_set(GameDate d) { return d.year != 0 || d.day != 0 || d.month != 0; }
 
-// The main Database of the run and its notes; the image exists between allocation at start-up
-// and release at the end of the run.
-extern Database* MainDatabase;
-extern NoteTable MainNotes;
-// The files of the main Database: its own (upper-case final part, extension ".DAT") and those
-// kept beside it.
-extern std::string DatabasePath;
-extern std::string LogPath;            // DatabasePath with ".LOG"
-extern std::string CustomReportsPath;  // DatabasePath with ".CUS"
-// Set by every change to the main Database or a note; cleared by a successful save.
-extern bool DatabaseModified;
-
-// Change counters: every change notification counts a change of its kind of data. Derived
-// data (the distance table, the paired ports) remembers the counts it was computed from and is
-// computed again when they differ, so the model never needs to know who uses it. The counts
-// only grow in a process (a new run never resets them), so a cache can never take a new run's
-// data for the data it was computed from.
+// Change counters: the universe (database/universe.h) counts every change of a kind of data.
+// Derived data (the distance table, the paired ports) remembers the counts it was computed from
+// and is computed again when they differ, so the model never needs to know who uses it. The
+// counts of a universe only grow; its caches live and die with it.
 struct ChangeCounts {
     uint32_t warps = 1;     // warps, one-way masks, back doors
     uint32_t ports = 1;     // ports, their classes, amounts and busts
@@ -177,19 +164,9 @@ struct ChangeCounts {
     uint32_t avoids = 1;    // the avoid flags
     uint32_t mines = 1;     // deployed mines
 };
-extern ChangeCounts Changes;
 
-// Change notifications, called by every writer after it changed the main Database. A change of
-// warps also marks the image's own dead-end facts out of date.
-void notify_warps_changed();
-void notify_ports_changed();
-void notify_fighters_changed();
-void notify_avoids_changed();
-// All of the above: a new image whose dead-end facts are not known.
-void notify_all_changed();
-// Every count: the main image was replaced by a loaded file (its dead-end facts say for
-// themselves whether they are valid).
-void notify_image_replaced();
-
-// Marks the dead-end facts of the main Database out of date.
-void invalidate_dead_ends();
+// The main Database of the run in progress (its image, notes and change counts), set while the
+// run's session is active, for the code that does not yet receive its universe as a parameter.
+extern Database* MainDatabase;
+extern NoteTable* MainNotes;
+extern ChangeCounts* MainChanges;

@@ -9,8 +9,6 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-BackupStatus BackupState = BACKUP_NOT_DUE;
-
 namespace {
 
 constexpr char MAGIC[8] = {'O', 'R', 'B', 'I', 'T', 'E', 'E', 'R'};
@@ -112,11 +110,6 @@ void clear_notes(NoteTable& notes) {
     for (auto& s : notes.slot) s.reset();
 }
 
-void reset_database_state() {
-    BackupState = BACKUP_NOT_DUE;
-    DatabaseModified = false;
-}
-
 Database* allocate_database() {
     Database* image = new (std::nothrow) Database{};
     if (!image) return nullptr;
@@ -129,12 +122,6 @@ Database* allocate_database() {
     image->header.sector_count = SECTOR_COUNT;
     image->sectors[1].flags |= SF_SPACE_LANE | SF_PORT;
     return image;
-}
-
-void release_database() {
-    clear_notes(MainNotes);
-    delete MainDatabase;
-    MainDatabase = nullptr;
 }
 
 LoadResult read_database(const std::string& path, Database& image, NoteTable& notes) {

@@ -20,7 +20,14 @@ enum BackupStatus : int {
     BACKUP_DUE = 1,      // loaded from its file: the first save keeps the old file as ".BAK"
     BACKUP_DONE = -1,    // the backup of this run was made
 };
-extern BackupStatus BackupState;
+
+// The files of the main Database: its own (upper-case final part, extension ".DAT") and those
+// kept beside it.
+struct RunPaths {
+    std::string database;
+    std::string log;             // the database's path with ".LOG"
+    std::string custom_reports;  // the database's path with ".CUS"
+};
 
 // Why a database file was refused, or that it loaded.
 enum class LoadStatus : uint8_t {
@@ -58,8 +65,6 @@ struct WriteResult {
 
 // A fresh image with the values of a new database, or nullptr when there is no memory.
 Database* allocate_database();
-// Frees the notes and the main image.
-void release_database();
 // Reads the file into image and notes. A refused file leaves both as they were. A loaded image
 // has its warps packed (warps_packed; its dead-end facts are then marked out of date) and the
 // current format version; file_version tells whether it needs converting.
@@ -71,5 +76,4 @@ WriteResult write_database(const std::string& path, const Database& image, const
 WriteResult write_block_file(const std::string& path, const void* block, size_t size);
 // Sets every note slot empty.
 void clear_notes(NoteTable& notes);
-// Resets the module's state for a new run.
-void reset_database_state();
+

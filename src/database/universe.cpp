@@ -1,5 +1,7 @@
 #include "database/universe.h"
 
+Universe* MainUniverse = nullptr;
+
 void Universe::changed(unsigned kinds) {
     if (kinds == CHANGE_NONE) return;
     *modified_ = true;
@@ -20,5 +22,3 @@ void Universe::replaced() {
     ++counts_->mines;
     ++counts_->avoids;
 }
-
-Universe main_universe() { return Universe(*MainDatabase, MainNotes, Changes, DatabaseModified); }

@@ -81,6 +81,8 @@ private:
     bool* modified_;
 };
 
-// The universe of the main Database of the run (MainDatabase, MainNotes, Changes and
-// DatabaseModified). Needs MainDatabase allocated.
-Universe main_universe();
+
+// The universe of the run in progress, lent by the run's session while it is active, for the
+// code that does not yet receive it as a parameter.
+extern Universe* MainUniverse;
+inline Universe& main_universe() { return *MainUniverse; }

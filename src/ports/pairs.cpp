@@ -35,8 +35,8 @@ int listed_warps(const SectorRecord& r) { return std::min<int>(r.warp_count, 6);
 bool trading_port(const SectorRecord& r) { return (r.flags & SF_PORT) && r.port_class != 0; }
 
 bool counts_moved() {
-    return Changes.warps != BuiltFrom.warps || Changes.ports != BuiltFrom.ports ||
-           Changes.fighters != BuiltFrom.fighters || Changes.avoids != BuiltFrom.avoids;
+    return MainChanges->warps != BuiltFrom.warps || MainChanges->ports != BuiltFrom.ports ||
+           MainChanges->fighters != BuiltFrom.fighters || MainChanges->avoids != BuiltFrom.avoids;
 }
 
 void too_many_pairs() {
@@ -237,7 +237,7 @@ int prepare_pairs(DistanceEngine& engine, uint16_t start, int order) {
     PairList& list = PairedPorts;
     if (counts_moved()) {
         invalidate_paired_ports();
-        BuiltFrom = Changes;
+        BuiltFrom = *MainChanges;
     }
     if (list.count < 0) build_pairs();
 

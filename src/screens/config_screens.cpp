@@ -10,6 +10,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/run_config.h"
+#include "session/session.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const MenuEntry CONFIG_MENU[] = {
 };
 
 void build_menu_texts() {
-    const Configuration& c = run_config();
+    const Configuration& c = active_session().config;
     char value[64];
     if (c.block.dv_lines) std::snprintf(value, sizeof value, "%d", int(c.block.dv_lines));
     else if (DesqviewPresent) std::snprintf(value, sizeof value, "Auto  (%d)", int(ScreenRows));
@@ -72,7 +73,7 @@ uint16_t entry_dv_lines() {
         "This has no effect when not running under DESQview or for menu screens or some\r\n",
         "reports that are done in one screen.\r\n\n",
     });
-    Configuration& c = run_config();
+    Configuration& c = active_session().config;
     con_write("Current setting: ");
     if (c.block.dv_lines) con_printf("%d\r\n\n", int(c.block.dv_lines));
     else con_write("Auto\r\n\n");
@@ -93,7 +94,7 @@ uint16_t entry_hot_keys() {
         "If you are more comfortable pressing a return to finish all input (and have\r\n",
         "a chance to backspace) then disable hot keys.\r\n\n",
     });
-    Configuration& c = run_config();
+    Configuration& c = active_session().config;
     con_write("Current setting: ");
     bool change;
     if (on(c, ConfigSwitch::HotKeys)) {
@@ -114,7 +115,7 @@ uint16_t entry_screen_writes() {
         "will output to the screen faster but some systems may have problems.\r\n\n",
         "Under DESQview BIOS screen writes are always used and this item is ignored.\r\n\n",
     });
-    Configuration& c = run_config();
+    Configuration& c = active_session().config;
     con_write("Current setting: ");
     bool change;
     if (on(c, ConfigSwitch::DirectWrites)) {
@@ -141,7 +142,7 @@ uint16_t entry_video() {
         "quit the symbols screen.\r\n\n",
         "    >> It is strongly recommended the video driver be set to auto. <<\r\n\n",
     });
-    Configuration& c = run_config();
+    Configuration& c = active_session().config;
     AdapterMode detected = detect_adapter();
     con_write("Supported video drivers:\r\n\n");
     for (int i = 0; i < VIDEO_MODE_COUNT; ++i) {
@@ -173,7 +174,7 @@ uint16_t entry_log_mode() {
         "want the message to check into a problem.  Use append if you want a history\r\n",
         "of more than one session in the file.\r\n",
     });
-    Configuration& c = run_config();
+    Configuration& c = active_session().config;
     con_write("Current setting: ");
     bool change;
     if (on(c, ConfigSwitch::LogAppend)) {
@@ -253,5 +254,5 @@ SaveOutcome save_config(Configuration& c) {
 uint16_t config_menu() {
     build_menu_texts();
     run_menu("Configuration Menu:", CONFIG_MENU);
-    return save_config(run_config()) != SAVE_NOT_DONE ? 1 : 0;
+    return save_config(active_session().config) != SAVE_NOT_DONE ? 1 : 0;
 }

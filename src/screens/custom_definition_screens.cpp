@@ -13,10 +13,9 @@
 #include "ui/messages.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 namespace {
-
-CustomReportBook RunBook;
 
 const char* const RULER = "|<----------------------------------- Max characters ---->|\r\n";
 
@@ -380,10 +379,6 @@ int ask_destination(const CustomReportSet& set, const std::string& keys) {
 
 }  // namespace
 
-CustomReportBook& run_custom_book() { return RunBook; }
-
-void reset_run_custom_book() { RunBook = CustomReportBook{}; }
-
 std::string custom_warning_text(const CustomWarning& w) {
     switch (w.kind) {
     case CustomWarningKind::UnknownType:
@@ -403,13 +398,13 @@ std::string custom_warning_text(const CustomWarning& w) {
 }
 
 int start_custom_reports(CustomReportBook& book) {
-    CustomReportsPath = with_extension(DatabasePath, ".CUS");
+    active_session().paths.custom_reports = with_extension(active_session().paths.database, ".CUS");
     clear_custom_reports(book);
-    if (!file_exists(CustomReportsPath)) {
-        con_printf("NOTE: Did not find custom reports file: %s\r\n\n", CustomReportsPath.c_str());
+    if (!file_exists(active_session().paths.custom_reports)) {
+        con_printf("NOTE: Did not find custom reports file: %s\r\n\n", active_session().paths.custom_reports.c_str());
         return 0;
     }
-    const CustomFileLoad load = load_custom_shown(CustomReportsPath);
+    const CustomFileLoad load = load_custom_shown(active_session().paths.custom_reports);
     take_custom_file(book, load);
     return load.loaded() ? 0 : 3;
 }
@@ -426,10 +421,10 @@ SaveOutcome save_custom_reports(CustomReportBook& book) {
     if (!book.modified) return SAVE_NOT_DONE;
     show_message("\r\n");
     if (!ask_yes("The custom reports have been modified.  Save to disk?")) return SAVE_NOT_DONE;
-    const SavedFile texts = {CustomReportsPath, ".CUK", "Renaming original file for backup",
+    const SavedFile texts = {active_session().paths.custom_reports, ".CUK", "Renaming original file for backup",
                              "Saving data to disk.\r\n", "CUSTOM REPORTS NOT SAVED.\r\n"};
     const SaveOutcome outcome = save_with_backup(book.backup, texts, [&book] {
-        return write_custom_file(CustomReportsPath, book.set);
+        return write_custom_file(active_session().paths.custom_reports, book.set);
     });
     if (outcome == SAVE_DONE) book.modified = false;
     return outcome;
@@ -456,7 +451,7 @@ void draw_custom_menu_heading(const char* title) {
     draw_menu_title_line();
     red_heading("\nCustom Reports:\r\n\n");
     for (int k = 1; k <= CUSTOM_SLOTS; ++k) {
-        const CustomReport& report = custom_slot(RunBook.set, k);
+        const CustomReport& report = custom_slot(active_session().custom.set, k);
         const std::string text = report_defined(report) ? report_title(report) : "<UNUSED>";
         con_printf("     %d:  %s\r\n", k, text.c_str());
     }
@@ -540,7 +535,7 @@ void show_custom_report(const CustomReport& r, int k) {
 }
 
 uint16_t display_custom_report_command() {
-    CustomReportBook& book = run_custom_book();
+    CustomReportBook& book = active_session().custom;
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
     const int k = choose_custom_report(book, "Select report number to display or 0 to abort");
@@ -550,7 +545,7 @@ uint16_t display_custom_report_command() {
 }
 
 uint16_t modify_custom_report_command() {
-    CustomReportBook& book = run_custom_book();
+    CustomReportBook& book = active_session().custom;
     con_clear_screen();
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
@@ -578,7 +573,7 @@ uint16_t modify_custom_report_command() {
 }
 
 uint16_t copy_custom_report_command() {
-    CustomReportBook& book = run_custom_book();
+    CustomReportBook& book = active_session().custom;
     con_clear_screen();
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
@@ -596,7 +591,7 @@ uint16_t copy_custom_report_command() {
 }
 
 uint16_t read_custom_reports_command() {
-    CustomReportBook& book = run_custom_book();
+    CustomReportBook& book = active_session().custom;
     con_write("\nEnter the name of the custom report file to read: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);

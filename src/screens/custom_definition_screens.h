@@ -13,10 +13,6 @@
 #include "custom/report_set.h"
 #include "ui/file_dialogue.h"
 
-// The run's custom reports, while no session object holds them.
-CustomReportBook& run_custom_book();
-// Gives the run a new book: an empty set, no current report, nothing modified, no backup due.
-void reset_run_custom_book();
 
 // The start-up of the custom reports: the path beside the database file, an empty set, and
 // the file loaded when it exists ("NOTE: Did not find ..." otherwise). 0, or 3 when the file

@@ -5,9 +5,10 @@
 #include "platform/console.h"
 #include "screens/custom_definition_screens.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 uint16_t execute_custom_report(DistanceEngine& engine) {
-    CustomReportBook& book = run_custom_book();
+    CustomReportBook& book = active_session().custom;
     con_clear_screen();
     con_text_color(LIGHTRED);
     con_write("Custom reports:\r\n\n");

@@ -11,12 +11,13 @@
 #include "navigation/lanes.h"
 #include "platform/console.h"
 #include "platform/text.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "screens/progress_bar.h"
 #include "ui/lines.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+
 
 namespace {
 
@@ -228,7 +229,7 @@ void show_dead_end_determination() {
 void show_space_lane_check() {
     con_write("Checking space lanes ...");
     Universe u = main_universe();
-    if (correct_space_lane_flags(u, find_space_lanes(run_distances(), u))) {
+    if (correct_space_lane_flags(u, find_space_lanes(active_session().distances, u))) {
         con_text_color(YELLOW);
         con_write(" CHANGES MADE.\r\n");
         con_text_color(LIGHTGRAY);
@@ -274,7 +275,7 @@ uint16_t cluster_dead_end_command() {
     const uint16_t chosen = ask_sector();
     if (chosen == 0) return 0;
     const std::vector<DeadEndCluster> clusters =
-        dead_end_clusters(run_distances(), main_universe(), chosen);
+        dead_end_clusters(active_session().distances, main_universe(), chosen);
     if (begin_report("Cluster dead end analysis", chosen)) return 0;
     con_text_color(WHITE);
     int r = report_write(CLUSTER_HEADING);
@@ -314,7 +315,7 @@ uint16_t space_lanes_command() {
     std::snprintf(title, sizeof title, "%30s SPACE LANE ROUTES\r\n\n", "");
     if (write(title, LIGHTRED)) return 0;
     restart_page(2);
-    const SpaceLanes lanes = find_space_lanes(run_distances(), main_universe());
+    const SpaceLanes lanes = find_space_lanes(active_session().distances, main_universe());
     LaneReport report;
     for (const SpaceLane& route : lanes.lanes)
         if (lane(report, route)) return 0;

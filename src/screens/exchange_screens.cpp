@@ -13,6 +13,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 void show_exchange_result(const ExchangeResult& result) {
     // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
@@ -63,12 +64,12 @@ uint16_t exchange_export_command() {
     name = upper_file_part(name);
     con_write("\r\n");
     // The user's own database file is refused by the export itself, without the question.
-    if (!names_own_database(name, DatabasePath) && file_exists(name) &&
+    if (!names_own_database(name, active_session().paths.database) && file_exists(name) &&
         !ask_no("File already exists, overwrite?"))
         return 0;
     restart_page(4);  // the questions and their answers
     const Universe u = main_universe();
-    show_exchange_result(format == 'T' ? export_twx(u, name, DatabasePath)
-                                       : export_warpspec(u, name, DatabasePath));
+    show_exchange_result(format == 'T' ? export_twx(u, name, active_session().paths.database)
+                                       : export_warpspec(u, name, active_session().paths.database));
     return 1;
 }

@@ -7,11 +7,12 @@
 #include "database/universe.h"
 #include "navigation/transwarp.h"
 #include "platform/console.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+
 
 namespace {
 
@@ -80,7 +81,7 @@ uint16_t normal_route_command() {
         return 1;
     }
     const Universe u = main_universe();
-    DistanceEngine& engine = run_distances();
+    DistanceEngine& engine = active_session().distances;
     Route route = extract_route(engine.compute(u, start, 0, true), dest);
     if (begin_report("Normal route to a sector", start)) return 0;
     char line[32];
@@ -128,7 +129,7 @@ uint16_t transwarp_route_command() {
         return 1;
     }
     const Universe u = main_universe();
-    DistanceEngine& engine = run_distances();
+    DistanceEngine& engine = active_session().distances;
     const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
     const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
 

@@ -6,10 +6,9 @@
 #include "ui/lines.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
-
-SectorEditState RunState;
 
 const char* const CONFIRM = "\nModify database as shown?";
 
@@ -110,10 +109,6 @@ WarpLine read_warp_line() {
 
 }  // namespace
 
-SectorEditState& run_sector_edit_state() { return RunState; }
-
-void reset_sector_edit_state() { RunState = SectorEditState{}; }
-
 uint16_t avoids_command() {
     Universe u = main_universe();
     list_avoids(u);
@@ -158,7 +153,7 @@ uint16_t busted_command() {
         con_printf("\nSector %u does not have a busted date.  Enter one.\r\n", unsigned(sector));
     }
     con_write("\r\n");
-    SectorEditState& state = run_sector_edit_state();
+    SectorEditState& state = active_session().sector_edit;
     const GameDate today = game_date_today();
     if (!date_is_set(state.remembered_bust)) state.remembered_bust = today;
     const BustWindow window = bust_window(u.header(), today);

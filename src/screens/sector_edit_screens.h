@@ -17,7 +17,3 @@ uint16_t mines_command();     // the count of the mines deployed in a sector
 uint16_t ports_command();     // the class of a sector's port, or no port
 uint16_t warps_command();     // the warps of a sector, entered as one line
 
-// The run's state of the sector edits (the busted date remembered for the next prompt).
-SectorEditState& run_sector_edit_state();
-// Forgets the busted date remembered for the next busted-date prompt (a new run).
-void reset_sector_edit_state();

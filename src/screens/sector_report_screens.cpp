@@ -9,11 +9,12 @@
 #include "navigation/sector_reports.h"
 #include "platform/console.h"
 #include "platform/text.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+
 
 namespace {
 
@@ -49,7 +50,7 @@ uint16_t nearest_report(const NearestReport& kind) {
     uint16_t origin = ask_sector();
     if (origin == 0) return 0;
     const std::vector<DistanceEntry> rows =
-        nearest_of_kind(run_distances(), main_universe(), origin, kind.kind);
+        nearest_of_kind(active_session().distances, main_universe(), origin, kind.kind);
     if (begin_report(kind.title, origin)) return 0;
     con_printf(kind.first_line, unsigned(origin));
     count_lines(1);
@@ -191,7 +192,7 @@ int write_full_report(uint16_t sector) {
     if (int rc = write_port_section(r)) return rc;
     if (int rc = report_write("\r\n")) return rc;
 
-    const auto& note = MainNotes.slot[sector];
+    const auto& note = MainNotes->slot[sector];
     if (!note) return report_write("There is no note for this sector.\r\n");
     if (int rc = report_write("NOTE:")) return rc;
     return write_note(&*note, 8, nullptr);
@@ -242,7 +243,7 @@ uint16_t unexplored_clusters_command() {
     if (origin == 0) return 0;
 
     const std::vector<UnexploredCluster> rows =
-        unexplored_clusters(run_distances(), main_universe(), origin);
+        unexplored_clusters(active_session().distances, main_universe(), origin);
     if (rows.empty()) {
         con_write("No sectors were found that have adjacent unexplored sectors.\r\n");
         return 1;

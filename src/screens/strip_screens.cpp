@@ -14,6 +14,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void create_stripped(bool busted, NoteChoice notes) {
     edit_line(name, PATH_EDIT_LIMIT);
     if (name.empty()) return;
     // The copy in place of the user's own file would lose everything it leaves out.
-    if (names_own_database(name, DatabasePath)) {
+    if (names_own_database(name, active_session().paths.database)) {
         show_message("** ERROR ** That is the file of your own database.\r\n");
         show_message("            The stripped database needs a name of its own.\r\n");
         pause_to_menu();

@@ -55,7 +55,7 @@ bool show_load_result(const LoadResult& r) {
 }
 
 bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
-                        void (*after_load)(const LoadResult&)) {
+                        const std::function<void(const LoadResult&)>& after_load) {
     show_message(format_text("Loading database: %s\r\n", path.c_str()));
     const LoadResult result = read_database(path, image, notes);
     if (!show_load_result(result)) return false;
@@ -107,19 +107,28 @@ SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
     return SAVE_FAILED;
 }
 
-SaveOutcome save_database(const std::string& path, Database& image, NoteTable& notes) {
-    const bool main = &image == MainDatabase;
-    if (main) {
-        if (!DatabaseModified) return SAVE_NOT_DONE;
-        show_message("\r\n");
-        if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
-    }
+namespace {
+
+SaveOutcome save_image(const std::string& path, const Database& image, const NoteTable& notes,
+                       BackupStatus& backup) {
+    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
+                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
+    return save_with_backup(backup, texts, [&] { return write_database(path, image, notes); });
+}
+
+}  // namespace
+
+SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes) {
     // Only the main Database's own file is backed up.
     BackupStatus no_backup = BACKUP_NOT_DUE;
-    const SavedFile texts = {DatabasePath, ".BAK", "Renaming original data file for backup",
-                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
-    SaveOutcome outcome = save_with_backup(main ? BackupState : no_backup, texts,
-                                           [&] { return write_database(path, image, notes); });
-    if (main && outcome == SAVE_DONE) DatabaseModified = false;
+    return save_image(path, image, notes, no_backup);
+}
+
+SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup) {
+    if (!u.modified()) return SAVE_NOT_DONE;
+    show_message("\r\n");
+    if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
+    const SaveOutcome outcome = save_image(path, u.image(), u.notes(), backup);
+    if (outcome == SAVE_DONE) u.saved();
     return outcome;
 }

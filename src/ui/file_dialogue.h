@@ -8,6 +8,7 @@
 
 #include "database/backup.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 
 // How a save offered to the user ended.
 enum SaveOutcome : int {
@@ -24,7 +25,7 @@ bool show_load_result(const LoadResult& result);
 // before "Load complete.", for what the caller does with it (the main Database's conversion).
 // True when the file loaded; a refused file leaves image and notes as they were.
 bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
-                        void (*after_load)(const LoadResult&) = nullptr);
+                        const std::function<void(const LoadResult&)>& after_load = {});
 // Prints the messages of the first-save backup: the heading, the replacing of an older backup,
 // the backup line (rename_text, e.g. "Renaming original data file for backup", then the
 // extension) and its failure.
@@ -42,7 +43,9 @@ struct SavedFile {
 // it is, and is brought up to date), the write, and their messages.
 SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
                              const std::function<WriteResult()>& write);
-// Writes image and notes to path with the messages of the save. For the main Database it first
-// asks whether to save (unless unchanged) and makes the first-save backup; a failed save leaves
-// the old file in place.
-SaveOutcome save_database(const std::string& path, Database& image, NoteTable& notes);
+// Writes image and notes to path with the messages of the save; a failed save leaves the old
+// file in place.
+SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes);
+// The save of the main Database: asks first (nothing when it is unchanged), makes the first-save
+// backup when it is due, and marks the universe saved when the file was written.
+SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup);

@@ -79,7 +79,7 @@ std::string port_info_text(uint16_t sector) {
 }
 
 int note_lines(uint16_t sector) {
-    const auto& note = MainNotes.slot[sector];
+    const auto& note = MainNotes->slot[sector];
     if (!note) return 0;
     return note->size() <= NOTE_ONE_LINE_LIMIT ? 1 : 2;
 }
@@ -95,7 +95,7 @@ int write_port_info(uint16_t sector) {
 namespace {
 
 const std::string* note_of(uint16_t sector) {
-    const auto& slot = MainNotes.slot[sector];
+    const auto& slot = MainNotes->slot[sector];
     return slot ? &*slot : nullptr;
 }
 

@@ -62,7 +62,7 @@ void file_buffer_in_use() {
 
 // Asks for the report file's name and how to open it: false when the user quit the report.
 bool choose_report_file(std::string& name, const char*& mode) {
-    std::string fallback = with_extension(DatabasePath, ".RPT");
+    std::string fallback = with_extension(run_paths().database, ".RPT");
     for (;;) {
         con_printf("\nEnter report filename: [%s] ", fallback.c_str());
         std::string typed;
@@ -169,7 +169,7 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     std::snprintf(sector_line, sizeof sector_line, "  SECTOR:  %u\n", unsigned(sector));
     bool ok = write_header_lines({
         mode[0] == 'a' ? "\n\n" + SEPARATOR + "\n\n\n" : std::string(),
-        "DATABASE:  " + DatabasePath + "\n",
+        "DATABASE:  " + run_paths().database + "\n",
         "  REPORT:  " + title + "\n",
         "    TIME:  " + report_time_text() + "\n",
         sector ? std::string(sector_line) : std::string(),
@@ -250,7 +250,7 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         pause_to_continue();
     }
     // A log of the same name as the file being read would overwrite it or grow it.
-    if (same_file(LogPath, file)) {
+    if (same_file(run_paths().log, file)) {
         show_message(format_text("** ERROR ** The log file is the %s.\r\n", file_kind));
         show_message("Continuing without log.\r\n");
         count_lines(2);
@@ -258,14 +258,14 @@ int begin_log(const std::string& function, const std::string& file, const char* 
     }
     const char* mode = (!LogOpenedThisRun && run_config().block.log_append == 0) ? "w" : "a";
     LogOpenedThisRun = true;
-    std::string path = resolve_existing(LogPath);
+    std::string path = resolve_existing(run_paths().log);
     ReportFile = open_buffered(path, mode, ReportBuffer, sizeof ReportBuffer, NO_LINK);
     ReportFileIsLog = true;
     int error;
     if (ReportFile) {
         bool ok = write_header_lines({
             "\n\n" + SEPARATOR + "\n\n\n",
-            "DATABASE:  " + DatabasePath + "\n",
+            "DATABASE:  " + run_paths().database + "\n",
             "FUNCTION:  " + function + "\n",
             "    FILE:  " + file + "\n",
             "    TIME:  " + report_time_text() + "\n",
@@ -273,7 +273,7 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         if (ok) return 0;
         error = errno;
         close_quietly();
-        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", LogPath.c_str());
+        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", run_paths().log.c_str());
     } else {
         error = errno;
         show_message("** ERROR ** Unable to open log file for writing.\r\n");

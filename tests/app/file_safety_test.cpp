@@ -13,7 +13,8 @@
 #include "app/startup.h"
 #include "platform/files.h"
 #include "support/scripted_console.h"
-#include "support/session.h"
+#include "support/program_run.h"
+#include "support/run_state.h"
 #include "ui/report.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(FileSafety, FirstSaveKeepsTheModeAndTheFileAndBacksUpBesideALinksTarget) {
     const Case cases[] = {{"the file itself", false}, {"a link to the file", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         const std::string real_dir = s.work.file("real");
         ASSERT_TRUE(make_directories(real_dir));
         const std::string file = c.through_link ? real_dir + "/GAME.DAT" : s.work.file("GAME.DAT");
@@ -92,7 +93,7 @@ TEST(FileSafety, ABackupThatIsAlreadyTheFileLeavesNoStrayName) {
 }
 
 TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
-    Session s;
+    ProgramRun s;
     ASSERT_EQ(::mkfifo(s.work.file("PIPE.DAT").c_str(), 0600), 0);
     EXPECT_EQ(s.run({"pipe"}, ""), 3);
     EXPECT_TRUE(has(script::transcript(),
@@ -100,14 +101,14 @@ TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
                     "          : Not a regular file\r\n"))
         << script::transcript();
 
-    Session capture;
+    ProgramRun capture;
     ASSERT_EQ(::mkfifo(capture.work.file("PIPE.TXT").c_str(), 0600), 0);
     capture.run({"new"}, CREATE + "e" + ENTER + "pipe.txt" + ENTER + ENTER + LEAVE);
     std::string t = script::transcript();
     EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n"))
         << t;
 
-    Session zero;
+    ProgramRun zero;
     zero.run({"new"}, CREATE + "e" + ENTER + "/dev/zero" + ENTER + ENTER + LEAVE);
     t = script::transcript();
     EXPECT_TRUE(has(t, "** ERROR ** Unable to open file.\r\n          : Not a regular file\r\n"))
@@ -115,7 +116,7 @@ TEST(FileSafety, AFifoOrADeviceIsRefusedWithoutWaiting) {
 }
 
 TEST(FileSafety, AConfigurationFifoLeavesTheDefaults) {
-    Session s;
+    ProgramRun s;
     ASSERT_TRUE(make_directories(s.config.path() + "/orbiteer"));
     ASSERT_EQ(::mkfifo(s.config_file().c_str(), 0600), 0);
     s.run({"new"}, CREATE + LEAVE);
@@ -128,7 +129,7 @@ TEST(FileSafety, AConfigurationFifoLeavesTheDefaults) {
 }
 
 TEST(FileSafety, AReportFileThatIsALinkIsNotWrittenThrough) {
-    Session s;
+    ProgramRun s;
     const std::string other = s.work.file("OTHER.TXT");
     write_file_text(other, "the user's own file\n");
     ASSERT_EQ(::symlink(other.c_str(), s.work.file("NEW.RPT").c_str()), 0);
@@ -144,7 +145,7 @@ TEST(FileSafety, AReportFileThatIsALinkIsNotWrittenThrough) {
 }
 
 TEST(FileSafety, EscStopsALongExtractionAndKeepsItsLog) {
-    Session s;
+    ProgramRun s;
     write_file_text(s.work.file("CAPTURE.TXT"), junk_lines(20000));
     s.run({"new"}, CREATE + "e" + ENTER + ENTER + ESC + ENTER + LEAVE);
     std::string t = script::transcript();
@@ -156,7 +157,7 @@ TEST(FileSafety, EscStopsALongExtractionAndKeepsItsLog) {
 }
 
 TEST(FileSafety, OtherKeysTypedDuringAnExtractionAreLeftForThePrompts) {
-    Session s;
+    ProgramRun s;
     write_file_text(s.work.file("CAPTURE.TXT"), junk_lines(9000));
     s.run({"new"}, CREATE + "e" + ENTER + ENTER + ENTER + LEAVE);
     std::string t = script::transcript();
@@ -165,7 +166,7 @@ TEST(FileSafety, OtherKeysTypedDuringAnExtractionAreLeftForThePrompts) {
 }
 
 TEST(FileSafety, ALogThatIsTheCaptureOrALinkIsNotWritten) {
-    Session same;
+    ProgramRun same;
     const std::string capture = junk_lines(3);
     write_file_text(same.work.file("NEW.LOG"), capture);
     same.run({"new"}, CREATE + "e" + ENTER + "new.log" + ENTER + ENTER + LEAVE);
@@ -177,7 +178,7 @@ TEST(FileSafety, ALogThatIsTheCaptureOrALinkIsNotWritten) {
     EXPECT_TRUE(has(t, "(   4)  END OF FILE\r\n")) << t;
     EXPECT_EQ(read_file_text(same.work.file("NEW.LOG")), capture);
 
-    Session linked;
+    ProgramRun linked;
     const std::string other = linked.work.file("OTHER.TXT");
     write_file_text(other, "the user's own file\n");
     ASSERT_EQ(::symlink(other.c_str(), linked.work.file("NEW.LOG").c_str()), 0);
@@ -194,14 +195,13 @@ TEST(FileSafety, ALogThatIsTheCaptureOrALinkIsNotWritten) {
 
 TEST(FileSafety, ControlCharactersReachTheLogAndReportFilesVisibly) {
     TempDir dir;
-    reset_run_state();
-    script::reset();
-    DatabasePath = dir.file("GAME.DAT");
-    LogPath = dir.file("GAME.LOG");
+    fresh_run();
+    active_session().paths.database = dir.file("GAME.DAT");
+    active_session().paths.log = dir.file("GAME.LOG");
     ASSERT_EQ(begin_log("Test", "CAPTURE.TXT"), 0);
     report_write("a\x1b[31mb\x07\tc\x7f\r\n");
     end_report(false);
-    std::string log = read_file_text(LogPath);
+    std::string log = read_file_text(active_session().paths.log);
     EXPECT_TRUE(has(log, "\na^[[31mb^G\tc^?\n")) << log;
     // The screen got the text as it was: the console shows no control character raw.
     EXPECT_TRUE(has(script::transcript(), "a\x1b[31mb\x07\tc\x7f\r\n"));

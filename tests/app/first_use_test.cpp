@@ -9,7 +9,7 @@
 #include "app/options.h"
 #include "platform/files.h"
 #include "support/scripted_console.h"
-#include "support/session.h"
+#include "support/program_run.h"
 #include "ui/pager.h"
 
 namespace {
@@ -72,7 +72,7 @@ TEST(Interrupted, CtrlCAsksWhetherToSaveWhatChanged) {
     };
     for (const Case& c : {Case{"n", false}, Case{"y", true}}) {
         SCOPED_TRACE(c.answer);
-        Session s;
+        ProgramRun s;
         const std::vector<uint8_t> original = changed_database();
         write_file_bytes(s.work.file("GAME.DAT"), original);
         script::reset();
@@ -89,7 +89,7 @@ TEST(Interrupted, CtrlCAsksWhetherToSaveWhatChanged) {
 }
 
 TEST(Interrupted, ASecondCtrlCEndsWithoutSaving) {
-    Session s;
+    ProgramRun s;
     const std::vector<uint8_t> original = changed_database();
     write_file_bytes(s.work.file("GAME.DAT"), original);
     script::reset();
@@ -103,7 +103,7 @@ TEST(Interrupted, ASecondCtrlCEndsWithoutSaving) {
 TEST(Interrupted, AHangUpOrARequestToEndWritesTheSideFileOnly) {
     for (int signal : {SIGHUP, SIGTERM}) {
         SCOPED_TRACE(signal);
-        Session s;
+        ProgramRun s;
         const std::vector<uint8_t> original = changed_database();
         write_file_bytes(s.work.file("GAME.DAT"), original);
         script::reset();
@@ -118,7 +118,7 @@ TEST(Interrupted, AHangUpOrARequestToEndWritesTheSideFileOnly) {
         EXPECT_TRUE(has(script::transcript(), "The unsaved database was written to GAME.SAV."));
     }
     // Nothing unsaved: no side file.
-    Session s;
+    ProgramRun s;
     write_file_bytes(s.work.file("GAME.DAT"), database_file_bytes(fresh_image()));
     script::reset();
     script::keys(ENTER);
@@ -128,7 +128,7 @@ TEST(Interrupted, AHangUpOrARequestToEndWritesTheSideFileOnly) {
 }
 
 TEST(Interrupted, AnExtractionStoppedByCtrlCKeepsItsLogWhole) {
-    Session s;
+    ProgramRun s;
     std::string capture;
     for (int i = 0; i < 9000; ++i) capture += "nothing of the game here\n";
     write_file_text(s.work.file("CAPTURE.TXT"), capture);
@@ -142,7 +142,7 @@ TEST(Interrupted, AnExtractionStoppedByCtrlCKeepsItsLogWhole) {
 }
 
 TEST(WindowSize, AResizeRedrawsTheMenuAndSetsThePageHeight) {
-    Session s;
+    ProgramRun s;
     script::reset();
     script::keys("y" + ENTER + ENTER + "q" + ENTER + "*");
     script::resize(100, 40);
@@ -163,7 +163,7 @@ TEST(WindowSize, ATooSmallWindowGetsOneLineAndTheProgramGoesOn) {
     EXPECT_EQ(window_size_warning(100, 40), "");
     EXPECT_EQ(window_size_warning(60, 15), "Window 60x15: ORBITEER needs at least 80x23.");
     EXPECT_EQ(window_size_warning(79, 25), "Window 79x25: ORBITEER needs at least 80x23.");
-    Session s;
+    ProgramRun s;
     script::reset();
     script::keys("y" + ENTER + ENTER + "q" + ENTER);
     script::resize(60, 15);
@@ -174,7 +174,7 @@ TEST(WindowSize, ATooSmallWindowGetsOneLineAndTheProgramGoesOn) {
 }
 
 TEST(Names, ADirectoryIsNoDataFile) {
-    Session s;
+    ProgramRun s;
     ASSERT_TRUE(make_directories(s.work.file("games")));
     ASSERT_TRUE(make_directories(s.work.file("old.dat")));
     struct Case {
@@ -195,7 +195,7 @@ TEST(Names, ADirectoryIsNoDataFile) {
 }
 
 TEST(Names, AReportFileNamedLikeADirectoryIsRefused) {
-    Session s;
+    ProgramRun s;
     ASSERT_TRUE(make_directories(s.work.file("reports")));
     s.run({"new"}, "y" + ENTER + ENTER + "q" + ENTER + "*d" + ENTER + "reports" + ENTER + "n" +
                        ENTER + "x" + ENTER);

@@ -5,7 +5,7 @@
 #include "database/dbfile.h"
 #include "platform/files.h"
 #include "support/file_limit.h"
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 const std::string ENTER = "\r";
 
 TEST(Startup, BannerAndNamePrompt) {
-    Session s;
+    ProgramRun s;
     s.run({}, "nope" + ENTER + "n" + ENTER);
     EXPECT_EQ(s.exit_code, 1);
     std::string t = script::transcript();
@@ -49,10 +49,10 @@ TEST(Startup, NameDialogue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Session s;
+        ProgramRun s;
         s.run({}, std::string(c.typed) + ENTER + "n" + ENTER);
         EXPECT_EQ(s.exit_code, 1);
-        EXPECT_EQ(DatabasePath, c.path);
+        EXPECT_EQ(active_session().paths.database, c.path);
         bool warned = script::transcript().find(
                           "WARNING: Incorrect extension for data file, using \".DAT\".\r\n") !=
                       std::string::npos;
@@ -61,16 +61,16 @@ TEST(Startup, NameDialogue) {
 }
 
 TEST(Startup, CommandLineNameSkipsThePromptAndNamesTheOtherFiles) {
-    Session s;
+    ProgramRun s;
     std::string long_dir(120, 'd');  // longer than the prompt's limit of 79 characters
     s.run({long_dir + "/My.Dat"}, "n" + ENTER);
     EXPECT_EQ(s.exit_code, 1);
     EXPECT_EQ(script::transcript().find("Input name of data file"), std::string::npos);
-    EXPECT_EQ(DatabasePath, long_dir + "/MY.DAT");
+    EXPECT_EQ(active_session().paths.database, long_dir + "/MY.DAT");
 }
 
 TEST(Startup, NewDatabaseRunsModifyMenuFirstAndSavesNothingUnchanged) {
-    Session s;
+    ProgramRun s;
     s.run({"fresh"}, "y" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
@@ -84,12 +84,12 @@ TEST(Startup, NewDatabaseRunsModifyMenuFirstAndSavesNothingUnchanged) {
     EXPECT_LT(modify, top);
     EXPECT_EQ(t.find("Save to disk?"), std::string::npos);
     EXPECT_FALSE(file_exists(s.work.file("FRESH.DAT")));
-    EXPECT_EQ(LogPath, "FRESH.LOG");
-    EXPECT_EQ(CustomReportsPath, "FRESH.CUS");
+    EXPECT_EQ(active_session().paths.log, "FRESH.LOG");
+    EXPECT_EQ(active_session().paths.custom_reports, "FRESH.CUS");
 }
 
 TEST(Startup, LoadsAnExistingFileFoundWithoutRegardToCase) {
-    Session s;
+    ProgramRun s;
     Database image = fresh_image();
     image.header.planets = 7;
     write_file_bytes(s.work.file("mine.dat"), database_file_bytes(image, {{5, "five"}}));
@@ -99,11 +99,11 @@ TEST(Startup, LoadsAnExistingFileFoundWithoutRegardToCase) {
     EXPECT_NE(t.find("Loading database: MINE.DAT\r\nLoad complete.\r\n\n"), std::string::npos) << t;
     // The top-level menu comes at once for a loaded database.
     EXPECT_EQ(t.find("Modify Database Menu:"), std::string::npos);
-    EXPECT_EQ(BackupState, 1);
+    EXPECT_EQ(active_session().backup, 1);
 }
 
 TEST(Startup, OldFormatIsConvertedAndOfferedForSavingWithBackup) {
-    Session s;
+    ProgramRun s;
     Database image = fresh_image();
     image.header.format_version = 1.0f;
     auto bytes = database_file_bytes(image, {{9, "nine"}, {3, "three"}});
@@ -128,7 +128,7 @@ TEST(Startup, OldFormatIsConvertedAndOfferedForSavingWithBackup) {
 }
 
 TEST(Startup, DecliningTheSaveAtExitEndsWithoutWriting) {
-    Session s;
+    ProgramRun s;
     Database image = fresh_image();
     image.header.format_version = 1.0f;
     auto bytes = database_file_bytes(image);
@@ -140,7 +140,7 @@ TEST(Startup, DecliningTheSaveAtExitEndsWithoutWriting) {
 }
 
 TEST(Startup, FailedSaveAtExitReturnsToTheMenuInsteadOfLosingTheWork) {
-    Session s;
+    ProgramRun s;
     Database image = fresh_image();
     image.header.format_version = 1.0f;  // converted on loading, so there is work to save
     auto bytes = database_file_bytes(image);

@@ -3,7 +3,7 @@
 
 #include "platform/files.h"
 #include "support/fixed_clock.h"
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ const char* const NEW_SUMMARY =
     "Twarp to toll ftr:  NO\n";
 
 TEST(Summary, NewDatabaseOnTheScreen) {
-    Session s;
+    ProgramRun s;
     s.run({"new"}, CREATE + "d" + ENTER + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript_plain();
@@ -44,7 +44,7 @@ TEST(Summary, NewDatabaseOnTheScreen) {
 }
 
 TEST(Summary, IntoNewAndAppendedReportFiles) {
-    Session s;
+    ProgramRun s;
     test_clock::set(1993, 3, 15, 14, 5);
     // The first run writes the default report file, the second appends to it.
     s.run({"new"}, CREATE + "*d" + ENTER + ENTER + ENTER + "x" + ENTER);
@@ -68,7 +68,7 @@ TEST(Summary, IntoNewAndAppendedReportFiles) {
 }
 
 TEST(Summary, ReservedExtensionsAreRefusedAndANameWithoutOneIsKept) {
-    Session s;
+    ProgramRun s;
     s.run({"new"}, CREATE + "*d" + ENTER + "report.dat" + ENTER + "REPORT.Cfk" + ENTER + "myrep" +
                        ENTER + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
@@ -84,7 +84,7 @@ TEST(Summary, ReservedExtensionsAreRefusedAndANameWithoutOneIsKept) {
 }
 
 TEST(Summary, QuitAtTheFileQuestionShowsNothingAndDoesNotPause) {
-    Session s;
+    ProgramRun s;
     write_file_text(s.work.file("NEW.RPT"), "old\n");
     s.run({"new"}, CREATE + "*d" + ENTER + ENTER + "q" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
@@ -95,7 +95,7 @@ TEST(Summary, QuitAtTheFileQuestionShowsNothingAndDoesNotPause) {
 }
 
 TEST(Summary, UnwritableReportFileLeavesTheChoiceToGoOn) {
-    Session s;
+    ProgramRun s;
     // A directory cannot be opened for writing, not even by root.
     ASSERT_TRUE(make_directories(s.work.file("ADIR")));
     s.run({"new"}, CREATE + "*d" + ENTER + "adir" + ENTER + "y" + ENTER + ENTER + "x" + ENTER);
@@ -111,7 +111,7 @@ TEST(Summary, UnwritableReportFileLeavesTheChoiceToGoOn) {
 
 TEST(Summary, FullDiskAtTheHeaderRunsOneErrorPath) {
     if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    Session s;
+    ProgramRun s;
     s.run({"new"},
           CREATE + "*d" + ENTER + "/dev/full" + ENTER + "o" + ENTER + "n" + ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);

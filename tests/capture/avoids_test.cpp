@@ -5,6 +5,7 @@
 #include <string>
 
 #include "capture/capture_fixture.h"
+#include "session/session.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(AvoidExtraction, TheListReplacesTheAvoids) {
               "(   4)    Avoid list.  Found 4 avoids.\n"
               "(   5)  END OF FILE\n");
     EXPECT_EQ(avoided(), (std::set<int>{7, 50, 200, 1000}));
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
 }
 
 TEST_F(AvoidExtraction, ALongListIsReadAcrossItsPieces) {

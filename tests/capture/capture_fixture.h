@@ -46,8 +46,8 @@ protected:
     void fresh() {
         fresh_run_with_database();
         ScreenRows = UINT16_MAX;  // no pauses unless a test wants them
-        DatabasePath = dir.file("GAME.DAT");
-        LogPath = dir.file("GAME.LOG");
+        active_session().paths.database = dir.file("GAME.DAT");
+        active_session().paths.log = dir.file("GAME.LOG");
     }
     // Extracts text as a capture file and returns the listing as the screen got it, without
     // its header lines and with "\r" removed. keys answer the pauses of a test that set a

@@ -11,6 +11,7 @@
 #include "capture/extract.h"
 #include "database/universe.h"
 #include "support/fixed_clock.h"
+#include "session/session.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(Extraction, EachScreenChangesAndCountsItsKindOfData) {
         c.check(own.u);
     }
     // Nothing of it reached the run's own database.
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
 }
 
 // How an extraction ends: read to the end, stopped by the sink between two lines, cut short by

@@ -1,5 +1,6 @@
 // The computer's interrogation mode: sector listings (warps) and port listings.
 #include "capture/capture_fixture.h"
+#include "session/session.h"
 
 #include <vector>
 
@@ -39,7 +40,7 @@ TEST_F(Interrogation, CompleteSectorListing) {
         ASSERT_EQ(sector(i).warp_count, 2);
         ASSERT_TRUE(sector(i).flags & SF_EXPLORED);
     }
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     EXPECT_FALSE(dead_ends_valid(*MainDatabase));
     // The log holds the same listing.
     std::string log = read_file_text(dir.file("GAME.LOG"));

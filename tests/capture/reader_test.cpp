@@ -5,6 +5,7 @@
 #include "capture/reader.h"
 #include "capture/source.h"
 #include "platform/files.h"
+#include "session/session.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(Reader, HeaderGoesToTheScreenInWhiteAndTheLogGetsTheListing) {
     EXPECT_NE(log.find("    FILE:  " + dir.file("CAPTURE.TXT") + "\n"), std::string::npos);
     EXPECT_NE(log.find("------  ------"), std::string::npos);
     EXPECT_EQ(log.substr(log.size() - 20), "(   2)  END OF FILE\n");
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
 }
 
 TEST_F(Reader, PiecesAndLineNumbers) {

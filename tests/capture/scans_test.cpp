@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture/capture_fixture.h"
+#include "session/session.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ TEST_F(ScanExtraction, FighterScanReplacesTheDeployment) {
         EXPECT_EQ(sector(e.sector).fighter_mode, e.mode);
     }
     EXPECT_EQ(fighters_known(*MainDatabase), 1);
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     EXPECT_NE(script::transcript().find("(   2)  Found deployed fighter scan.\r\n"),
               std::string::npos);
     // The log holds the same listing.
-    EXPECT_NE(read_file_text(LogPath).find(RULE + listing), std::string::npos);
+    EXPECT_NE(read_file_text(active_session().paths.log).find(RULE + listing), std::string::npos);
 }
 
 TEST_F(ScanExtraction, NoFightersDeployedClearsEverySector) {

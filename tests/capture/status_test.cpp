@@ -7,6 +7,7 @@
 
 #include "capture/capture_fixture.h"
 #include "support/fixed_clock.h"
+#include "session/session.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(StatusExtraction, WholeScreen) {
     EXPECT_EQ(text(h.next_clear), "2005-12-21");
     EXPECT_EQ(text(h.last_clear), "2005-12-7");
     EXPECT_TRUE(sector(345).flags & SF_STARDOCK);
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
 }
 
 TEST_F(StatusExtraction, MaintenanceCycle) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const std::string DEFAULTS_USED = "Using default configuration information.\r\n"
 const std::string MENU_PAUSE = "Paused.  Press 'Enter' to return to the menu.";
 
 // A session whose database loads unchanged, so the end of the run asks nothing about it.
-struct ConfigSession : Session {
+struct ConfigSession : ProgramRun {
     ConfigSession() { write_file_bytes(work.file("DB.DAT"), database_file_bytes(fresh_image())); }
     // Runs with the keys that follow the start-up pause.
     int run_keys(const std::string& keys) { return run({"db"}, ENTER + keys); }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
-#include "support/session.h"
+#include "support/program_run.h"
 #include "support/test_dirs.h"
 
 namespace {

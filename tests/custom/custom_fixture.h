@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "custom/report_set.h"
-#include "support/session.h"
+#include "support/program_run.h"
 #include "support/test_dirs.h"
 
 namespace custom_fixture {
@@ -40,7 +40,7 @@ inline void set_title(CustomReport& report, const char* title) {
 
 // A session on DB.DAT (a fresh image with the given ship flags), started with the keys that
 // follow the start-up pause.
-struct CustomSession : Session {
+struct CustomSession : ProgramRun {
     explicit CustomSession(uint16_t ship_flags = 0) {
         Database image = fresh_image();
         image.header.ship_flags = ship_flags;

@@ -18,11 +18,12 @@
 #include "support/scripted_console.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
 
 const MenuEntry EXECUTE_MENU[] = {
-    {'E', [] { return execute_custom_report(run_distances()); }, "* (E)xecute a report"},
+    {'E', [] { return execute_custom_report(active_session().distances); }, "* (E)xecute a report"},
     {'Q', nullptr, "  (Q)uit custom reports"},
     {0, nullptr, nullptr},
 };
@@ -80,19 +81,19 @@ class ExecuteTest : public PortsTest {
 public:
     void SetUp() override {
         PortsTest::SetUp();
-        reset_run_custom_book();
+        active_session().custom = CustomReportBook{};
     }
     // Runs a sector or single-port report from the start sector; the keys are typed ahead.
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
         ContinuousOutput = false;
-        const int result = run_sector_report(run_distances(), r, start);
+        const int result = run_sector_report(active_session().distances, r, start);
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
         ContinuousOutput = false;
-        const int result = run_paired_report(run_distances(), r, start);
+        const int result = run_paired_report(active_session().distances, r, start);
         end_report(true);
         return result;
     }
@@ -365,7 +366,7 @@ TEST_F(SectorRuns, OrdersAndDistanceBounds) {
 
 TEST_F(SectorRuns, NothingFoundStillMakesAReport) {
     // Into the report file as well: the report says it found nothing.
-    custom_slot(run_custom_book().set, 1) = mined(SORT_BY_SECTOR, 6, 254);
+    custom_slot(active_session().custom.set, 1) = mined(SORT_BY_SECTOR, 6, 254);
     script::keys("*e\r1\r1\r\r\rq\r");
     run_menu("Custom Reports Menu:", EXECUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
@@ -383,7 +384,7 @@ TEST_F(SectorRuns, NothingFoundStillMakesAReport) {
 TEST_F(SectorRuns, TranswarpConsidered) {
     deploy({SECTOR_COUNT});
     transwarp_drive(true);
-    notify_fighters_changed();
+    main_universe().changed(CHANGE_FIGHTERS);
     CustomReport r = mined(SORT_BY_TURNS);
     r.options = CR_TWARP;
     note(3, "Pirates");
@@ -465,7 +466,7 @@ TEST_F(SectorRuns, EscStopsTheTranswarpComputationBehindOtherKeys) {
     script::reset();
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(run_sector_report(run_distances(), r, 1), RunInterrupted);
+    EXPECT_THROW(run_sector_report(active_session().distances, r, 1), RunInterrupted);
 }
 
 TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
@@ -476,7 +477,7 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     ContinuousOutput = true;
-    EXPECT_EQ(run_sector_report(run_distances(), r, SECTOR_COUNT), 1);
+    EXPECT_EQ(run_sector_report(active_session().distances, r, SECTOR_COUNT), 1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
     EXPECT_EQ(rows[0], std::to_string(SECTOR_COUNT) + ":0");
@@ -485,8 +486,8 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
 }
 
 TEST_F(SectorRuns, IntoAReportFileThroughTheMenu) {
-    custom_slot(run_custom_book().set, 2) = mined(SORT_BY_DISTANCE, 0, 2);
-    std::strcpy(custom_slot(run_custom_book().set, 2).title, "Mined sectors");
+    custom_slot(active_session().custom.set, 2) = mined(SORT_BY_DISTANCE, 0, 2);
+    std::strcpy(custom_slot(active_session().custom.set, 2).title, "Mined sectors");
     script::keys("*e\r2\r1\r\r\rq\r");
     run_menu("Custom Reports Menu:", EXECUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
@@ -498,7 +499,7 @@ TEST_F(SectorRuns, IntoAReportFileThroughTheMenu) {
             " ---- --- ----------------- -------------------------------------------------\n"
             "    1   0 . . . M .. ... .. \n"
             "    3   2 . . . M .. ... .. \n");
-    EXPECT_EQ(run_custom_book().current, 2);
+    EXPECT_EQ(active_session().custom.current, 2);
     EXPECT_NE(script::transcript().find("Paused.  Press 'Enter' to return to the menu."),
               std::string::npos);
 }
@@ -519,7 +520,7 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     ScreenRows = 24;
     script::hold();  // the answers are typed when "More?" asks, not during the computation
     script::keys("y\rn\r");
-    EXPECT_EQ(run_sector_report(run_distances(), r, 1), 0);
+    EXPECT_EQ(run_sector_report(active_session().distances, r, 1), 0);
     end_report(true);
     const std::string out = script::transcript_plain();
     const size_t first = out.find("More? [Y/n/c] Y");
@@ -616,7 +617,7 @@ TEST_F(PairedRuns, TranswarpTurnsCountForTheMaximum) {
     // Fighters in 50: X is one jump away; Y (2 hops) would take 4 turns by a jump.
     deploy({50});
     transwarp_drive(true);
-    notify_fighters_changed();
+    main_universe().changed(CHANGE_FIGHTERS);
     CustomReport r = open_report(CR_PAIRED_PORTS);
     r.max_turns = 1;
     EXPECT_EQ(paired_run(r, 1), 1);
@@ -642,8 +643,8 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     changed();
     CustomReport r = open_report(CR_SECTOR);
     r.min_mines = 1;
-    custom_slot(run_custom_book().set, 4) = r;
-    const CustomReportSet before = run_custom_book().set;
+    custom_slot(active_session().custom.set, 4) = r;
+    const CustomReportSet before = active_session().custom.set;
     struct Case {
         const char* what;
         std::string keys;
@@ -658,7 +659,7 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        EXPECT_EQ(run([] { return execute_custom_report(run_distances()); }, c.keys), c.result);
+        EXPECT_EQ(run([] { return execute_custom_report(active_session().distances); }, c.keys), c.result);
         const std::string t = script::transcript_plain();
         EXPECT_NE(t.find("Custom reports:\n\n"), std::string::npos);
         EXPECT_NE(t.find("Select report number to execute or 0 to abort [0/4]"), std::string::npos)
@@ -666,9 +667,9 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
         EXPECT_EQ(listed(t).size(), c.rows);
     }
     EXPECT_NE(script::transcript().find("Enter sector number or 0 to abort"), std::string::npos);
-    EXPECT_EQ(run_custom_book().current, 4);
-    EXPECT_EQ(std::memcmp(&before, &run_custom_book().set, sizeof before), 0) << "a run changes no report";
-    EXPECT_FALSE(run_custom_book().modified);
+    EXPECT_EQ(active_session().custom.current, 4);
+    EXPECT_EQ(std::memcmp(&before, &active_session().custom.set, sizeof before), 0) << "a run changes no report";
+    EXPECT_FALSE(active_session().custom.modified);
 }
 
 // A custom reports file from elsewhere with orders and pair types no report can hold: the load

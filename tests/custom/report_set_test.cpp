@@ -14,6 +14,7 @@
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
+#include "session/session.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(CustomReportFile, LoaderRefusalsAndAcceptedVersions) {
             EXPECT_EQ(bytes_of(destination), before);  // a refused file changes nothing
         }
         // Only the program's own file is backed up.
-        EXPECT_EQ(run_custom_book().backup, BACKUP_NOT_DUE);
+        EXPECT_EQ(active_session().custom.backup, BACKUP_NOT_DUE);
     }
 }
 

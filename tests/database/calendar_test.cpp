@@ -199,13 +199,13 @@ TEST_F(BustedCycle, Cases) {
         h.last_clear = c.last;
         h.next_clear = c.next;
         for (size_t i = 0; i < c.busts.size(); ++i) bust(uint16_t(i + 1), c.busts[i]);
-        show_busted_cycle();
+        show_busted_cycle(active_session());
         EXPECT_EQ(script::transcript(), c.messages);
         EXPECT_EQ(text(h.last_clear), text(c.new_last));
         EXPECT_EQ(text(h.next_clear), text(c.new_next));
         for (size_t i = 0; i < c.kept.size(); ++i)
             EXPECT_EQ(busted(uint16_t(i + 1)), c.kept[i]) << "sector " << i + 1;
-        EXPECT_EQ(DatabaseModified, c.modified);
+        EXPECT_EQ(main_universe().modified(), c.modified);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(BustedCycle, MaintenanceMessagesAreLightCyan) {
     test_clock::set(1993, 1, 20);
     MainDatabase->header.next_clear = date(1993, 1, 1);
     bust(7, date(1992, 12, 1));
-    show_busted_cycle();
+    show_busted_cycle(active_session());
     EXPECT_EQ(script::written_in(LIGHTCYAN),
               "On 01/15 game maintenance cleared the port records of busted names.\r\n"
               "Cleared 1 busted flags in database.\r\n");

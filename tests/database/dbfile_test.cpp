@@ -17,7 +17,7 @@
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "support/session.h"
+#include "support/program_run.h"
 #include "ui/file_dialogue.h"
 
 namespace {
@@ -66,7 +66,7 @@ protected:
 
     void SetUp() override {
         fresh_run_with_database();
-        DatabasePath = path;
+        active_session().paths.database = path;
     }
     void TearDown() override { fresh_run(); }
 };
@@ -159,22 +159,22 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         if (!c.missing) write_file_text(path, std::string(c.bytes.begin(), c.bytes.end()));
         MainDatabase->header.planets = 77;
         const std::vector<uint8_t> before = image_bytes(*MainDatabase);
-        clear_notes(MainNotes);
-        MainNotes.slot[4] = "kept";
+        clear_notes(*MainNotes);
+        MainNotes->slot[4] = "kept";
 
-        EXPECT_EQ(load_database(path, *MainDatabase, MainNotes), 3);
+        EXPECT_EQ(load_main_database(active_session(), path), 3);
         EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n" + c.message);
         EXPECT_EQ(image_bytes(*MainDatabase), before);
         // A refused file leaves the notes as they were, like the image.
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            EXPECT_EQ(MainNotes.slot[i],
+            EXPECT_EQ(MainNotes->slot[i],
                       i == 4 ? std::optional<std::string>("kept") : std::nullopt);
         if (c.missing) {
             EXPECT_FALSE(std::filesystem::exists(path));
         } else {
             EXPECT_EQ(read_file_bytes(path), c.bytes);
         }
-        EXPECT_FALSE(DatabaseModified);
+        EXPECT_FALSE(main_universe().modified());
     }
 }
 
@@ -193,7 +193,8 @@ TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMain
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        reset_database_state();
+        active_session().backup = BACKUP_NOT_DUE;
+        main_universe().saved();
         Database image = fresh_image();
         image.header.format_version = c.version;
         summary_record(image).flags |= SF_DEAD_END;
@@ -202,8 +203,9 @@ TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMain
         Database second{};
         NoteTable second_notes;
         Database& target = c.main ? *MainDatabase : second;
-        NoteTable& notes = c.main ? MainNotes : second_notes;
-        ASSERT_EQ(load_database(path, target, notes), 0);
+        ASSERT_EQ(c.main ? load_main_database(active_session(), path)
+                         : load_database(path, second, second_notes),
+                  0);
         EXPECT_EQ(target.header.format_version, 1.1f);
         std::string t = script::transcript();
         std::string start = "Loading database: " + path + "\r\n";
@@ -213,8 +215,8 @@ TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMain
         EXPECT_EQ(t.substr(t.size() - 19), "\r\nLoad complete.\r\n\n");
         // Converting redoes the dead ends, and the result is offered for saving.
         EXPECT_TRUE(dead_ends_valid(target));
-        EXPECT_EQ(DatabaseModified, c.converted);
-        EXPECT_EQ(BackupState, c.main ? 1 : 0);
+        EXPECT_EQ(main_universe().modified(), c.converted);
+        EXPECT_EQ(active_session().backup, c.main ? 1 : 0);
     }
 }
 
@@ -237,11 +239,11 @@ TEST_F(DatabaseLoad, OddButSoundFilesLoad) {
         SCOPED_TRACE(c.what);
         script::reset();
         write_file_bytes(path, c.bytes);
-        ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
+        ASSERT_EQ(load_main_database(active_session(), path), 0);
         EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\nLoad complete.\r\n\n");
         EXPECT_EQ(image_bytes(*MainDatabase), first(c.bytes, IMAGE));
     }
-    EXPECT_EQ(MainNotes.slot[5], std::string(121, 'n'));
+    EXPECT_EQ(MainNotes->slot[5], std::string(121, 'n'));
 }
 
 TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
@@ -276,7 +278,7 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
     summary.dead_end_depth = 3;
     SectorRecord summary_before = summary;
     write_file_bytes(path, database_file_bytes(image));
-    DatabaseModified = false;
+    main_universe().saved();
 
     // Into a second image first: the repair alone, without the dead-end determination that
     // follows it for the main Database.
@@ -297,29 +299,29 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
     // The dead-end facts no longer fit the repaired warps.
     summary_before.flags = 0;
     EXPECT_EQ(std::memcmp(&second->sectors[0], &summary_before, sizeof summary_before), 0);
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
     // For the main Database they are determined again at once, and offered for saving.
     script::reset();
-    ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
+    ASSERT_EQ(load_main_database(active_session(), path), 0);
     EXPECT_NE(script::transcript().find("Determining dead end"), std::string::npos);
     EXPECT_TRUE(dead_ends_valid(*MainDatabase));
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
 }
 
 TEST_F(DatabaseLoad, LaterNoteReplacesEarlierAndSaveWritesThemInAscendingOrder) {
     write_file_bytes(path,
                      fresh_bytes({{9, "nine"}, {3, "three"}, {9, "NINE again"}, {1000, "last"}}));
-    ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
-    EXPECT_EQ(MainNotes.slot[9], "NINE again");
-    EXPECT_EQ(MainNotes.slot[3], "three");
-    EXPECT_EQ(MainNotes.slot[1000], "last");
+    ASSERT_EQ(load_main_database(active_session(), path), 0);
+    EXPECT_EQ(MainNotes->slot[9], "NINE again");
+    EXPECT_EQ(MainNotes->slot[3], "three");
+    EXPECT_EQ(MainNotes->slot[1000], "last");
 
     // A text longer than the note block is stored as much as fits, with its NUL.
-    MainNotes.slot[500] = std::string(130, 'x');
-    MainNotes.slot[2] = "";
-    DatabaseModified = true;
+    MainNotes->slot[500] = std::string(130, 'x');
+    MainNotes->slot[2] = "";
+    main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
-    ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+    ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
     EXPECT_EQ(read_file_bytes(path), fresh_bytes({{2, ""},
                                                   {3, "three"},
                                                   {9, "NINE again"},
@@ -329,50 +331,50 @@ TEST_F(DatabaseLoad, LaterNoteReplacesEarlierAndSaveWritesThemInAscendingOrder) 
 
 TEST_F(DatabaseSave, UnchangedOrDeclinedWritesNothing) {
     write_file_bytes(path, fresh_bytes());
-    BackupState = BACKUP_DUE;
-    EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), -1);
+    active_session().backup = BACKUP_DUE;
+    EXPECT_EQ(save_main_database(main_universe(), path, active_session().backup), -1);
     EXPECT_EQ(script::transcript(), "");
 
-    DatabaseModified = true;
+    main_universe().changed(CHANGE_OTHER);
     MainDatabase->header.planets = 9;
     script::keys("n\r");
-    EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), -1);
+    EXPECT_EQ(save_main_database(main_universe(), path, active_session().backup), -1);
     EXPECT_EQ(script::transcript(),
               "\r\nThe database has been modified.  Save to disk? [Y/n] N\r\n");
     EXPECT_EQ(read_file_bytes(path), fresh_bytes());
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"GAME.DAT"});
-    EXPECT_TRUE(DatabaseModified);
-    EXPECT_EQ(BackupState, 1);
+    EXPECT_TRUE(main_universe().modified());
+    EXPECT_EQ(active_session().backup, 1);
 }
 
 TEST_F(DatabaseSave, BackupIsMadeAtTheFirstSaveOnlyReplacingAnOldOne) {
     const std::vector<uint8_t> original = fresh_bytes({{4, "four"}});
     write_file_bytes(path, original);
     write_file_bytes(dir.file("GAME.BAK"), {'o', 'l', 'd'});
-    ASSERT_EQ(load_database(path, *MainDatabase, MainNotes), 0);
-    ASSERT_EQ(BackupState, 1);
+    ASSERT_EQ(load_main_database(active_session(), path), 0);
+    ASSERT_EQ(active_session().backup, 1);
 
     script::reset();
     MainDatabase->header.planets = 5;
-    DatabaseModified = true;
+    main_universe().changed(CHANGE_OTHER);
     script::keys("y\r");
-    ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+    ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
     EXPECT_EQ(script::transcript(),
               "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
               "First save this session.  Making backup.\r\n"
               "Removing old backup file.\r\n"
               "Renaming original data file for backup (.BAK)\r\n"
               "Saving data to disk.\r\nSave complete.\r\n");
-    EXPECT_EQ(BackupState, -1);
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_EQ(active_session().backup, -1);
+    EXPECT_FALSE(main_universe().modified());
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
     EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase, {{4, "four"}}));
 
     script::reset();
     MainDatabase->header.planets = 6;
-    DatabaseModified = true;
+    main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
-    ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+    ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
     EXPECT_EQ(script::transcript(),
               "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
               "Saving data to disk.\r\nSave complete.\r\n");
@@ -386,21 +388,21 @@ TEST_F(DatabaseSave, NewDatabaseNeverGetsABackup) {
         SCOPED_TRACE(round);
         script::reset();
         MainDatabase->header.planets = uint8_t(10 + round);
-        DatabaseModified = true;
+        main_universe().changed(CHANGE_OTHER);
         script::keys("\r");
-        ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+        ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
         EXPECT_EQ(script::transcript().find("backup"), std::string::npos) << script::transcript();
         EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
         EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"GAME.DAT"});
-        EXPECT_EQ(BackupState, 0);
+        EXPECT_EQ(active_session().backup, 0);
     }
 }
 
 TEST_F(DatabaseSave, FailedBackupRenameIsAWarningAndIsNotTriedAgain) {
-    BackupState = BACKUP_DUE;  // loaded, but the file has gone since
-    DatabaseModified = true;
+    active_session().backup = BACKUP_DUE;  // loaded, but the file has gone since
+    main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
-    ASSERT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+    ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
     EXPECT_EQ(script::transcript(),
               "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
               "First save this session.  Making backup.\r\n"
@@ -409,22 +411,22 @@ TEST_F(DatabaseSave, FailedBackupRenameIsAWarningAndIsNotTriedAgain) {
               "       : No such file or directory\r\n"
               "         Backup file not made.\r\n"
               "Saving data to disk.\r\nSave complete.\r\n");
-    EXPECT_EQ(BackupState, 0);
+    EXPECT_EQ(active_session().backup, 0);
     EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
 }
 
 TEST_F(DatabaseSave, OpenFailureSavesNothingAndKeepsTheChange) {
     const std::string nowhere = dir.file("missing/GAME.DAT");
-    DatabasePath = nowhere;
-    DatabaseModified = true;
+    active_session().paths.database = nowhere;
+    main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
-    EXPECT_EQ(save_database(nowhere, *MainDatabase, MainNotes), 3);
+    EXPECT_EQ(save_main_database(main_universe(), nowhere, active_session().backup), 3);
     EXPECT_EQ(script::transcript(),
               "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
               "** ERROR ** Unable to open the file for writing.\r\n"
               "          : No such file or directory\r\n"
               "DATA NOT SAVED.\r\n");
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
@@ -452,47 +454,47 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
         script::reset();
         write_file_bytes(path, original);
         write_file_bytes(dir.file("GAME.BAK"), {'b', 'a', 'k'});
-        clear_notes(MainNotes);
+        clear_notes(*MainNotes);
         if (c.many_notes) {
-            for (const auto& [sector, text] : many) MainNotes.slot[sector] = text;
+            for (const auto& [sector, text] : many) MainNotes->slot[sector] = text;
         } else {
-            MainNotes.slot[4] = "four";
+            MainNotes->slot[4] = "four";
         }
         MainDatabase->header.planets = 99;
-        BackupState = BACKUP_DONE;  // the backup of this run is made
-        DatabaseModified = true;
+        active_session().backup = BACKUP_DONE;  // the backup of this run is made
+        main_universe().changed(CHANGE_OTHER);
         script::keys("\r");
         int result;
         {
             FileSizeLimit limit(c.limit);
-            result = save_database(path, *MainDatabase, MainNotes);
+            result = save_main_database(main_universe(), path, active_session().backup);
         }
         EXPECT_EQ(result, 3);
         EXPECT_EQ(script::transcript(),
                   "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
                   "Saving data to disk.\r\n" +
                       c.message);
-        EXPECT_TRUE(DatabaseModified);
+        EXPECT_TRUE(main_universe().modified());
         EXPECT_EQ(read_file_bytes(path), original);
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.BAK", "GAME.DAT"}));
     }
     // With the limit gone the same save succeeds.
     script::reset();
     script::keys("\r");
-    EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
+    EXPECT_FALSE(main_universe().modified());
 }
 
 TEST_F(DatabaseSave, FailedFirstSaveLeavesTheFileInPlaceWithItsBackup) {
     const std::vector<uint8_t> original = fresh_bytes({{4, "four"}});
     write_file_bytes(path, original);
-    BackupState = BACKUP_DUE;  // loaded from this file: the first save backs it up
-    DatabaseModified = true;
+    active_session().backup = BACKUP_DUE;  // loaded from this file: the first save backs it up
+    main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
     int result;
     {
         FileSizeLimit limit(1000);
-        result = save_database(path, *MainDatabase, MainNotes);
+        result = save_main_database(main_universe(), path, active_session().backup);
     }
     EXPECT_EQ(result, 3);
     EXPECT_NE(script::transcript().find("Renaming original data file for backup (.BAK)\r\n"),
@@ -501,9 +503,9 @@ TEST_F(DatabaseSave, FailedFirstSaveLeavesTheFileInPlaceWithItsBackup) {
     EXPECT_EQ(read_file_bytes(path), original);
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.BAK", "GAME.DAT"}));
-    EXPECT_EQ(BackupState, BACKUP_DONE);
+    EXPECT_EQ(active_session().backup, BACKUP_DONE);
     script::keys("\r");
-    EXPECT_EQ(save_database(path, *MainDatabase, MainNotes), 0);
+    EXPECT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
     EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
 }

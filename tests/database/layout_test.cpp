@@ -9,7 +9,7 @@
 #include "database/dbfile.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "support/session.h"
+#include "support/program_run.h"
 #include "ui/file_dialogue.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST(DatabaseLayout, FileRoundTripKeepsEveryByte) {
               "Saving data to disk.\r\nSave complete.\r\n"
               "Loading database: " +
                   path + "\r\nLoad complete.\r\n\n");
-    EXPECT_EQ(BackupState, 0);  // a second image is no reason to back up the main file
+    EXPECT_EQ(active_session().backup, 0);  // a second image is no reason to back up the main file
     fresh_run();
 }
 

@@ -14,7 +14,8 @@
 #include "database/dbfile.h"
 #include "database/universe.h"
 #include "editing/exchange.h"
-#include "support/session.h"
+#include "support/program_run.h"
+#include "session/session.h"
 
 namespace exchange {
 
@@ -59,7 +60,7 @@ inline void set_port(Database& db, uint16_t sector, uint8_t port_class, uint16_t
     r.fuel_pct = r.organics_pct = r.equipment_pct = known ? 80 : 0;
 }
 
-inline void write_database_file(Session& s, const std::string& name, const Database& image,
+inline void write_database_file(ProgramRun& s, const std::string& name, const Database& image,
                                 const Notes& notes = {}) {
     write_file_bytes(s.work.file(name), database_file_bytes(image, notes));
 }
@@ -79,7 +80,7 @@ inline Loaded load(const std::string& path) {
 }
 
 // The exchange operations on the main universe of the run, as the menus and the batch mode call
-// them (the user's own file is DatabasePath).
+// them (the user's own file is active_session().paths.database).
 inline ExchangeResult import_twx(const std::string& path) {
     Universe u = main_universe();
     return ::import_twx(u, path);
@@ -89,10 +90,10 @@ inline ExchangeResult import_warpspec(const std::string& path) {
     return ::import_warpspec(u, path);
 }
 inline ExchangeResult export_twx(const std::string& path) {
-    return ::export_twx(main_universe(), path, DatabasePath);
+    return ::export_twx(main_universe(), path, active_session().paths.database);
 }
 inline ExchangeResult export_warpspec(const std::string& path) {
-    return ::export_warpspec(main_universe(), path, DatabasePath);
+    return ::export_warpspec(main_universe(), path, active_session().paths.database);
 }
 
 // From the start-up pause of an existing database into the Modify Database menu.

@@ -26,7 +26,7 @@ Database explored_universe() {
 }
 
 // Exports MINE.DAT from the menu in the format chosen (t or w) as name.
-void run_export(Session& s, const std::string& format, const std::string& name,
+void run_export(ProgramRun& s, const std::string& format, const std::string& name,
                 const std::string& answers = "") {
     s.run({"mine"}, into_modify_menu() + "x" + ENTER + format + ENTER + name + ENTER + answers +
                         ENTER + save_and_exit());
@@ -34,7 +34,7 @@ void run_export(Session& s, const std::string& format, const std::string& name,
 }
 
 // Imports name into MINE.DAT from the menu and saves.
-void run_import(Session& s, const std::string& name) {
+void run_import(ProgramRun& s, const std::string& name) {
     s.run({"mine"}, into_modify_menu() + "i" + ENTER + name + ENTER + ENTER + save_and_exit());
     ASSERT_EQ(s.exit_code, 0) << script::transcript();
 }
@@ -43,7 +43,7 @@ TEST(ExchangeMenu, TwxExportImportedIntoANewDatabase) {
     Database theirs_source = explored_universe();
     std::vector<uint8_t> exported;
     {
-        Session s;
+        ProgramRun s;
         write_database_file(s, "MINE.DAT", theirs_source);
         run_export(s, "t", "out.twx");
         const std::string t = script::transcript_plain();
@@ -60,7 +60,7 @@ TEST(ExchangeMenu, TwxExportImportedIntoANewDatabase) {
         exported = read_file_bytes(s.work.file("OUT.TWX"));
         EXPECT_EQ(exported.size(), TWX_FILE_SIZE);
     }
-    Session s;
+    ProgramRun s;
     write_database_file(s, "MINE.DAT", fresh_image());
     write_file_bytes(s.work.file("OUT.TWX"), exported);
     run_import(s, "out.twx");
@@ -92,7 +92,7 @@ TEST(ExchangeMenu, TwxExportImportedIntoANewDatabase) {
 }
 
 TEST(ExchangeMenu, WarpspecExportAndImport) {
-    Session s;
+    ProgramRun s;
     const Database mine = explored_universe();
     write_database_file(s, "MINE.DAT", mine);
     run_export(s, "w", "warps.txt");
@@ -130,7 +130,7 @@ TEST(ExchangeMenu, MistakesLeaveTheDatabaseAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         // The program's own save first: its dead-end facts and space lanes are then up to date.
         write_database_file(s, "MINE.DAT", explored_universe());
         s.run({"mine"}, into_modify_menu() + save_and_exit());
@@ -148,7 +148,7 @@ TEST(ExchangeMenu, MistakesLeaveTheDatabaseAsItWas) {
 }
 
 TEST(ExchangeMenu, ExportAsksBeforeReplacingAFileAndRefusesTheOwnDatabase) {
-    Session s;
+    ProgramRun s;
     write_database_file(s, "MINE.DAT", explored_universe());
     write_file_text(s.work.file("OLD.TWX"), "someone else's file");
     s.run({"mine"}, into_modify_menu() + "x" + ENTER + "t" + ENTER + "old.twx" + ENTER + "n" +
@@ -166,7 +166,7 @@ TEST(ExchangeMenu, ExportAsksBeforeReplacingAFileAndRefusesTheOwnDatabase) {
 }
 
 TEST(ExchangeMenu, WarningsPauseAtTheFullPageAndStayWhole) {
-    Session s;
+    ProgramRun s;
     Database mine = fresh_image();
     std::string list = ":\n";
     for (uint16_t i = 1; i <= 11; ++i) {
@@ -188,7 +188,7 @@ TEST(ExchangeMenu, WarningsPauseAtTheFullPageAndStayWhole) {
 }
 
 TEST(ExchangeMenu, NoNameReturnsAtOnce) {
-    Session s;
+    ProgramRun s;
     write_database_file(s, "MINE.DAT", fresh_image());
     s.run({"mine"},
           into_modify_menu() + "i" + ENTER + ENTER + "x" + ENTER + "q" + ENTER + save_and_exit());

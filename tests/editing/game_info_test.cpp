@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/dbfile.h"
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ Database game_image() {
     return image;
 }
 
-std::unique_ptr<Database> saved_image(Session& s, const char* name) {
+std::unique_ptr<Database> saved_image(ProgramRun& s, const char* name) {
     auto image = std::make_unique<Database>();
     auto notes = std::make_unique<NoteTable>();
     LoadResult r = read_database(s.work.file(name), *image, *notes);
@@ -52,7 +52,7 @@ struct GameCase {
 void run_game_cases(const std::vector<GameCase>& cases) {
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         Database image = game_image();
         if (c.stored) c.stored(image.header);
         write_file_bytes(s.work.file("GI.DAT"), database_file_bytes(image));
@@ -303,7 +303,7 @@ TEST(ShipInformation, TogglingTwiceRestoresAndLeavesTheStatisticsDate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_file_bytes(s.work.file("SH.DAT"), database_file_bytes(game_image()));
         const std::string toggle = "s\r" + std::string(1, c.key) + "\ry\r" + ENTER;
         // Once, saved on leaving the menu; then twice more in the next visit.
@@ -352,7 +352,7 @@ Database toll_universe() {
 }
 
 TEST(ShipInformation, PairedPortsFollowTheToggles) {
-    Session s;
+    ProgramRun s;
     write_file_bytes(s.work.file("TW.DAT"), database_file_bytes(toll_universe()));
     const std::string toggle_tolls = "m\rs\rf\ry\r" + ENTER + "q\ry\r" + ENTER;
     const std::string toggle_drive = "m\rs\rw\ry\r" + ENTER + "q\ry\r" + ENTER;

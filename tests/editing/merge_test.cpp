@@ -19,6 +19,7 @@
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ std::string merge_log(const std::string& warnings, const std::string& notes, int
 
 // Loads MINE.DAT, merges THEIRS.DAT (answers: the keys for the pauses and the note questions),
 // saves when asked and leaves.
-void run_merge(Session& s, const std::string& answers, const std::string& file = "THEIRS.DAT") {
+void run_merge(ProgramRun& s, const std::string& answers, const std::string& file = "THEIRS.DAT") {
     s.run({"mine"},
           into_modify_menu() + "t" + ENTER + file + ENTER + answers + ENTER + save_and_exit());
     ASSERT_EQ(s.exit_code, 0) << script::transcript();
 }
 
-std::string read_log(Session& s) { return read_file_text(s.work.file("MINE.LOG")); }
+std::string read_log(ProgramRun& s) { return read_file_text(s.work.file("MINE.LOG")); }
 
 // The user's own facts in a sector of theirs: none of them may reach the user's database.
 void their_own_facts(Database& db, uint16_t sector) {
@@ -142,7 +143,7 @@ const PortCase PORT_CASES[] = {
 };
 
 // Mine and theirs with every case above, their own facts in sector 300.
-void write_conflicts(Session& s, Database& mine, Database& theirs) {
+void write_conflicts(ProgramRun& s, Database& mine, Database& theirs) {
     mine = fresh_image();
     theirs = fresh_image();
     for (const WarpCase& c : WARP_CASES) {
@@ -163,7 +164,7 @@ void write_conflicts(Session& s, Database& mine, Database& theirs) {
 }
 
 TEST(Merge, OverlappingAndConflictingDatabases) {
-    Session s;
+    ProgramRun s;
     Database mine, theirs;
     write_conflicts(s, mine, theirs);
     // Eight warnings fill the page past the room for the first note: one pause before the notes.
@@ -226,7 +227,7 @@ TEST(Merge, OverlappingAndConflictingDatabases) {
 }
 
 TEST(Merge, IdenticalDatabasesFindNothingToCopyOrAsk) {
-    Session s;
+    ProgramRun s;
     Database mine, theirs;
     write_conflicts(s, mine, theirs);
     const Notes notes = {{5, "pirates here"}, {800, "home"}};
@@ -272,7 +273,7 @@ TEST(Merge, NotesOneByOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_database_file(s, "MINE.DAT", fresh_image(),
                             {{5, "same note"}, {6, "my note for six"}});
         write_database_file(s, "THEIRS.DAT", fresh_image(),
@@ -353,7 +354,7 @@ TEST(Merge, StardockAndClassZeroLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         Database mine = fresh_image(), theirs = fresh_image();
         c.mine(mine);
         c.theirs(theirs);
@@ -419,7 +420,7 @@ TEST(Merge, RefusedFilesChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_database_file(s, "MINE.DAT", fresh_image(), {{1, "mine"}});
         const std::vector<uint8_t> before = read_file_bytes(s.work.file("MINE.DAT"));
         if (c.exists) write_file_bytes(s.work.file("THEIRS.DAT"), c.bytes);
@@ -446,8 +447,8 @@ bool store_until_full(std::optional<std::string>& slot, const std::string& text)
 TEST(Merge, NoMemoryForANoteKeepsWhatWasCopied) {
     fresh_run_with_database();
     TempDir dir;
-    DatabasePath = "MINE.DAT";
-    LogPath = dir.file("MINE.LOG");
+    active_session().paths.database = "MINE.DAT";
+    active_session().paths.log = dir.file("MINE.LOG");
     const Database theirs = *MainDatabase;
     NoteTable their_notes;
     their_notes.slot[4] = "four";
@@ -469,7 +470,7 @@ TEST(Merge, NoMemoryForANoteKeepsWhatWasCopied) {
         o.replace(o.find("%s"), 2, text);
         return o;
     };
-    EXPECT_EQ(read_file_text(LogPath),
+    EXPECT_EQ(read_file_text(active_session().paths.log),
               merge_log("",
                         offered("4", "four") + "Copied their note.\n" + offered("5", "five") +
                             "** ERROR ** Unable to get memory.\n",
@@ -480,13 +481,13 @@ TEST(Merge, NoMemoryForANoteKeepsWhatWasCopied) {
     EXPECT_EQ(u.note(4), "four");
     EXPECT_FALSE(u.note(5));
     EXPECT_FALSE(u.note(6));
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     fresh_run();
 }
 
 // Their file under the name of my log: the merge reads it and leaves it as it was.
 TEST(Merge, TheirFileUnderTheLogsNameStaysAsItWas) {
-    Session s;
+    ProgramRun s;
     write_database_file(s, "MINE.DAT", fresh_image());
     Database theirs = fresh_image();
     set_warps(theirs, 2, {3}, true);
@@ -505,7 +506,7 @@ TEST(Merge, TheirFileUnderTheLogsNameStaysAsItWas) {
 
 // A page of warnings pauses before the warning that would not fit (the screen has 25 rows).
 TEST(Merge, WarningsPauseAtTheFullPage) {
-    Session s;
+    ProgramRun s;
     Database mine = fresh_image(), theirs = fresh_image();
     for (uint16_t i = 1; i <= 11; ++i) {
         set_warps(mine, uint16_t(10 * i), {1}, true);
@@ -546,25 +547,26 @@ TEST(Merge, CopiesTellTheirChanges) {
         auto theirs = std::make_unique<Database>(mine);
         if (c.their_shortcut) set_warps(*theirs, 1, {2, 3}, true);
         if (c.their_port) set_port(*theirs, 3, 2, SF_SELLS_ORGANICS, false);
-        notify_all_changed();
+        main_universe().changed(CHANGE_ALL);
+        main_universe().saved();
         DistanceEngine engine;
         ASSERT_EQ(engine.compute(main_universe(), 1, 0, true)[3].hops_from, 2);
         summary_record(mine).flags |= SF_DEAD_END;  // determined for these warps
-        const ChangeCounts before = Changes;
+        const ChangeCounts before = (*MainChanges);
 
         Universe u = main_universe();
         merge_sectors(u, *theirs);
         EXPECT_EQ(engine.compute(main_universe(), 1, 0, true)[3].hops_from, c.hops);
-        EXPECT_EQ(Changes.warps != before.warps, c.their_shortcut);
-        EXPECT_EQ(Changes.ports != before.ports, c.their_port);
-        EXPECT_EQ(DatabaseModified, c.their_shortcut || c.their_port);
+        EXPECT_EQ((*MainChanges).warps != before.warps, c.their_shortcut);
+        EXPECT_EQ((*MainChanges).ports != before.ports, c.their_port);
+        EXPECT_EQ(main_universe().modified(), c.their_shortcut || c.their_port);
         EXPECT_EQ(dead_ends_valid(mine), !c.their_shortcut);
     }
     fresh_run();
 }
 
 TEST(Merge, NoNameReturnsAtOnce) {
-    Session s;
+    ProgramRun s;
     write_database_file(s, "MINE.DAT", fresh_image());
     s.run({"mine"}, into_modify_menu() + "t" + ENTER + ENTER + save_and_exit());
     ASSERT_EQ(s.exit_code, 0);

@@ -11,7 +11,7 @@
 
 #include "database/dbfile.h"
 #include "platform/console.h"
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ const std::string SAVE_QUESTION = "The database has been modified.  Save to disk
 
 using Notes = std::vector<std::pair<uint16_t, std::string>>;
 
-void write_database(Session& s, const Notes& notes) {
+void write_database(ProgramRun& s, const Notes& notes) {
     write_file_bytes(s.work.file("NT.DAT"), database_file_bytes(fresh_image(), notes));
 }
 
 // The note of a sector as the saved file holds it.
-std::optional<std::string> saved_note(Session& s, uint16_t sector) {
+std::optional<std::string> saved_note(ProgramRun& s, uint16_t sector) {
     auto image = std::make_unique<Database>();
     auto notes = std::make_unique<NoteTable>();
     LoadResult r = read_database(s.work.file("NT.DAT"), *image, *notes);
@@ -118,7 +118,7 @@ TEST(Notes, EditFromBothMenus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         Notes notes;
         if (c.before) notes.push_back({5, *c.before});
         write_database(s, notes);
@@ -149,7 +149,7 @@ const Notes LISTED = {
 };
 
 TEST(Notes, ViewAndSearchIntoReportFiles) {
-    Session s;
+    ProgramRun s;
     write_database(s, LISTED);
     s.run({"nt"}, ENTER + "n\r" + "*v\r" + ENTER + ENTER +         // view into NT.RPT
                       "*s\r" + "DOCK\r" + ENTER + "o\r" + ENTER +  // search, overwriting it
@@ -171,7 +171,7 @@ TEST(Notes, ViewAndSearchIntoReportFiles) {
 }
 
 TEST(Notes, ViewIntoAFileWritesEveryNote) {
-    Session s;
+    ProgramRun s;
     write_database(s, LISTED);
     s.run({"nt"}, ENTER + "n\r" + "*v\r" + ENTER + ENTER + "q\rx\r");
     ASSERT_EQ(s.exit_code, 0);
@@ -182,7 +182,7 @@ TEST(Notes, ViewIntoAFileWritesEveryNote) {
 }
 
 TEST(Notes, SearchHighlightsAMatchAcrossTheWrap) {
-    Session s;
+    ProgramRun s;
     write_database(s, LISTED);
     s.run({"nt"}, ENTER + "n\r" + "s\r" + "DOCKYARD\r" + ENTER + "q\rx\r");
     ASSERT_EQ(s.exit_code, 0);
@@ -219,7 +219,7 @@ TEST(Notes, WithoutNotesOrMatches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_database(s, c.notes);
         s.run({"nt"}, ENTER + "n\r" + c.keys + "q\rx\r");
         ASSERT_EQ(s.exit_code, 0);
@@ -227,7 +227,7 @@ TEST(Notes, WithoutNotesOrMatches) {
         EXPECT_NE(script::transcript().find(c.shown), std::string::npos);
     }
     // An empty search text asks for nothing more and does not pause.
-    Session s;
+    ProgramRun s;
     write_database(s, LISTED);
     s.run({"nt"}, ENTER + "n\r" + "s\r" + ENTER + "q\rx\r");
     ASSERT_EQ(s.exit_code, 0);
@@ -252,7 +252,7 @@ TEST(Notes, LongListingPagesAtMore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_database(s, notes);
         s.run({"nt"}, ENTER + "n\r" + "*v\r" + ENTER + c.answers + "q\rx\r");
         ASSERT_EQ(s.exit_code, 0);
@@ -274,7 +274,7 @@ TEST(Notes, LongListingPagesAtMore) {
 }
 
 TEST(Notes, ControlCharactersOfALoadedNoteReachTheFileVisibly) {
-    Session s;
+    ProgramRun s;
     write_database(s, {{4, "red \x1b[31m alert\x07"}});
     s.run({"nt"}, ENTER + "n\r" + "*v\r" + ENTER + ENTER + "q\rx\r");
     ASSERT_EQ(s.exit_code, 0);

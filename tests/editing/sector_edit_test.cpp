@@ -9,7 +9,8 @@
 
 #include "database/database.h"
 #include "support/fixed_clock.h"
-#include "support/session.h"
+#include "support/program_run.h"
+#include "session/session.h"
 
 namespace {
 
@@ -50,17 +51,19 @@ struct Edited {
     int exit_code = -1;
     std::string transcript;
     std::vector<uint8_t> file;
+    ChangeCounts changes;  // of the run's session as the run left them
     std::unique_ptr<Database> saved = std::make_unique<Database>();
 };
 
 // Runs the program on the universe: the start-up pause, the Modify Database menu, the keys,
 // leaving the menu with the save and its pause, and the exit. The saved file is read back.
 Edited run_edit(const Database& image, const std::string& keys) {
-    Session s;
+    ProgramRun s;
     write_file_bytes(s.work.file("ED.DAT"), database_file_bytes(image));
     Edited e;
     e.exit_code = s.run({"ed"}, ENTER + "m" + ENTER + keys + answers({"q", "y", "", "x"}));
     e.transcript = script::transcript();
+    e.changes = *MainChanges;
     e.file = read_file_bytes(s.work.file("ED.DAT"));
     if (e.file.size() >= IMAGE_SIZE) std::memcpy(e.saved.get(), e.file.data(), IMAGE_SIZE);
     return e;
@@ -562,7 +565,7 @@ TEST(SectorEdit, BustedDatesWithinTheGamesCycle) {
 }
 
 TEST(SectorEdit, BustedDatesAcrossTheTurnOfTheYear) {
-    Session s;
+    ProgramRun s;
     write_file_bytes(s.work.file("ED.DAT"), database_file_bytes(base_universe()));
     test_clock::set(1993, 1, 5);
     s.run({"ed"}, ENTER + answers({"m", "b", "3", "12/21", "12/22", "y", "", "q", "y", "", "x"}));
@@ -608,13 +611,13 @@ ChangeCounts operator-(const ChangeCounts& a, const ChangeCounts& b) {
                         a.avoids - b.avoids};
 }
 
-// The change counts one run of the program on the universe adds.
+// The change counts one run of the program on the universe adds (each run has a session of its
+// own, whose counts start afresh).
 ChangeCounts counted(const std::string& keys, std::vector<uint8_t>* file = nullptr) {
-    const ChangeCounts before = Changes;
     Edited e = run_edit(base_universe(), keys);
     EXPECT_EQ(e.exit_code, 0) << e.transcript;
     if (file) *file = e.file;
-    return Changes - before;
+    return e.changes - ChangeCounts{};
 }
 
 TEST(SectorEdit, EveryEditorWritesOnlyWhenAskedToAndNotifiesWhatItChanged) {
@@ -668,7 +671,7 @@ TEST(SectorEdit, ARouteAskedBeforeAnEditIsWorkedOutAgainAfterIt) {
     const std::string route = answers({"r", "n", "1", "4", "n", "q"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_file_bytes(s.work.file("ED.DAT"), database_file_bytes(base_universe()));
         std::vector<std::string> keys = {"", "r", "n", "1", "4", "n", "q", "m"};
         keys.insert(keys.end(), c.edit.begin(), c.edit.end());

@@ -75,10 +75,10 @@ Database stripped_universe(bool busted) {
     return db;
 }
 
-void write_user(Session& s) { write_database_file(s, "MINE.DAT", user_universe(), USER_NOTES); }
+void write_user(ProgramRun& s) { write_database_file(s, "MINE.DAT", user_universe(), USER_NOTES); }
 
 // Loads MINE.DAT, opens the strip menu, types the keys there, quits it and leaves.
-void run_strip(Session& s, const std::string& keys) {
+void run_strip(ProgramRun& s, const std::string& keys) {
     s.run({"mine"}, into_modify_menu() + "o" + ENTER + keys + "q" + ENTER + save_and_exit());
     ASSERT_EQ(s.exit_code, 0) << script::transcript();
 }
@@ -86,7 +86,7 @@ void run_strip(Session& s, const std::string& keys) {
 std::string create(const std::string& name) { return "c" + ENTER + name + ENTER; }
 
 TEST(Strip, DefaultsLeaveOutTheUsersOwnFacts) {
-    Session s;
+    ProgramRun s;
     write_user(s);
     const std::vector<uint8_t> before = read_file_bytes(s.work.file("MINE.DAT"));
     run_strip(s, create("STRIP.DAT") + ENTER);
@@ -147,7 +147,7 @@ TEST(Strip, ChoicesOfNotesAndBustedDates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_user(s);
         run_strip(s, c.keys + create("STRIP.DAT") + c.answers + ENTER);
         EXPECT_EQ(read_file_bytes(s.work.file("STRIP.DAT")),
@@ -170,19 +170,19 @@ TEST(Strip, TheCopyLoadsAndMerges) {
     TempDir dir;
     const std::string strip = dir.file("STRIP.DAT");
     {
-        Session s;
+        ProgramRun s;
         write_user(s);
         run_strip(s, "n" + ENTER + "a" + ENTER + create(strip) + ENTER);
     }
     {
-        Session s;
+        ProgramRun s;
         s.run({strip}, ENTER + "x" + ENTER);
         EXPECT_EQ(s.exit_code, 0);
         EXPECT_NE(script::transcript().find("Load complete."), std::string::npos);
     }
     {
         // A new database starts in the Modify Database menu.
-        Session s;
+        ProgramRun s;
         s.run({"other"}, "y" + ENTER + ENTER + "t" + ENTER + strip + ENTER + "y" + ENTER + "y" +
                              ENTER + "y" + ENTER + ENTER + save_and_exit());
         ASSERT_EQ(s.exit_code, 0);
@@ -205,7 +205,7 @@ TEST(Strip, TheCopyLoadsAndMerges) {
         EXPECT_EQ(other.note(9), "the stardock");
     }
     {
-        Session s;
+        ProgramRun s;
         write_user(s);
         s.run({"mine"}, into_modify_menu() + "t" + ENTER + strip + ENTER + ENTER + save_and_exit());
         ASSERT_EQ(s.exit_code, 0);
@@ -239,7 +239,7 @@ TEST(Strip, FileNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_user(s);
         ASSERT_EQ(::mkdir(s.work.file("sub").c_str(), 0755), 0);
         ASSERT_EQ(::symlink("MINE.DAT", s.work.file("LINK.DAT").c_str()), 0);
@@ -264,7 +264,7 @@ TEST(Strip, FileNames) {
 
 // A new database has no file yet: its name is refused all the same, before the first save.
 TEST(Strip, TheNameOfANewDatabaseIsRefused) {
-    Session s;
+    ProgramRun s;
     s.run({"new"}, "y" + ENTER + ENTER + "o" + ENTER + create("new.dat") + ENTER + "q" + ENTER +
                        save_and_exit());
     ASSERT_EQ(s.exit_code, 0);

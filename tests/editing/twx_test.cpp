@@ -12,6 +12,7 @@
 #include "editing/exchange_fixture.h"
 #include "editing/twx.h"
 #include "support/run_state.h"
+#include "session/session.h"
 
 namespace {
 
@@ -377,16 +378,16 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(read_file_bytes(path).size(), TWX_FILE_SIZE);
 
     fresh_run_with_database();
-    const uint32_t warps_before = Changes.warps, ports_before = Changes.ports;
+    const uint32_t warps_before = (*MainChanges).warps, ports_before = (*MainChanges).ports;
     const ExchangeResult in = import_twx(path);
     ASSERT_EQ(int(in.status), int(ExchangeStatus::Done)) << in.reason;
     EXPECT_EQ(in.sectors, 7);
     EXPECT_EQ(in.warps, 15);
     EXPECT_EQ(in.ports, 2);  // sector 1's class 0 port was there already
     EXPECT_EQ(in.warnings, 0);
-    EXPECT_TRUE(DatabaseModified);
-    EXPECT_GT(Changes.warps, warps_before);
-    EXPECT_GT(Changes.ports, ports_before);
+    EXPECT_TRUE(main_universe().modified());
+    EXPECT_GT((*MainChanges).warps, warps_before);
+    EXPECT_GT((*MainChanges).ports, ports_before);
 
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         SCOPED_TRACE(s);
@@ -442,7 +443,7 @@ TEST_F(TwxExchange, ImportKeepsWhatTheUserExplored) {
 
 TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
     *MainDatabase = traded_universe();
-    DatabaseModified = false;
+    main_universe().saved();
     const Database before = *MainDatabase;
     Bytes damaged = hand_built();
     damaged[twx_record_offset(500) + TWX_WARP_COUNT] = 9;
@@ -497,16 +498,16 @@ TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
         }
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(std::memcmp(MainDatabase, &before, sizeof before), 0);
-        EXPECT_FALSE(DatabaseModified);
+        EXPECT_FALSE(main_universe().modified());
     }
 }
 
 TEST_F(TwxExchange, ExportFailuresLeaveNoFile) {
-    DatabasePath = dir.file("MINE.DAT");
-    write_file_text(DatabasePath, "the user's own database");
+    active_session().paths.database = dir.file("MINE.DAT");
+    write_file_text(active_session().paths.database, "the user's own database");
     const ExchangeResult own = export_twx(dir.file("mine.dat"));
     EXPECT_EQ(int(own.status), int(ExchangeStatus::Refused));
-    EXPECT_EQ(read_file_text(DatabasePath), "the user's own database");
+    EXPECT_EQ(read_file_text(active_session().paths.database), "the user's own database");
 
     const ExchangeResult nowhere = export_twx(dir.file("NO/SUCH/DIR.TWX"));
     EXPECT_EQ(int(nowhere.status), int(ExchangeStatus::FileError));

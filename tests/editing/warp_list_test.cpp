@@ -11,6 +11,7 @@
 #include "editing/exchange_fixture.h"
 #include "editing/warp_list.h"
 #include "support/run_state.h"
+#include "session/session.h"
 
 namespace {
 
@@ -103,14 +104,14 @@ TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(out.messages.back().text, "Wrote 6 sectors with warps (9 warps) to " + path + ".");
 
     fresh_run_with_database();
-    const uint32_t warps_before = Changes.warps;
+    const uint32_t warps_before = (*MainChanges).warps;
     const ExchangeResult in = import_warpspec(path);
     ASSERT_EQ(int(in.status), int(ExchangeStatus::Done)) << in.reason;
     EXPECT_EQ(in.sectors, 6);
     EXPECT_EQ(in.warps, 9);
     EXPECT_EQ(in.ports, 0);
-    EXPECT_TRUE(DatabaseModified);
-    EXPECT_GT(Changes.warps, warps_before);
+    EXPECT_TRUE(main_universe().modified());
+    EXPECT_GT((*MainChanges).warps, warps_before);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         SCOPED_TRACE(s);
         const SectorRecord& got = MainDatabase->sectors[s];
@@ -123,7 +124,7 @@ TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
 TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
     write_file_text(dir.file("W.TXT"), ":\n7 8 9\n8 7\n:\n");
     set_warps(*MainDatabase, 7, {9}, false);
-    DatabaseModified = false;
+    main_universe().saved();
     const ExchangeResult r = import_warpspec(dir.file("W.TXT"));
     EXPECT_EQ(r.sectors, 1);  // sector 8 only: the list's warps count as unexplored
     EXPECT_EQ(r.warnings, 1);
@@ -131,13 +132,13 @@ TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
     EXPECT_EQ(MainDatabase->sectors[8].warps[0], 7);
 
     const Database before = *MainDatabase;
-    DatabaseModified = false;
+    main_universe().saved();
     write_file_text(dir.file("BAD.TXT"), ":\n20 21\n21 20 1001\n:\n");
     const ExchangeResult bad = import_warpspec(dir.file("BAD.TXT"));
     EXPECT_EQ(int(bad.status), int(ExchangeStatus::Refused));
     EXPECT_EQ(bad.reason, dir.file("BAD.TXT") + ": Line 3: 1001 is not a sector from 1 to 1000.");
     EXPECT_EQ(std::memcmp(MainDatabase, &before, sizeof before), 0);
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
 
     std::string huge = ":\n";
     while (huge.size() <= (1u << 20)) huge += "1 2\n";

@@ -17,13 +17,14 @@
 #include "platform/surface.h"
 #include "screens/dead_end_screens.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', [] { return display_around_sector_command(run_distances()); },
+    {'S', [] { return display_around_sector_command(active_session().distances); },
      "  Display around a (S)ector"},
-    {'R', [] { return display_along_route_command(run_distances()); },
+    {'R', [] { return display_along_route_command(active_session().distances); },
      "  Display along  a (R)oute"},
     {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},

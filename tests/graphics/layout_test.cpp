@@ -12,6 +12,7 @@
 #include "navigation/distance.h"
 #include "navigation/sector_reports_fixture.h"
 #include "screens/dead_end_screens.h"
+#include "session/session.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
     // The map around a sector, from a fresh distance table.
     int around(uint16_t s, const MapMetrics& m) {
         const std::vector<DistanceEntry> nearer =
-            run_distances().rows(main_universe(), s, s, false, BY_NEARER);
+            active_session().distances.rows(main_universe(), s, s, false, BY_NEARER);
         return layout_around_sector(*layout, m, *MainDatabase, nearer, s);
     }
     int count_cells(int16_t value) const {
@@ -491,7 +492,7 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
     }
     for (uint16_t from = 5; from <= SECTOR_COUNT; from += 97) {
         const uint16_t to = uint16_t(SECTOR_COUNT + 1 - from);
-        const DistanceColumns& d = run_distances().compute(main_universe(), from, 0, true);
+        const DistanceColumns& d = active_session().distances.compute(main_universe(), from, 0, true);
         const int hops = d[to].hops_from;
         if (hops == UNREACHABLE || hops > route_capacity(m)) continue;
         uint16_t route[64];

@@ -57,7 +57,6 @@
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "ui/file_dialogue.h"
-#include "ui/run_config.h"
 
 namespace fs = std::filesystem;
 
@@ -210,27 +209,25 @@ void report(EventKind kind, uint32_t value) {
 [[noreturn]] void run_child(const std::string& dir) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const auto started = std::chrono::steady_clock::now();
-    reset_run_state();
+    OwnRun run;
     // A tall window never pauses, and a read beyond the key script means the dialogue asked
     // something this script does not answer: the console stops the child then.
     quiet_console::set_rows(1000);
     quiet_console::set_overrun_limit(0);
     quiet_console::keep_transcript(true);
 
-    Configuration& config = run_config();
-    CustomReportBook& book = run_custom_book();
+    Configuration& config = active_session().config;
+    CustomReportBook& book = active_session().custom;
     config.directory = dir + "/";
     load_config(config);
     uint32_t c = config_generation(config.block);
     if (config.block.dv_lines != dv_lines_of(c)) child_fail("ORBITEER.CFG did not load");
-    MainDatabase = allocate_database();
-    if (!MainDatabase) child_fail("no memory for the Database");
-    DatabaseModified = false;
-    DatabasePath = dir + "/" + DATABASE_NAME;
-    if (load_database(DatabasePath, *MainDatabase, MainNotes) != EXIT_DONE)
+    main_universe().saved();
+    active_session().paths.database = dir + "/" + DATABASE_NAME;
+    if (load_main_database(active_session(), active_session().paths.database) != EXIT_DONE)
         child_fail("NAME.DAT did not load");
-    if (BackupState != BACKUP_DUE) child_fail("the load did not make the first save's backup due");
-    std::optional<uint32_t> loaded = note_generation(MainNotes, 1);
+    if (active_session().backup != BACKUP_DUE) child_fail("the load did not make the first save's backup due");
+    std::optional<uint32_t> loaded = note_generation(*MainNotes, 1);
     if (!loaded) child_fail("NAME.DAT holds no generation");
     uint32_t g = *loaded;
     if (start_custom_reports(book) != 0) child_fail("NAME.CUS did not load");
@@ -246,14 +243,14 @@ void report(EventKind kind, uint32_t value) {
     for (bool first = true;; first = false) {
         if (std::chrono::steady_clock::now() - started > CHILD_LIFETIME) ::_exit(0);
 
-        put_generation(*MainDatabase, MainNotes, ++g);
-        DatabaseModified = true;
+        put_generation(*MainDatabase, *MainNotes, ++g);
+        main_universe().changed(CHANGE_OTHER);
         quiet_console::keys("y" + ENTER);  // "The database has been modified.  Save to disk?"
         report(DATABASE_SAVE_BEGUN, g);
-        if (save_database(DatabasePath, *MainDatabase, MainNotes) != SAVE_DONE)
+        if (save_main_database(main_universe(), active_session().paths.database, active_session().backup) != SAVE_DONE)
             child_fail("save_database did not save generation " + std::to_string(g));
         if (quiet_console::pending() != 0) child_fail("save_database did not ask its question");
-        if (first && BackupState != BACKUP_DONE)
+        if (first && active_session().backup != BACKUP_DONE)
             child_fail("the first save made no backup NAME.BAK");
         report(DATABASE_SAVE_DONE, g);
 

@@ -200,7 +200,7 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
     warps(11, {10});
     script::reset(80, 25);
     show_dead_end_determination();
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     const std::string label = "Determining dead end sectors ";
     EXPECT_EQ(script::row_text(1), label + blanks(20) + " 100%");
     EXPECT_EQ(script::background_at(30, 1), GREEN);
@@ -214,13 +214,13 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
     EXPECT_EQ(occurrences(t, "%"), 2 + SECTOR_COUNT / 32);
     EXPECT_NE(t.find("  48%"), std::string::npos);
 
-    DatabaseModified = false;
+    main_universe().saved();
     script::reset();
     show_dead_end_determination();
     EXPECT_EQ(script::transcript(), "Deadend information is OK.\r\n");
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
 
-    notify_warps_changed();
+    main_universe().changed(CHANGE_WARPS);
     script::reset();
     show_dead_end_determination();
     EXPECT_EQ(script::transcript().rfind(label, 0), 0u);

@@ -7,13 +7,13 @@
 
 #include "database/universe.h"
 #include "navigation/distance.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 
 inline DistanceEntry DistanceTable[SECTOR_SLOTS];
 inline DistanceColumns LastColumns;
 
 inline void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
-    LastColumns = run_distances().compute(main_universe(), origin, target, honour_avoids);
+    LastColumns = active_session().distances.compute(main_universe(), origin, target, honour_avoids);
     std::copy(LastColumns.row + 1, LastColumns.row + SECTOR_SLOTS, DistanceTable + 1);
 }
 
@@ -22,4 +22,4 @@ inline void sort_distances(DistanceOrder order) {
     std::copy(rows.begin(), rows.end(), DistanceTable + 1);
 }
 
-inline void invalidate_distances() { run_distances().forget(); }
+inline void invalidate_distances() { active_session().distances.forget(); }

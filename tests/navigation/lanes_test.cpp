@@ -143,7 +143,7 @@ TEST_F(LanesTest, ReportListsTheEightLanesAndTheirSectors) {
               0u);
     EXPECT_EQ(script::written_in(LIGHTRED), TITLE + LIST_TITLE);
     EXPECT_EQ(lane_flags(), std::vector<uint16_t>{1});  // the report leaves the flags alone
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
 }
 
 // An end that is not known reads "???" under the label of its role and is no sector of a lane;
@@ -228,15 +228,15 @@ TEST_F(LanesTest, QuietCheckCorrectsTheFlags) {
     show_space_lane_check();
     EXPECT_EQ(script::transcript(), "Checking space lanes ... CHANGES MADE.\r\n");
     EXPECT_EQ(script::written_in(YELLOW), " CHANGES MADE.\r\n");
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     EXPECT_EQ(lane_flags(), lane_sectors_of_build_lanes());  // the avoided 2 among them
 
     // Nothing changed since: the second check leaves the database as it is.
     script::reset();
-    DatabaseModified = false;
+    main_universe().saved();
     show_space_lane_check();
     EXPECT_EQ(script::transcript(), "Checking space lanes ... no changes were made.\r\n");
-    EXPECT_FALSE(DatabaseModified);
+    EXPECT_FALSE(main_universe().modified());
 }
 
 // A lane longer than a route report can hold is still counted and listed whole.

@@ -2,18 +2,18 @@
 // answers can be checked by hand: 1 - 2 - 3 - 4 in a row, a one-way warp 4 > 5, and 5 - 6.
 #include <gtest/gtest.h>
 
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
 const std::string ENTER = "\r";
 
-void write_universe(Session& s) {
+void write_universe(ProgramRun& s) {
     write_file_bytes(s.work.file("NAV.DAT"), database_file_bytes(small_universe()));
 }
 
 TEST(NavigationMenus, ReportsRunFromTheirMenus) {
-    Session s;
+    ProgramRun s;
     write_universe(s);
     std::string keys = ENTER;  // start-up pause
     keys += "r" + ENTER + "n" + ENTER + "1" + ENTER + "5" + ENTER + "y" + ENTER + ENTER;

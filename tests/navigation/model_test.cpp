@@ -14,6 +14,7 @@
 #include "navigation/navigation_fixture.h"
 #include "navigation/route.h"
 #include "navigation/transwarp.h"
+#include "session/session.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(NavigationModel, DeadEndDeterminationWritesTheFactsAndSaysWhatItFound) {
         c.build(*this);
         if (c.valid_before) summary_record(*MainDatabase).flags |= SF_DEAD_END;
         else main_universe().invalidate_dead_ends();
-        DatabaseModified = false;
+        main_universe().saved();
         RecordedProgress progress;
         Universe u = main_universe();
         const DeadEndSummary s = determine_dead_ends(u, progress);
@@ -147,7 +148,7 @@ TEST_F(NavigationModel, DeadEndDeterminationWritesTheFactsAndSaysWhatItFound) {
         EXPECT_EQ(s.dead_ends, c.summary.dead_ends);
         EXPECT_EQ(s.deepest, c.summary.deepest);
         EXPECT_TRUE(dead_ends_valid(*MainDatabase));
-        EXPECT_EQ(DatabaseModified, !c.valid_before);
+        EXPECT_EQ(main_universe().modified(), !c.valid_before);
         if (c.valid_before) {
             EXPECT_TRUE(progress.shown.empty());
             continue;
@@ -219,10 +220,10 @@ TEST_F(NavigationModel, SpaceLanesJoinTheStardockAndTheClass0Ports) {
     }
     EXPECT_EQ(lanes.sectors, (std::vector<uint16_t>{10, 11, 12, 20, 30}));
 
-    DatabaseModified = false;
+    main_universe().saved();
     Universe u = main_universe();
     EXPECT_TRUE(correct_space_lane_flags(u, lanes));
-    EXPECT_TRUE(DatabaseModified);
+    EXPECT_TRUE(main_universe().modified());
     for (uint16_t s : {10, 11, 12, 20, 30}) EXPECT_TRUE(record(s).flags & SF_SPACE_LANE) << s;
     EXPECT_FALSE(record(40).flags & SF_SPACE_LANE);
     EXPECT_FALSE(correct_space_lane_flags(u, lanes)) << "nothing left to correct";

@@ -11,7 +11,7 @@
 #include "database/universe.h"
 #include "navigation/distance.h"
 #include "navigation/engine_table.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
@@ -24,7 +24,7 @@ public:
     void SetUp() override {
         fresh_run_with_database();
         ScreenRows = UINT16_MAX;  // no pages unless a test wants them
-        DatabasePath = dir.file("GAME.DAT");
+        active_session().paths.database = dir.file("GAME.DAT");
     }
     void TearDown() override { fresh_run(); }
     // The record of sector s, to be changed in any way. The change is counted as one of every
@@ -32,10 +32,10 @@ public:
     // by hand stands as a loaded one would, neither modified nor with its dead-end facts out of
     // date.
     SectorRecord& sector(uint16_t s) {
-        const bool modified = DatabaseModified;
+        const bool modified = main_universe().modified();
         const bool dead_ends = dead_ends_valid(*MainDatabase);
         SectorRecord& r = main_universe().edit(s, CHANGE_ALL);
-        DatabaseModified = modified;
+        if (!modified) main_universe().saved();
         if (dead_ends) summary_record(*MainDatabase).flags |= SF_DEAD_END;
         return r;
     }

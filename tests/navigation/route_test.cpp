@@ -90,7 +90,7 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
         SCOPED_TRACE(c.what);
         script::reset();
         script::keys(ENTER);  // for the pause after a refusal
-        const Route route = extract_route(run_distances().compute(main_universe(), c.from, 0, true),
+        const Route route = extract_route(active_session().distances.compute(main_universe(), c.from, 0, true),
                                           c.to, c.start_index);
         const RouteShown shown = show_route_status(route, c.from, c.to);
         EXPECT_EQ(shown, c.result == 0     ? RouteShown::Ended
@@ -119,7 +119,7 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
 
 TEST_F(RouteTest, RouteReportShowsTheEndsInCyan) {
     chain(10, 12);
-    const Route route = extract_route(run_distances().compute(main_universe(), 10, 0, true), 12);
+    const Route route = extract_route(active_session().distances.compute(main_universe(), 10, 0, true), 12);
     ASSERT_EQ(route.length, 2);
     EXPECT_EQ(print_route(10, 12, route), 1);
     EXPECT_EQ(script::transcript(), "\nRoute from 10 to 12:" + HEADER + line(10) + line(11) +
@@ -141,8 +141,8 @@ TEST_F(RouteTest, RouteReportAsksMoreBeforeAnEntryThatDoesNotFit) {
     const Case cases[] = {{"no note", 0, 3}, {"68 characters", 68, 4}, {"69 characters", 69, 5}};
     chain(10, 11);
     for (const Case& c : cases) {
-        if (c.note) MainNotes.slot[11] = std::string(c.note, 'n');
-        else MainNotes.slot[11].reset();
+        if (c.note) MainNotes->slot[11] = std::string(c.note, 'n');
+        else MainNotes->slot[11].reset();
         const Route route{RouteStatus::Found, 1, {10, 11}};
         // The title, the heading and the first entry take 4 lines before the second.
         int fits = 25 - c.lines - 4;

@@ -43,10 +43,10 @@ protected:
         NavigationTest::SetUp();
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
             std::memset(&sector(s), 0, sizeof(SectorRecord));
-        LogPath = dir.file("GAME.LOG");
+        active_session().paths.log = dir.file("GAME.LOG");
     }
 
-    void note(uint16_t s, const std::string& text) { MainNotes.slot[s] = text; }
+    void note(uint16_t s, const std::string& text) { MainNotes->slot[s] = text; }
 
     // The universe as a database that saw all of it: explored sectors with their warps, every
     // port but the class 0 ones with its trading status, the fighters, mines and avoids.
@@ -110,7 +110,7 @@ protected:
     }
     // The report file's header as written for a report with this title and sector (0: none).
     std::string file_header(const std::string& title, uint16_t s) const {
-        std::string h = "DATABASE:  " + DatabasePath + "\n  REPORT:  " + title +
+        std::string h = "DATABASE:  " + active_session().paths.database + "\n  REPORT:  " + title +
                         "\n    TIME:  Mon Mar 15 1993 02:05 PM\n";
         if (s) h += "  SECTOR:  " + std::to_string(s) + "\n";
         return h;

@@ -7,6 +7,7 @@
 
 #include "ports/class0_supply.h"
 #include "support/scripted_console.h"
+#include "session/session.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ public:
     }
     std::string report(const std::string& keys = "10\r") {
         script::reset();
-        EXPECT_EQ(run([] { return class0_supply_command(run_distances()); }, keys), 1);
+        EXPECT_EQ(run([] { return class0_supply_command(active_session().distances); }, keys), 1);
         return after_prompt();
     }
 };
@@ -155,7 +156,7 @@ TEST_F(Class0TranswarpTest, NoFightersNoTranswarp) {
     build(15);
     for (uint16_t s : {11, 15}) sector(s).fighters = 0;
     deploy({});
-    notify_fighters_changed();
+    main_universe().changed(CHANGE_FIGHTERS);
     const std::string t = report();
     EXPECT_NE(t.find("You don't have any deployed fighters to use for transwarp.\n" + HEADING),
               std::string::npos)

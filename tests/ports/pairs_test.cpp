@@ -12,6 +12,7 @@
 #include "ports/pairs.h"
 #include "support/scripted_console.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(PortsTest, NeighbouringPortsPairWhenEachSellsWhatTheOtherBuys) {
             for (uint16_t w : list) r.warps[r.warp_count++] = w;
         }
         changed();
-        ASSERT_EQ(prepare_pairs(run_distances(), 10, PAIRS_BY_PORT), 0);
+        ASSERT_EQ(prepare_pairs(active_session().distances, 10, PAIRS_BY_PORT), 0);
         EXPECT_EQ(pairs_in_list(), c.pairs);
         TearDown();
     }
@@ -93,7 +94,7 @@ TEST_F(PortsTest, APairKnowsItsTradesAndClass) {
     port(11, 3);  // fuel ore
     link(10, 11);
     changed();
-    prepare_pairs(run_distances(), 1, PAIRS_BY_PORT);
+    prepare_pairs(active_session().distances, 1, PAIRS_BY_PORT);
     ASSERT_EQ(PairedPorts.count, 1);
     EXPECT_EQ(PairedPorts.pairs[0].trades, 7);
     EXPECT_EQ(PairedPorts.pairs[0].trade_class, 2);
@@ -105,7 +106,7 @@ TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
     for (uint16_t s = 1; s <= 135; ++s) port(s, s % 2 ? 1 : 2);
     chain(1, 135);
     changed();
-    ASSERT_EQ(prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
     const std::string message =
         "** ERROR ** Number of pairs exceeds program limit.\r\n"
         "            Notify author to compile with larger MAX_PAIRS value.\r\n"
@@ -117,7 +118,7 @@ TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
         EXPECT_EQ(PairedPorts.pairs[i].port_b, i + 2);
     }
     // The list is kept: the next use builds nothing and says nothing.
-    prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE);
+    prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
     EXPECT_EQ(occurrences(script::transcript(), message), 1);
 }
 
@@ -293,11 +294,11 @@ TEST_F(PairsTest, TheOrdersOfTheList) {
         {"by port", true, PAIRS_BY_PORT, {40, 50, 60, 70}},
     };
     sector(51).flags &= uint16_t(~SF_PORT_KNOWN);
-    notify_ports_changed();
+    main_universe().changed(CHANGE_PORTS);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         transwarp_drive(c.drive);
-        ASSERT_EQ(prepare_pairs(run_distances(), 1, c.order), 0);
+        ASSERT_EQ(prepare_pairs(active_session().distances, 1, c.order), 0);
         EXPECT_EQ(order(), c.port_a);
         EXPECT_EQ(PairedPorts.order, c.order);
     }
@@ -310,7 +311,7 @@ TEST_F(PairsTest, TheOrdersOfTheList) {
 TEST_F(PairsTest, TheTranswarpFieldsHoldTheBetterPlanOfTheTwoPorts) {
     build();
     transwarp_drive(true);
-    ASSERT_EQ(prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
     struct Want {
         uint16_t port_a;
         uint8_t distance;
@@ -347,7 +348,7 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     transwarp_drive(true);
     // Keys typed during the computation are read and ignored.
     script::keys("xy");
-    ASSERT_EQ(prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
     EXPECT_EQ(script::pending(), 0);
     ASSERT_EQ(find(60)->jump_hops, 8);
 
@@ -358,7 +359,7 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     script::keys(
         "abcde\x1b"
         "f");
-    EXPECT_EQ(prepare_pairs(run_distances(), 8, PAIRS_BY_DISTANCE), -1);
+    EXPECT_EQ(prepare_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), -1);
     EXPECT_NE(script::transcript().find("\r\nDetected ESC, aborting."), std::string::npos);
     EXPECT_EQ(script::pending(), 1);
     EXPECT_EQ(find(60)->jump_hops, 1);
@@ -366,26 +367,26 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
 
     // Back to 1: computed again, not "OK" over plans of two start sectors.
     script::reset();
-    ASSERT_EQ(prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
     EXPECT_EQ(script::transcript().find("Transwarp information is OK."), std::string::npos);
     EXPECT_NE(script::transcript().find("Computing transwarp information"), std::string::npos);
     EXPECT_EQ(find(60)->jump_hops, 8);
 
     // And once more for 1: kept.
     script::reset();
-    ASSERT_EQ(prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
     EXPECT_EQ(script::transcript(), "Transwarp information is OK.\r\n");
 }
 
 TEST_F(PairsTest, CtrlCDuringTheTranswarpComputationEndsTheRun) {
     build();
     transwarp_drive(true);
-    prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE);
+    prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
     // Not a key to ignore: the run ends from where it waited, and the plans half made for 8
     // are not taken for finished.
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(prepare_pairs(run_distances(), 8, PAIRS_BY_DISTANCE), RunInterrupted);
+    EXPECT_THROW(prepare_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), RunInterrupted);
     EXPECT_EQ(PairedPorts.transwarp_sector, 0);
 }
 
@@ -395,26 +396,27 @@ TEST_F(PairsTest, ChangesOfWhatThePairsRestOnComputeThemAgain) {
         void (*notify)();
     };
     const Case cases[] = {
-        {"warps", notify_warps_changed},
-        {"ports", notify_ports_changed},
-        {"fighters (and the ship's transwarp settings)", notify_fighters_changed},
-        {"avoids", notify_avoids_changed},
+        {"warps", [] { main_universe().changed(CHANGE_WARPS); }},
+        {"ports", [] { main_universe().changed(CHANGE_PORTS); }},
+        {"fighters (and the ship's transwarp settings)",
+         [] { main_universe().changed(CHANGE_FIGHTERS); }},
+        {"avoids", [] { main_universe().changed(CHANGE_AVOIDS); }},
         {"a forced rebuild", invalidate_paired_ports},
     };
     build();
     transwarp_drive(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE);
+        prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
         c.notify();
         script::reset();
-        ASSERT_EQ(prepare_pairs(run_distances(), 1, PAIRS_BY_DISTANCE), 0);
+        ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
         EXPECT_NE(script::transcript().find("Computing transwarp information"), std::string::npos);
     }
     // What changed shows: 61 now sells what 60 sells.
     port(61, 1);
-    notify_ports_changed();
-    prepare_pairs(run_distances(), 1, PAIRS_BY_PORT);
+    main_universe().changed(CHANGE_PORTS);
+    prepare_pairs(active_session().distances, 1, PAIRS_BY_PORT);
     EXPECT_EQ(order(), (std::vector<uint16_t>{40, 50, 70}));
 }
 
@@ -480,7 +482,7 @@ TEST_F(PairsTest, EntriesWithoutATranswarpDriveOrFighters) {
     transwarp_drive(true);
     deploy({});
     for (uint16_t s : {7, 60, 71}) sector(s).fighters = 0;
-    notify_fighters_changed();
+    main_universe().changed(CHANGE_FIGHTERS);
     run_port_menu({"p\r1\r", "1\r\rq\r"});
     t = script::transcript();
     EXPECT_NE(t.find("  60 and   61    Distance: 8     Twarp:  No deployed fighters.\r\n"),
@@ -502,7 +504,7 @@ TEST_F(PairsTest, EachEntryIsAPageOfSevenLines) {
 TEST_F(PairsTest, TheReportFileHoldsTheEntriesWithoutCarriageReturns) {
     build();
     ReportToFile = true;
-    run([] { return paired_ports_command(run_distances()); }, "1\r3\r\r");
+    run([] { return paired_ports_command(active_session().distances); }, "1\r3\r\r");
     const std::string file = report_file();
     EXPECT_EQ(file.find(file_header("Paired Ports, Match Equipment with Organics only", 1)), 0u)
         << file;

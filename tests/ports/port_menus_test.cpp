@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/session.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ int occurrences(const std::string& within, const std::string& text) {
     return n;
 }
 
-void write_universe(Session& s) {
+void write_universe(ProgramRun& s) {
     Database image = fresh_image();
     auto link = [&](uint16_t a, uint16_t b) {
         for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -77,7 +77,7 @@ void write_universe(Session& s) {
 }
 
 TEST(PortMenus, PairedPortsKeepTheirTranswarpPlansUntilEscLeavesThemHalfDone) {
-    Session s;
+    ProgramRun s;
     write_universe(s);
     // The transwarp computation reads every key waiting while it works: the answers to the
     // prompts after it are typed once it is done.
@@ -119,7 +119,7 @@ TEST(PortMenus, PairedPortsKeepTheirTranswarpPlansUntilEscLeavesThemHalfDone) {
 }
 
 TEST(PortMenus, BustedPortsAndTheClosestPlaceToBuyClass0Items) {
-    Session s;
+    ProgramRun s;
     write_universe(s);
     s.run_in_parts({"ports"},
                    {ENTER + "p" + ENTER + "b" + ENTER + ENTER + "0" + ENTER + "4" + ENTER,

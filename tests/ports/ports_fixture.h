@@ -10,13 +10,13 @@
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
-#include "screens/navigation_run.h"
+#include "session/session.h"
 #include "ui/menu.h"
 
 inline const MenuEntry PORT_REPORTS_MENU[] = {
-    {'P', [] { return paired_ports_command(run_distances()); }, "* (P)aired ports"},
+    {'P', [] { return paired_ports_command(active_session().distances); }, "* (P)aired ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', [] { return class0_supply_command(run_distances()); },
+    {'0', [] { return class0_supply_command(active_session().distances); },
      "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
@@ -59,7 +59,8 @@ public:
     // The universe was changed by hand: what a writer of the database would tell its users.
     void changed() {
         derive_one_way();
-        notify_all_changed();
+        main_universe().changed(CHANGE_ALL);
+        main_universe().saved();
     }
     // Runs the keys in the Port Reports menu, which the script must leave with Q. Each part
     // after the first is typed only once the program waits for a key (the transwarp

@@ -1,10 +1,12 @@
-// Every test starts from a new run: the whole run state reset as the program does at its start
-// (no Database, no files open, the default configuration, empty caches, ScreenRows 25), a
-// clean scripted screen of the default size with no keys, and the clock at its default time.
-// A fixture calls one of these in SetUp, and again where a test starts over inside itself.
+// Every test starts from a new run: a new session (an empty main Database, unmodified, the
+// default configuration, empty caches, no paths) made the run's, the kit's page and report file
+// afresh (ScreenRows 25), a clean scripted screen of the default size with no keys, and the
+// clock at its default time. A fixture calls one of these in SetUp, and again where a test
+// starts over inside itself.
 #pragma once
 
-// A new run with no Database allocated.
 void fresh_run();
-// A new run with a new main Database, unmodified, as the program holds one after creating it.
+// A new session made the run's, the console and the clock left as they are.
+void new_test_session();
+// The same: a session always holds a main Database, as the program holds one after creating it.
 void fresh_run_with_database();

@@ -8,6 +8,7 @@
 #include "support/scripted_console.h"
 #include "ui/lines.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(Lines, PortColumn) {
 
 TEST_F(Lines, SectorLinesAndHeading) {
     sector(12).flags = SF_EXPLORED;
-    MainNotes.slot[12] = "near the dock";
+    MainNotes->slot[12] = "near the dock";
     EXPECT_EQ(write_sector_line_dist(12, 255), 0);
     EXPECT_EQ(write_sector_line_dist(12, 7), 0);
     EXPECT_EQ(write_sector_line(12), 0);
@@ -170,7 +171,7 @@ TEST_F(Lines, PiecesReachTheFileWithoutCarriageReturns) {
     std::string path = testing::TempDir() + "lines_test.rpt";
     ReportFile = std::fopen(path.c_str(), "w");
     ASSERT_NE(ReportFile, nullptr);
-    MainNotes.slot[1] = "class 0 here";
+    MainNotes->slot[1] = "class 0 here";
     write_column_header(false, false);
     write_column_header(false, true);  // the repeat after a page break stays on the screen
     write_sector_line(1);

@@ -9,11 +9,11 @@
 #include "platform/console.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "support/session.h"
+#include "support/program_run.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "session/session.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST_F(Menu, Selection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        run_config().block.hot_keys = c.hot_keys;
+        active_session().config.block.hot_keys = c.hot_keys;
         script::key(0);     // an arrow
         script::key(0xD1);  // a byte above 127
         script::keys(c.keys);
@@ -177,7 +177,7 @@ TEST_F(Menu, CommandsRunOnAClearedScreenAndPauseWhenTheyAsk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         SetUp();
-        run_config().block.hot_keys = 1;
+        active_session().config.block.hot_keys = 1;
         Status = c.status;
         script::keys(c.pauses ? "p\rp\rq" : "ppq");
         if (!run(PROBE)) continue;
@@ -198,7 +198,7 @@ TEST_F(Menu, CommandsRunOnAClearedScreenAndPauseWhenTheyAsk) {
 TEST_F(Menu, AReportFileLeftOpenIsMarkedPartial) {
     TempDir dir;
     ReportPath = dir.file("REPORT.RPT");
-    run_config().block.hot_keys = 1;
+    active_session().config.block.hot_keys = 1;
     script::keys("*rq");
     ASSERT_TRUE(run(MIXED));
     EXPECT_EQ(Log, "R*");
@@ -211,12 +211,12 @@ TEST_F(Menu, AReportFileLeftOpenIsMarkedPartial) {
 const std::string ENTER = "\r";
 
 // A loaded database, so the top-level menu comes at once.
-void write_database(const Session& s) {
+void write_database(const ProgramRun& s) {
     write_file_bytes(s.work.file("MINE.DAT"), database_file_bytes(fresh_image()));
 }
 
 TEST(MenuTree, TopLevelScreen) {
-    Session s;
+    ProgramRun s;
     write_database(s);
     s.run({"mine"}, ENTER + "x" + ENTER);
     EXPECT_EQ(s.exit_code, 0);
@@ -270,7 +270,7 @@ TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s;
+        ProgramRun s;
         write_database(s);
         s.run({"mine"}, ENTER + c.keys + ENTER + "q" + ENTER + "x" + ENTER);
         EXPECT_EQ(s.exit_code, 0);
@@ -284,7 +284,7 @@ TEST(MenuTree, SubmenusOpenAndQuitReturnsWithoutAPause) {
 }
 
 TEST(MenuTree, StarIsIgnoredInModifyDatabaseAndAReportPausesBeforeTheMenu) {
-    Session s;
+    ProgramRun s;
     // A new database: the Modify Database menu comes first. Its avoid list is left at the
     // sector prompt; then the database summary, which pauses before the menu comes back.
     s.run({"fresh"}, "y" + ENTER + ENTER + "*a" + ENTER + "0" + ENTER + "q" + ENTER + "d" + ENTER +
@@ -301,7 +301,7 @@ TEST(MenuTree, StarIsIgnoredInModifyDatabaseAndAReportPausesBeforeTheMenu) {
 }
 
 TEST(MenuTree, HotKeysFromTheConfiguration) {
-    Session s;
+    ProgramRun s;
     write_database(s);
     std::filesystem::create_directories(s.config.path() + "/orbiteer");
     std::vector<uint8_t> block(256, 0);

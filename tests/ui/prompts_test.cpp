@@ -10,7 +10,7 @@
 #include "support/scripted_console.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "session/session.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST_F(Prompts, AskYesAndAskNo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        run_config().block.hot_keys = c.hot_keys;
+        active_session().config.block.hot_keys = c.hot_keys;
         junk_keys();
         script::keys(c.keys);
         script::keys("q");  // left over: the prompt must not wait for more
@@ -178,7 +178,7 @@ TEST_F(Prompts, ChoiceWithoutDefaultIgnoresEnter) {
     for (uint8_t hot : {0, 1}) {
         SCOPED_TRACE(int(hot));
         SetUp();
-        run_config().block.hot_keys = hot;
+        active_session().config.block.hot_keys = hot;
         script::keys(hot ? "\r\rb" : "\r\rb\r");
         EXPECT_EQ(read_choice("AB", 0), 'B');
         EXPECT_EQ(script::screen_text(), "B");
@@ -199,7 +199,7 @@ TEST_F(Prompts, AskMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         SetUp();
-        run_config().block.hot_keys = 1;
+        active_session().config.block.hot_keys = 1;
         script::keys(c.keys);
         EXPECT_EQ(ask_more(), c.result);
         EXPECT_EQ(ContinuousOutput, c.continuous);

@@ -10,7 +10,6 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ protected:
     TempDir dir;
     void SetUp() override {
         fresh_run();
-        DatabasePath = dir.file("GAME.DAT");
-        LogPath = dir.file("GAME.LOG");
+        active_session().paths.database = dir.file("GAME.DAT");
+        active_session().paths.log = dir.file("GAME.LOG");
     }
     void TearDown() override { fresh_run(); }
 };
@@ -133,7 +132,7 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_report_state();
-        run_config().block.log_append = c.append;
+        active_session().config.block.log_append = c.append;
         write_file_text(dir.file("GAME.LOG"), "old run\n");
         EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
         report_write("(   1) first\r\n");
@@ -141,7 +140,7 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
         EXPECT_EQ(begin_log("Extract", "SECOND.TXT"), 0);
         end_report(false);
         std::string text = log_text(dir);
-        std::string header = sep + "DATABASE:  " + DatabasePath +
+        std::string header = sep + "DATABASE:  " + active_session().paths.database +
                              "\nFUNCTION:  Extract\n"
                              "    FILE:  CAPTURE.TXT\n    TIME:  ";
         EXPECT_EQ(text.rfind(c.keeps_old ? "old run\n" + header : header, 0), 0u) << text;
@@ -153,7 +152,7 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
 }
 
 TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
-    LogPath = dir.file("missing/GAME.LOG");
+    active_session().paths.log = dir.file("missing/GAME.LOG");
     LinesOnPage = 0;
     EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
     EXPECT_EQ(script::transcript(),
@@ -164,7 +163,7 @@ TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
     EXPECT_EQ(ReportFile, nullptr);
     EXPECT_EQ(report_write("still on the screen\r\n"), 0);
 
-    LogPath = dir.file("GAME.LOG");
+    active_session().paths.log = dir.file("GAME.LOG");
     script::reset();
     {
         FileSizeLimit limit(700);

@@ -1,4 +1,4 @@
-#include "support/session.h"
+#include "support/program_run.h"
 
 #include <unistd.h>
 #include <cstdlib>
@@ -11,15 +11,15 @@
 #include "database/dbfile.h"
 #include "support/run_state.h"
 
-Session::Session() { fresh_run(); }
+ProgramRun::ProgramRun() { fresh_run(); }
 
-Session::~Session() { fresh_run(); }
+ProgramRun::~ProgramRun() { fresh_run(); }
 
-int Session::run(const std::vector<std::string>& args, const std::string& key_script) {
+int ProgramRun::run(const std::vector<std::string>& args, const std::string& key_script) {
     return run_in_parts(args, {key_script});
 }
 
-int Session::run_in_parts(const std::vector<std::string>& args,
+int ProgramRun::run_in_parts(const std::vector<std::string>& args,
                           const std::vector<std::string>& parts) {
     script::reset();
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -29,7 +29,7 @@ int Session::run_in_parts(const std::vector<std::string>& args,
     return run_queued(args);
 }
 
-int Session::run_queued(const std::vector<std::string>& args) {
+int ProgramRun::run_queued(const std::vector<std::string>& args) {
     ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     char previous[4096];
     if (!::getcwd(previous, sizeof previous)) previous[0] = 0;
@@ -41,16 +41,17 @@ int Session::run_queued(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     exit_code = -1;
     try {
-        exit_code = run_program(int(owned.size()), argv.data());
+        // A new session for each run, which the test looks at afterwards as the run's.
+        new_test_session();
+        exit_code = run_program(active_session(), int(owned.size()), argv.data());
     } catch (const ScriptExhausted& e) {
         ADD_FAILURE() << e.what();
-        release_database();
     }
     if (previous[0] && ::chdir(previous) != 0) ADD_FAILURE() << "cannot return to " << previous;
     return exit_code;
 }
 
-std::string Session::config_file(const char* name) const {
+std::string ProgramRun::config_file(const char* name) const {
     return config.path() + "/orbiteer/" + name;
 }
 

@@ -9,15 +9,15 @@
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 
-struct Session {
+struct ProgramRun {
     TempDir work;        // the current directory while the program runs
     TempDir config;      // XDG_CONFIG_HOME
     int exit_code = -1;  // -1 when the script ran out of keys
 
     // A new run: the run state reset, a clean console, the clock at its default time. A test
-    // that wants another date sets it after this. The end of the Session resets the run again.
-    Session();
-    ~Session();
+    // that wants another date sets it after this. The end of the ProgramRun resets the run again.
+    ProgramRun();
+    ~ProgramRun();
     // Runs the program with the given command-line arguments (none: it asks for the name)
     // and key script. Returns the exit code.
     int run(const std::vector<std::string>& args, const std::string& keys);

@@ -1,0 +1,51 @@
+#include "session/session.h"
+
+#include <cassert>
+#include <new>
+
+namespace {
+
+Database* new_image() {
+    Database* image = allocate_database();
+    if (!image) throw std::bad_alloc();
+    return image;
+}
+
+Session* Active = nullptr;
+
+}  // namespace
+
+Session::Session()
+    : image_(new_image()),
+      universe_(*image_, notes_, changes_, modified_) {}
+
+std::unique_ptr<Session> make_session() {
+    try {
+        return std::make_unique<Session>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+Session& active_session() {
+    assert(Active && "no session is active");
+    return *Active;
+}
+
+bool session_active() { return Active != nullptr; }
+
+namespace {
+
+void lend(Session* session) {
+    Active = session;
+    MainDatabase = session ? &session->image() : nullptr;
+    MainNotes = session ? &session->notes() : nullptr;
+    MainChanges = session ? session->changes() : nullptr;
+    MainUniverse = session ? &session->universe() : nullptr;
+}
+
+}  // namespace
+
+ActiveSession::ActiveSession(Session& session) : previous_(Active) { lend(&session); }
+
+ActiveSession::~ActiveSession() { lend(previous_); }

@@ -1,0 +1,70 @@
+// The session of a run: everything the run knows and keeps, owned in one place. The main
+// Database's image and notes with their change counts (changed only through the universe), the
+// paths of its files, the first-save backup due, the configuration, the custom reports, and the
+// engines and caches derived from the universe. A new run is a new session; nothing of an
+// earlier run survives it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "custom/report_set.h"
+#include "database/config_file.h"
+#include "database/database.h"
+#include "database/dbfile.h"
+#include "database/universe.h"
+#include "editing/sector_edit.h"
+#include "navigation/distance.h"
+
+class Session {
+public:
+    // A session with the image of a new database. Throws std::bad_alloc when there is no
+    // memory for it (see make_session).
+    Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The main Database, read and changed through here.
+    Universe& universe() { return universe_; }
+    const Universe& universe() const { return universe_; }
+    // The image and notes themselves, for what fills or saves them whole (a load, a save); a
+    // load is followed by universe().replaced().
+    Database& image() { return *image_; }
+    const Database& image() const { return *image_; }
+    NoteTable& notes() { return notes_; }
+    const NoteTable& notes() const { return notes_; }
+    // The change counts, for the code that reads them without the universe.
+    ChangeCounts* changes() { return &changes_; }
+
+    RunPaths paths;
+    // The first save of a loaded database keeps the old file as ".BAK".
+    BackupStatus backup = BACKUP_NOT_DUE;
+    Configuration config;
+    CustomReportBook custom;
+    DistanceEngine distances;
+    SectorEditState sector_edit;
+
+private:
+    std::unique_ptr<Database> image_;
+    NoteTable notes_;
+    ChangeCounts changes_;
+    bool modified_ = false;
+    Universe universe_;
+};
+
+// A new session, or nullptr when there is no memory for its image.
+std::unique_ptr<Session> make_session();
+
+// The session of the run in progress, for the screens that do not yet receive it as a
+// parameter. ActiveSession makes a session the run's for as long as it lives.
+Session& active_session();
+bool session_active();
+class ActiveSession {
+public:
+    explicit ActiveSession(Session& session);
+    ~ActiveSession();
+    ActiveSession(const ActiveSession&) = delete;
+    ActiveSession& operator=(const ActiveSession&) = delete;
+
+private:
+    Session* previous_;
+};
