@@ -37,8 +37,8 @@ std::optional<MapMetrics> enter_graphics() {
     const int title_height = surf_text_height("1000");
     if (select_text_style(2)) return std::nullopt;
 
-    const std::optional<MapMetrics> metrics = compute_map_metrics(
-        surf_max_x(), surf_max_y(), number_width, number_height, title_height);
+    const std::optional<MapMetrics> metrics =
+        compute_map_metrics(surf_max_x(), surf_max_y(), number_width, number_height, title_height);
     if (!metrics) {
         leave_graphics();
         con_printf("\nThe graphics screen of %d x %d has no room for a map of 3 x 3 sectors.\r\n",

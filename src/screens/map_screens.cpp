@@ -97,8 +97,7 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         return 1;
     }
     auto layout = std::make_unique<MapLayout>();
-    const bool room =
-        layout_route(*layout, *metrics, *MainDatabase, route.sectors.data(), length);
+    const bool room = layout_route(*layout, *metrics, *MainDatabase, route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));

@@ -91,8 +91,8 @@ TEST(MapMetricsTest, GridFollowsSurfaceAndTextSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<MapMetrics> metrics = compute_map_metrics(
-            c.max_x, c.max_y, c.number_width, c.number_height, c.title_height);
+        const std::optional<MapMetrics> metrics =
+            compute_map_metrics(c.max_x, c.max_y, c.number_width, c.number_height, c.title_height);
         ASSERT_TRUE(metrics);
         const MapMetrics& m = *metrics;
         EXPECT_EQ(m.columns, c.columns);
