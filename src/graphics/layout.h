@@ -2,7 +2,7 @@
 // in order of distance, or along a route as a serpentine with its neighbours around it. A warp
 // line never passes through another sector's cell: the cells a line passes close to are
 // reserved for it when its sector is placed. The layout is rebuilt by every display and read by
-// the drawing (graphics/drawing.h).
+// the drawing of the map screens (screens/map_drawing.h).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -12,9 +12,9 @@ int odd_count(int n) {
 
 }  // namespace
 
-bool compute_map_metrics(MapMetrics& m, int max_x, int max_y, int number_width, int number_height,
-                         int title_height) {
-    m = MapMetrics{};
+std::optional<MapMetrics> compute_map_metrics(int max_x, int max_y, int number_width,
+                                              int number_height, int title_height) {
+    MapMetrics m{};
     m.max_x = int16_t(max_x);
     m.max_y = int16_t(max_y);
     m.number_width = int16_t(number_width);
@@ -30,12 +30,12 @@ bool compute_map_metrics(MapMetrics& m, int max_x, int max_y, int number_width, 
     m.rows = int16_t(odd_count(down / (2 * m.radius_y)));
 
     // Fewer than three cells leave no spacing to divide by, and no room for a map.
-    if (m.columns < 3 || m.rows < 3) return false;
+    if (m.columns < 3 || m.rows < 3) return std::nullopt;
     m.spacing_x = int16_t(across / (m.columns - 1));
     m.centre_column = int16_t(m.columns / 2 + 1);
     m.spacing_y = int16_t(down / (m.rows - 1));
     m.centre_row = int16_t(m.rows / 2 + 1);
-    return true;
+    return m;
 }
 
 int16_t column_x(const MapMetrics& m, int c) {

@@ -4,6 +4,7 @@
 // time graphics starts; the pixel positions of the columns and rows follow from them.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 inline constexpr int MAX_GRID_CELLS = 13;  // columns or rows of a map, at most
 
@@ -24,9 +25,9 @@ struct MapMetrics {
 };
 
 // The metrics of a surface whose last pixel column and row are max_x and max_y, with the given
-// text sizes. False when fewer than 3 columns or 3 rows would fit (metrics then not usable).
-bool compute_map_metrics(MapMetrics& metrics, int max_x, int max_y, int number_width,
-                         int number_height, int title_height);
+// text sizes; none when fewer than 3 columns or 3 rows would fit.
+std::optional<MapMetrics> compute_map_metrics(int max_x, int max_y, int number_width,
+                                              int number_height, int title_height);
 // The pixel x of column c and the pixel y of row r (1-based) of the grid.
 int16_t column_x(const MapMetrics& metrics, int c);
 int16_t row_y(const MapMetrics& metrics, int r);

@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "graphics/displays.h"
-#include "graphics/drawing.h"
-#include "graphics/graphics.h"
 #include "graphics/layout.h"
 #include "navigation/sector_reports_fixture.h"
 #include "platform/surface.h"
 #include "screens/dead_end_screens.h"
+#include "screens/map_drawing.h"
+#include "screens/map_graphics.h"
+#include "screens/map_screens.h"
 #include "ui/prompts.h"
 #include "session/session.h"
 
@@ -47,6 +48,13 @@ protected:
         return script::transcript_plain();
     }
     size_t shown() const { return surf_shown().size(); }
+    // The metrics graphics starts with, graphics left again.
+    static MapMetrics started_metrics() {
+        const std::optional<MapMetrics> metrics = enter_graphics();
+        leave_graphics();
+        EXPECT_TRUE(metrics);
+        return metrics.value_or(MapMetrics{});
+    }
 
     // A neighbourhood with every kind of symbol: sector 100 in the middle, a port with
     // fighters and mines, an avoided sector, a busted port, sectors unexplored with and without
@@ -207,9 +215,7 @@ TEST_F(DisplaysTest, AnswersOnTheTextScreenEndTheCommandWithoutAPicture) {
 }
 
 TEST_F(DisplaysTest, RouteLongerThanTheMapHoldsIsRefused) {
-    ASSERT_EQ(enter_graphics(), 0);
-    const int capacity = route_capacity(GraphicsMetrics);
-    leave_graphics();
+    const int capacity = route_capacity(started_metrics());
     ASSERT_GT(capacity, 3);
     chain(300, uint16_t(300 + capacity + 1));
     std::string screen =
@@ -234,7 +240,7 @@ TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
     run("r" + ENTER + "200" + ENTER + "209" + ENTER + ENTER);
     ASSERT_EQ(shown(), 1u);
     const SurfacePicture plain = surf_shown()[0];
-    const int title_rows = GraphicsMetrics.title_height;
+    const int title_rows = started_metrics().title_height;
     EXPECT_EQ(count_color(plain, 12, 0, 0, 639, title_rows), 0);
 
     // Every route sector gets more neighbours than the map has free cells.
@@ -261,9 +267,10 @@ TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
 }
 
 TEST_F(DisplaysTest, GraphicsStartsWithAGridOfTheMeasuredTextAndLeavesOnAStyleError) {
-    ASSERT_EQ(enter_graphics(), 0);
+    const std::optional<MapMetrics> started = enter_graphics();
+    ASSERT_TRUE(started);
     EXPECT_TRUE(surf_is_open());
-    const MapMetrics& m = GraphicsMetrics;
+    const MapMetrics& m = *started;
     EXPECT_EQ(m.max_x, 639);
     EXPECT_EQ(m.max_y, 479);
     for (int count : {int(m.columns), int(m.rows)}) {

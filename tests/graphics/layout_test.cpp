@@ -3,6 +3,7 @@
 // fit, the rings around a sector with its dead-end tunnel, and the route serpentine with its
 // neighbours. Once on a generated universe: every layout keeps its grid and placements in step.
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -91,9 +92,10 @@ TEST(MapMetricsTest, GridFollowsSurfaceAndTextSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MapMetrics m{};
-        ASSERT_TRUE(compute_map_metrics(m, c.max_x, c.max_y, c.number_width, c.number_height,
-                                        c.title_height));
+        const std::optional<MapMetrics> metrics =
+            compute_map_metrics(c.max_x, c.max_y, c.number_width, c.number_height, c.title_height);
+        ASSERT_TRUE(metrics);
+        const MapMetrics& m = *metrics;
         EXPECT_EQ(m.columns, c.columns);
         EXPECT_EQ(m.spacing_x, c.spacing_x);
         EXPECT_EQ(m.centre_column, c.centre_column);
@@ -102,8 +104,9 @@ TEST(MapMetricsTest, GridFollowsSurfaceAndTextSizes) {
         EXPECT_EQ(m.centre_row, c.centre_row);
     }
     // The grid is centred on the surface: (639 - 10 * 59) / 2 = 24, (479 - 8 * 50) / 2 = 39.
-    MapMetrics m{};
-    ASSERT_TRUE(compute_map_metrics(m, 639, 479, 28, 10, 8));
+    const std::optional<MapMetrics> metrics = compute_map_metrics(639, 479, 28, 10, 8);
+    ASSERT_TRUE(metrics);
+    const MapMetrics& m = *metrics;
     EXPECT_EQ(column_x(m, 1), 24);
     EXPECT_EQ(column_x(m, 11), 614);
     EXPECT_EQ(row_y(m, 1), 39);
@@ -111,14 +114,14 @@ TEST(MapMetricsTest, GridFollowsSurfaceAndTextSizes) {
 }
 
 TEST(MapMetricsTest, SurfaceTooSmallForThreeCellsIsRefused) {
-    MapMetrics m{};
     // 80 - 44 = 36 pixels across give 0 columns, made 1: no spacing to divide by.
-    EXPECT_FALSE(compute_map_metrics(m, 80, 479, 28, 10, 8));
+    EXPECT_FALSE(compute_map_metrics(80, 479, 28, 10, 8));
     // Text taller than the surface: a negative count of rows.
-    EXPECT_FALSE(compute_map_metrics(m, 639, 479, 28, 300, 8));
+    EXPECT_FALSE(compute_map_metrics(639, 479, 28, 300, 8));
     // Just room for three columns: 3 x 57 pixels between the outer ellipses.
-    EXPECT_TRUE(compute_map_metrics(m, 2 * 22 + 3 * 57, 479, 28, 10, 8));
-    EXPECT_EQ(m.columns, 3);
+    const std::optional<MapMetrics> narrow = compute_map_metrics(2 * 22 + 3 * 57, 479, 28, 10, 8);
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->columns, 3);
 }
 
 TEST_F(LayoutTest, GridPatternsLeaveEveryOtherCellFree) {

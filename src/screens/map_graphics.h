@@ -3,16 +3,13 @@
 // surface's picture reaches the user inside the terminal, in a window or as a PNG file; while
 // graphics is on, the text screen stays as it was and is usable again once it is left.
 #pragma once
-#include <cstdint>
+#include <optional>
 
 #include "graphics/metrics.h"
 
-// The metrics of the surface, set each time graphics starts.
-extern MapMetrics GraphicsMetrics;
-
-// 0 when the surface is ready and GraphicsMetrics is set; 1 after printing why not on the text
-// screen (the command then ends with 1, so that the menu pauses and the message can be read).
-int enter_graphics();
+// The metrics of the surface when it is ready; none after printing why not on the text screen
+// (the command then ends with 1, so that the menu pauses and the message can be read).
+std::optional<MapMetrics> enter_graphics();
 // 0 when the style is selected; 1 after leaving graphics and printing the error.
 int select_text_style(int style);
 // Closes the surface; safe when graphics is not on.

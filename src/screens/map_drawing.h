@@ -8,7 +8,7 @@
 #include "graphics/layout.h"
 #include "graphics/metrics.h"
 
-// draw_warp line flags; PLACE_HIGHLIGHT (layout.h) draws the line white.
+// draw_warp line flags; PLACE_HIGHLIGHT (graphics/layout.h) draws the line white.
 inline constexpr uint16_t WARP_DEAD_START = 0x01;   // starts outside a dead end's double border
 inline constexpr uint16_t WARP_DEAD_END = 0x02;     // ends outside a dead end's double border
 inline constexpr uint16_t WARP_ARROW_START = 0x04;  // one-way, arrowhead at the start

@@ -1,20 +1,21 @@
-#include "graphics/displays.h"
+#include "screens/map_screens.h"
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "database/database.h"
 #include "database/universe.h"
-#include "graphics/drawing.h"
-#include "graphics/graphics.h"
 #include "graphics/layout.h"
 #include "navigation/distance.h"
 #include "navigation/route.h"
 #include "platform/console.h"
 #include "platform/surface.h"
+#include "screens/map_drawing.h"
+#include "screens/map_graphics.h"
+#include "screens/route_screens.h"
 #include "ui/prompts.h"
-#include "ui/report.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ uint16_t display_around_sector_command(DistanceEngine& engine) {
     if (sector == 0) return 0;
     const std::vector<DistanceEntry> nearer =
         engine.rows(main_universe(), sector, sector, false, BY_NEARER);
-    if (enter_graphics()) return 1;
+    const std::optional<MapMetrics> metrics = enter_graphics();
+    if (!metrics) return 1;
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
-    const int distance =
-        layout_around_sector(*layout, GraphicsMetrics, *MainDatabase, nearer, sector);
+    const int distance = layout_around_sector(*layout, *metrics, *MainDatabase, nearer, sector);
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
-    show_map(*layout, [&] { draw_title(title, GraphicsMetrics.title_height); });
+    show_map(*layout, [&] { draw_title(title, metrics->title_height); });
     return 0;
 }
 
@@ -76,25 +77,19 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         return 1;
     }
     const Route route = extract_route(engine.compute(main_universe(), start, 0, true), dest);
-    // The messages of a route not found, as the route report writes them.
-    if (route.status == RouteStatus::Unknown) {
-        return report_printf("\nYou don't know how to get from %u to %u.\r\n", unsigned(start),
-                             unsigned(dest))
-                   ? 0
-                   : 1;
-    }
-    if (route.status == RouteStatus::TooLong) {
-        if (!report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n",
-                           route.length) &&
-            !report_write("            Notify author to compile with a larger value.\r\n\n"))
-            pause_to_continue();
-        return 0;
+    // A route not found ends with the route report's message: a way not known pauses for it
+    // (unless the report was abandoned), a route too long has paused already.
+    switch (show_route_status(route, start, dest)) {
+    case RouteShown::List: break;
+    case RouteShown::Unknown: return 1;
+    case RouteShown::Ended: return 0;
     }
     const int length = route.length;
-    if (enter_graphics()) return 1;
+    const std::optional<MapMetrics> metrics = enter_graphics();
+    if (!metrics) return 1;
     GraphicsOn graphics;
 
-    const int capacity = route_capacity(GraphicsMetrics);
+    const int capacity = route_capacity(*metrics);
     if (length > capacity) {
         leave_graphics();
         con_printf("\nRoute length of %d exceeds graphic capacity length of %d.\r\n", int(length),
@@ -102,13 +97,12 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         return 1;
     }
     auto layout = std::make_unique<MapLayout>();
-    const bool room =
-        layout_route(*layout, GraphicsMetrics, *MainDatabase, route.sectors.data(), length);
+    const bool room = layout_route(*layout, *metrics, *MainDatabase, route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));
     show_map(*layout, [&] {
-        const int y = GraphicsMetrics.title_height;
+        const int y = metrics->title_height;
         if (room) {
             draw_title(title, y);
             return;
@@ -128,8 +122,9 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
 }
 
 uint16_t symbols_command() {
-    if (enter_graphics()) return 1;
+    const std::optional<MapMetrics> metrics = enter_graphics();
+    if (!metrics) return 1;
     GraphicsOn graphics;
-    end_at_break(show_symbols(GraphicsMetrics));
+    end_at_break(show_symbols(*metrics));
     return 0;
 }

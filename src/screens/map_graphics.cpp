@@ -1,10 +1,8 @@
-#include "graphics/graphics.h"
+#include "screens/map_graphics.h"
 
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "platform/video.h"
-
-MapMetrics GraphicsMetrics;
 
 namespace {
 
@@ -16,37 +14,37 @@ bool supported_mode(AdapterMode adapter) {
 
 }  // namespace
 
-int enter_graphics() {
+std::optional<MapMetrics> enter_graphics() {
     // The text screen needs no saving: the surface lends the terminal to the picture and
     // draws the screen again when it takes it back.
     if (!supported_mode(detect_adapter())) {
         con_write("\nDetected an unsupported graphics mode.\r\n");
-        return 1;
+        return std::nullopt;
     }
     surf_result();  // forget errors of earlier pictures
     const int opened = surf_open();
     if (opened != SURF_OK) {
         con_printf("\nError initializing graphics: %s\r\n", surf_error_text(opened));
-        return 1;
+        return std::nullopt;
     }
     surf_set_background(0);
     surf_clear();
 
-    if (select_text_style(0)) return 1;
+    if (select_text_style(0)) return std::nullopt;
     const int number_height = surf_text_height("1000");
     const int number_width = surf_text_width("1000");
-    if (select_text_style(1)) return 1;
+    if (select_text_style(1)) return std::nullopt;
     const int title_height = surf_text_height("1000");
-    if (select_text_style(2)) return 1;
+    if (select_text_style(2)) return std::nullopt;
 
-    if (!compute_map_metrics(GraphicsMetrics, surf_max_x(), surf_max_y(), number_width,
-                             number_height, title_height)) {
+    const std::optional<MapMetrics> metrics =
+        compute_map_metrics(surf_max_x(), surf_max_y(), number_width, number_height, title_height);
+    if (!metrics) {
         leave_graphics();
         con_printf("\nThe graphics screen of %d x %d has no room for a map of 3 x 3 sectors.\r\n",
                    surf_max_x() + 1, surf_max_y() + 1);
-        return 1;
     }
-    return 0;
+    return metrics;
 }
 
 int select_text_style(int style) {
@@ -60,7 +58,4 @@ int select_text_style(int style) {
 
 void leave_graphics() { surf_close(); }
 
-void reset_graphics_state() {
-    surf_reset();
-    GraphicsMetrics = MapMetrics{};
-}
+void reset_graphics_state() { surf_reset(); }

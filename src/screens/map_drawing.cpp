@@ -1,4 +1,4 @@
-#include "graphics/drawing.h"
+#include "screens/map_drawing.h"
 
 #include <cmath>
 #include <numbers>
