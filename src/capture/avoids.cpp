@@ -80,7 +80,7 @@ void set_avoid(Database& db, uint32_t sector, bool avoided) {
 bool list_goes_on(CaptureReader& r, uint32_t previous) {
     if (r.read_next_line_quietly() != LineRead::Line) return false;
     std::string_view line = r.text();
-    static const CharSet LIST_CHARS("0123456789 \t\n");
+    static constexpr CharSet LIST_CHARS("0123456789 \t\n");
     size_t pos = 0;
     while (pos < line.size() && is_blank(line[pos])) ++pos;
     bool goes_on = only_chars(line, LIST_CHARS) && pos < line.size() && is_digit(line[pos]) &&

@@ -21,7 +21,7 @@ Ended todays_interrogation(CaptureReader& r, Universe& u) {
 }
 
 // In this order: a line holding two markers starts the first one's section.
-const Marker MARKERS[] = {
+constexpr Marker MARKERS[] = {
     {"Deployed  Fighter  Scan", fighter_scan},
     {"Deployed  Mine  Scan", mine_scan},
     {"Game Configuration and Status", game_status},

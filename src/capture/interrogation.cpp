@@ -265,7 +265,7 @@ bool no_port_data(std::string_view line, size_t pos) {
 const uint8_t CLASS_OF_MASK[8] = {8, 3, 2, 4, 1, 5, 6, 7};
 
 // The allowed characters of a port record.
-const CharSet PORT_CHARS("-0123456789% \n");
+constexpr CharSet PORT_CHARS("-0123456789% \n");
 
 // A port record as most are, read in one pass that also tests its characters: a complete
 // line of the sector number alone or followed by a single 0 (has_data false), or of the sector and three products, each

@@ -180,6 +180,3 @@ int32_t scan_signed(std::string_view line, size_t& pos) {
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 
-CharSet::CharSet(const char* chars) {
-    for (const char* c = chars; *c; ++c) allowed[static_cast<unsigned char>(*c)] = true;
-}

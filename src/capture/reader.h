@@ -174,7 +174,9 @@ int32_t scan_signed(std::string_view line, size_t& pos);
 // A set of characters, for testing every character of a line at once.
 struct CharSet {
     bool allowed[256] = {};
-    explicit CharSet(const char* chars);
+    constexpr explicit CharSet(const char* chars) {
+        for (const char* c = chars; *c; ++c) allowed[static_cast<unsigned char>(*c)] = true;
+    }
 };
 // True when every character of the line is in the set.
 inline bool only_chars(std::string_view line, const CharSet& set) {

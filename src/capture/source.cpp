@@ -23,13 +23,13 @@ bool is_trailer(char c) { return c == CTRL_Z || c == '\r' || c == '\n'; }
 // The bytes the filter must look at (CR, ESC, Ctrl-Z), as a table.
 struct LookTable {
     bool marked[256] = {};
-    LookTable() {
+    constexpr LookTable() {
         marked[static_cast<unsigned char>('\r')] = true;
         marked[static_cast<unsigned char>(ESC)] = true;
         marked[static_cast<unsigned char>(CTRL_Z)] = true;
     }
 };
-const LookTable NEEDS_LOOK;
+constexpr LookTable NEEDS_LOOK;
 
 // Eight bytes at a time, lowest address first in the low byte.
 static_assert(std::endian::native == std::endian::little, "words are read little-endian");
