@@ -22,6 +22,7 @@ bool show_load_result(const LoadResult& result);
 // Loads a database file with the messages of loading: "Loading database: <path>", the refusal
 // or the warnings, then "Load complete.". after_load (may be null) runs on a loaded file just
 // before "Load complete.", for what the caller does with it (the main Database's conversion).
+// For the main Database, a line after "Load complete." says when its file cannot be saved to.
 // True when the file loaded; a refused file leaves image and notes as they were.
 bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
                         void (*after_load)(const LoadResult&) = nullptr);
