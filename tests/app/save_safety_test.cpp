@@ -26,6 +26,7 @@
 #include "app/startup.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
+#include "screens/custom_definition_screens.h"
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
@@ -223,6 +224,24 @@ TEST(SaveSafety, TheNextSaveRemovesItsOwnStaleTemporariesOnly) {
     database_bytes(path, "new");
     for (const Case& c : cases) EXPECT_EQ(exists(dir.file(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(exists(dir.file(".GAME.DAT.dir123")));
+}
+
+TEST(SaveSafety, CustomReportsThatBecameADirectoryAreNotOpenedForWriting) {
+    TempDir dir;
+    fresh_run();
+    CustomReportsPath = dir.file("NAME.CUS");
+    ASSERT_EQ(::mkdir(CustomReportsPath.c_str(), 0777), 0);
+    CustomReportBook book;
+    book.modified = true;
+    script::keys("y" + ENTER);
+    EXPECT_EQ(save_custom_reports(book), SAVE_FAILED);
+    const std::string t = script::transcript();
+    EXPECT_TRUE(has(t, "Save to disk? [Y/n] Y\r\n"
+                       "** ERROR ** Unable to open the file for writing.\r\n"
+                       "          : " + std::string(std::strerror(EISDIR)) + "\r\n"
+                       "CUSTOM REPORTS NOT SAVED.\r\n")) << t;
+    EXPECT_TRUE(book.modified);
+    fresh_run();
 }
 
 class ReportFiles : public ::testing::Test {
