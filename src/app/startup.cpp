@@ -117,8 +117,9 @@ ExitCode load_main_database(Session& session, const std::string& path) {
         }
         if (!dead_ends_valid(u.image())) show_dead_end_determination();
     };
-    return load_database_file(path, session.image(), session.notes(), prepare) ? EXIT_DONE
-                                                                             : EXIT_FILE_ERROR;
+    return load_database_file(path, session.image(), session.notes(), prepare, true)
+               ? EXIT_DONE
+               : EXIT_FILE_ERROR;
 }
 
 void start_new_database(Session& session) {

@@ -169,6 +169,10 @@ LoadResult read_database(const std::string& path, Database& image, NoteTable& no
     return result;
 }
 
+SaveBlock database_save_blocker(const std::string& path) {
+    return save_blocker(link_target(resolve_existing(path)));
+}
+
 WriteResult write_block_file(const std::string& path, const void* block, size_t size) {
     WriteResult result;
     char buffer[FILE_BUFFER_SIZE];
@@ -179,8 +183,10 @@ WriteResult write_block_file(const std::string& path, const void* block, size_t 
         return result;
     }
     // The block reaches the disk only when the file is closed: that counts as the write.
-    if (!atomic_write(out, block, size) || !atomic_commit(out))
+    if (!atomic_write(out, block, size) || !atomic_commit(out)) {
         result.status = WriteStatus::WriteFailed;
+        result.error_number = out.error ? out.error : errno;
+    }
     return result;
 }
 
@@ -196,6 +202,7 @@ WriteResult write_database(const std::string& path, const Database& image, const
     }
     if (!atomic_write(out, &image, IMAGE_SIZE)) {
         result.status = WriteStatus::WriteFailed;
+        result.error_number = out.error;
         return result;
     }
     bool notes_ok = true;
@@ -212,9 +219,13 @@ WriteResult write_database(const std::string& path, const Database& image, const
     if (notes_ok) notes_ok = atomic_write(out, terminator, 4);
     if (!notes_ok) {
         result.status = WriteStatus::NotesFailed;
+        result.error_number = out.error;
         return result;
     }
     // Buffered data reaches the disk only now: a failure here is a write failure too.
-    if (!atomic_commit(out)) result.status = WriteStatus::WriteFailed;
+    if (!atomic_commit(out)) {
+        result.status = WriteStatus::WriteFailed;
+        result.error_number = out.error ? out.error : errno;
+    }
     return result;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "platform/files.h"
 
 // The first-save backup of the main Database's file in this run.
 enum BackupStatus : int {
@@ -56,7 +57,7 @@ struct LoadResult {
     unsigned warps_packed = 0;  // sectors whose warps were packed and recounted
 };
 
-// How a write of a whole file went; error_number is errno for OpenFailed.
+// How a write of a whole file went; error_number is the errno of the failure.
 enum class WriteStatus : uint8_t { Written, OpenFailed, WriteFailed, NotesFailed };
 struct WriteResult {
     WriteStatus status = WriteStatus::Written;
@@ -69,6 +70,9 @@ Database* allocate_database();
 // has its warps packed (warps_packed; its dead-end facts are then marked out of date) and the
 // current format version; file_version tells whether it needs converting.
 LoadResult read_database(const std::string& path, Database& image, NoteTable& notes);
+// Why changes to the database at path could not be saved there (see save_blocker): a file the
+// user may not write, or a directory that takes no new file. error is 0 when they can be.
+SaveBlock database_save_blocker(const std::string& path);
 // Writes image and notes as a new file that replaces path only once it is complete.
 WriteResult write_database(const std::string& path, const Database& image, const NoteTable& notes);
 // Writes a file of one fixed-layout block (the configuration, the custom reports) as a new file

@@ -112,6 +112,8 @@ void batch_stream(BatchStream stream) {
     switch_stream(stream);
 }
 
+BatchStream batch_current_stream() { return Stream; }
+
 void batch_report_from_next_clear() { ReportAtClear = true; }
 
 const std::string& batch_unanswered_question() { return Unanswered; }

@@ -37,6 +37,8 @@ enum class BatchStream : unsigned char { Messages, Report };
 void batch_answers(const std::string& keys, AfterAnswers after = AfterAnswers::Unanswered);
 // Sends the text from now on to the stream (a line begun is finished on the old one first).
 void batch_stream(BatchStream stream);
+// The stream the text goes to now (the messages stream when no batch run is writing).
+BatchStream batch_current_stream();
 // Sends the text to the report stream from the next cleared screen on: a report begins on a
 // clean screen, and what the command shows before it (its questions, its messages) is not
 // part of it.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -125,6 +126,28 @@ std::string link_target(const std::string& path) {
 
 namespace {
 
+// Copies the bytes from the file in into the file out from their current offsets; false with
+// errno set.
+bool copy_bytes(int in, int out) {
+    char block[65536];
+    for (;;) {
+        ssize_t got = ::read(in, block, sizeof block);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(out, block + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
 // Copies the bytes of from into the new file fd; false with errno set.
 bool copy_into(const std::string& from, int fd) {
     int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -137,34 +160,125 @@ bool copy_into(const std::string& from, int fd) {
         return false;
     }
     ::fchmod(fd, st.st_mode & 07777);
-    char block[65536];
-    for (;;) {
-        ssize_t got = ::read(in, block, sizeof block);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(in);
-            errno = error;
-            return false;
-        }
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(fd, block + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                error = errno;
-                ::close(in);
-                errno = error;
-                return false;
-            }
-            done += put;
-        }
-    }
+    const bool copied = copy_bytes(in, fd);
+    error = errno;
     ::close(in);
-    return ::fsync(fd) == 0;
+    errno = error;
+    return copied && ::fsync(fd) == 0;
+}
+
+// Makes a rename in dir last through a power loss. A file system that cannot sync a directory
+// has nothing more to do: the rename itself is done either way.
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The moment this process began, on the clock of file times; false when the system does not
+// tell. Read from the process's own record each time, so a forked child has its own start.
+bool process_start(timespec& start) {
+    int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[1024];
+    ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    text[got] = 0;
+    // The start is the 22nd field, in clock ticks after the boot; the name in parentheses
+    // before the third may hold blanks, so the count starts after its closing one.
+    const char* p = std::strrchr(text, ')');
+    if (!p) return false;
+    for (int field = 2; field < 22 && p; ++field) p = std::strchr(p + 1, ' ');
+    if (!p) return false;
+    char* end = nullptr;
+    const unsigned long long ticks = std::strtoull(p + 1, &end, 10);
+    const long per_second = ::sysconf(_SC_CLK_TCK);
+    if (end == p + 1 || per_second <= 0) return false;
+    timespec boot, now;
+    if (::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    const long double since_boot = (long double)ticks / per_second;
+    const long double up = boot.tv_sec + boot.tv_nsec / 1e9L;
+    const long double began = now.tv_sec + now.tv_nsec / 1e9L - (up - since_boot);
+    start.tv_sec = time_t(began);
+    start.tv_nsec = long((began - (long double)start.tv_sec) * 1e9L);
+    return true;
+}
+
+bool temporary_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 }  // namespace
+
+std::string temporary_prefix(const std::string& path) {
+    constexpr size_t NAME_LIMIT = 255;
+    constexpr size_t ADDED = 1 + 1 + 6;  // the dots and the six letters
+    PathParts parts = split_path(path);
+    std::string last = parts.name + parts.ext;
+    if (last.size() + ADDED > NAME_LIMIT) {
+        // FNV-1a of the whole part, as 8 hexadecimal digits after a '~'.
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : last) hash = (hash ^ c) * 16777619u;
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "~%08x", unsigned(hash));
+        last = last.substr(0, NAME_LIMIT - ADDED - 9) + tail;
+    }
+    return parts.dir + "." + last + ".";
+}
+
+void remove_stale_temporaries(const std::string& path) {
+    timespec start;
+    if (!process_start(start)) return;
+    // A second of margin for file systems that keep times coarsely.
+    start.tv_sec -= 1;
+    const std::string prefix = temporary_prefix(path);
+    PathParts parts = split_path(prefix);
+    const std::string start_of_name = parts.name + parts.ext;
+    DIR* d = ::opendir(parts.dir.empty() ? "." : parts.dir.c_str());
+    if (!d) return;
+    while (dirent* entry = ::readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name.size() != start_of_name.size() + 6 ||
+            name.compare(0, start_of_name.size(), start_of_name) != 0)
+            continue;
+        bool letters = true;
+        for (size_t i = start_of_name.size(); i < name.size(); ++i)
+            letters = letters && temporary_letter(name[i]);
+        if (!letters) continue;
+        const std::string file = parts.dir + name;
+        struct stat st;
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool older = st.st_mtim.tv_sec < start.tv_sec ||
+                           (st.st_mtim.tv_sec == start.tv_sec && st.st_mtim.tv_nsec < start.tv_nsec);
+        if (older) ::unlink(file.c_str());
+    }
+    ::closedir(d);
+}
+
+SaveBlock save_blocker(const std::string& path) {
+    SaveBlock block;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            block.error = EISDIR;
+            return block;
+        }
+        // The user's own rights (the effective ones), as a write of the file would meet them.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            block.error = errno;
+            return block;
+        }
+    }
+    const std::string dir = split_path(path).dir;
+    if (::faccessat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        block.error = errno;
+        block.directory = true;
+    }
+    return block;
+}
 
 bool backup_copy(const std::string& path, const std::string& backup) {
     const std::string from = link_target(resolve_existing(path));
@@ -174,8 +288,8 @@ bool backup_copy(const std::string& path, const std::string& backup) {
         errno = ERROR_NOT_REGULAR_FILE;
         return false;
     }
-    PathParts parts = split_path(backup);
-    std::string temp = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
+    remove_stale_temporaries(backup);
+    std::string temp = temporary_prefix(backup) + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     // A hard link shares the file's bytes at no cost; where the file system has none, the bytes
@@ -196,6 +310,7 @@ bool backup_copy(const std::string& path, const std::string& backup) {
         // When the backup is already a link to the file (a save stopped after its backup was
         // made), the rename does nothing and the temporary name is still there.
         ::unlink(temp.c_str());
+        sync_directory(split_path(backup).dir);
         return true;
     }
     int error = errno;
@@ -263,39 +378,95 @@ bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size
     atomic_discard(file);
     file.target = target;
     file.error = 0;
-    PathParts parts = split_path(target);
-    std::string pattern = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
-    std::string temp = pattern;
+    file.direct = false;
+    // Only the file itself is refused here: a directory that takes no new file fails at the
+    // temporary's creation with the system's own reason.
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (SaveBlock block = save_blocker(target); block.error && !block.directory) {
+            errno = block.error;
+            return false;
+        }
+    }
+    remove_stale_temporaries(target);
+    std::string temp = temporary_prefix(target) + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    // A new file gets the usual permissions, an existing one keeps its own.
-    struct stat st;
+    auto give_up = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = error;
+        return false;
+    };
+    // A new file gets the usual permissions, an existing one keeps its own: a new file that
+    // cannot have them would change who may read the data, so the save fails.
     mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);
+    if (::fchmod(fd, mode) != 0) return give_up(errno);
     // The owner too, where the system lets this user give the file away (as root it does).
-    if (::stat(target.c_str(), &st) == 0 &&
-        (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept by the user who saves */
         }
     }
     std::FILE* stream = ::fdopen(fd, "wb");
-    if (!stream) {
-        int saved = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = saved;
-        return false;
-    }
+    if (!stream) return give_up(errno);
     if (buffer) std::setvbuf(stream, buffer, _IOFBF, size);
     file.stream = stream;
     file.temp = temp;
+    return true;
+}
+
+bool output_open(AtomicFile& file, const std::string& path, bool append, char* buffer,
+                 size_t size, unsigned rules) {
+    atomic_discard(file);
+    file.error = 0;
+    file.direct = false;
+    struct stat st;
+    std::string target = path;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (rules & NO_LINK) {
+            errno = ERROR_SYMBOLIC_LINK;
+            return false;
+        }
+        target = link_target(path);
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A printer or a pipe takes the text as it comes.
+        if (!(rules & ANY_KIND)) {
+            errno = ERROR_NOT_REGULAR_FILE;
+            return false;
+        }
+        std::FILE* f = open_buffered(target, append ? "a" : "w", buffer, size, rules);
+        if (!f) return false;
+        file.stream = f;
+        file.target = target;
+        file.direct = true;
+        return true;
+    }
+    if (!atomic_open(file, target, buffer, size)) return false;
+    if (!append || !exists) return true;
+    int in = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool copied = in >= 0 && copy_bytes(in, ::fileno(file.stream)) &&
+                        std::fseek(file.stream, 0, SEEK_END) == 0;
+    const int error = errno;
+    if (in >= 0) ::close(in);
+    if (!copied) {
+        atomic_discard(file);
+        errno = error;
+        return false;
+    }
     return true;
 }
 
@@ -316,10 +487,18 @@ bool atomic_commit(AtomicFile& file) {
     }
     int error = file.error;
     if (std::fflush(file.stream) != 0 && !error) error = errno;
+    if (file.direct) {
+        if (std::fclose(file.stream) != 0 && !error) error = errno;
+        file.stream = nullptr;
+        file.direct = false;
+        errno = error;
+        return error == 0;
+    }
     if (!error && ::fsync(::fileno(file.stream)) != 0) error = errno;
     if (std::fclose(file.stream) != 0 && !error) error = errno;
     file.stream = nullptr;
     if (!error && ::rename(file.temp.c_str(), file.target.c_str()) != 0) error = errno;
+    if (!error) sync_directory(split_path(file.target).dir);
     if (error) {
         ::unlink(file.temp.c_str());
         file.temp.clear();

@@ -73,14 +73,33 @@ std::string config_directory();
 // Creates the directory (and its parents) when missing; false with errno set on failure.
 bool make_directories(const std::string& dir);
 
+// The start of the temporary names of saves of path: "." + its final part + "." beside it, to
+// which six letters or digits are added. A final part too long for that within the system's
+// limit of 255 bytes is cut short and given a hash of the whole part, so that the name fits and
+// other files' temporaries keep names of their own.
+std::string temporary_prefix(const std::string& path);
+// Removes the temporaries of path (its prefix and six letters or digits, regular files) older
+// than this process: those of saves a kill or a power loss cut short. A save's own temporary is
+// newer than the process that made it, so a save running in another program keeps its own.
+void remove_stale_temporaries(const std::string& path);
+// Why a file could not be saved at path now. A file this user may not write is refused, and so
+// is a directory where no new file can be made: saves replace the file by one made beside it.
+struct SaveBlock {
+    int error = 0;           // an errno value; 0 when the file can be saved
+    bool directory = false;  // the directory refused, not the file
+};
+SaveBlock save_blocker(const std::string& path);
+
 // A file written beside its target and renamed into place by commit(), so the target is
 // either the old file or the whole new one. The new file keeps the mode (and, where permitted,
-// the owner) of the file it replaces. stream is a normal stream with the caller's buffer.
+// the owner) of the file it replaces. stream is a normal stream with the caller's buffer. A
+// file that is no regular file (a printer, a pipe: see output_open) is written straight.
 struct AtomicFile {
     std::FILE* stream = nullptr;
     std::string target;
     std::string temp;
-    int error = 0;  // errno of the first failure
+    int error = 0;        // errno of the first failure
+    bool direct = false;  // stream writes the target itself: commit only closes it
 
     AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;
@@ -88,12 +107,22 @@ struct AtomicFile {
     ~AtomicFile();  // an uncommitted file is discarded
 };
 
-// Opens a temporary file beside target for writing; false with errno set on failure.
+// Opens a temporary file beside target for writing; false with errno set on failure. A target
+// that is a directory (EISDIR) or that this user may not write is refused; so is a new file
+// that cannot be given the old one's mode. Stale temporaries of target are removed first.
 bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size_t size);
+// Opens path for a file written from its start to its end (a report, a log): a new file put in
+// place by atomic_commit, so a stop or a failure at any moment leaves the old file whole. With
+// append the new file begins as a copy of the old one. rules as for open_buffered: with
+// ANY_KIND a device or FIFO is written straight, with NO_LINK a link is refused; a directory is
+// refused (EISDIR). false with errno set on failure.
+bool output_open(AtomicFile& file, const std::string& path, bool append, char* buffer,
+                 size_t size, unsigned rules);
 // Writes size bytes; false with the error kept on failure.
 bool atomic_write(AtomicFile& file, const void* data, size_t size);
-// Flushes, syncs, closes and renames into place; false with errno set when the data did not
-// reach the disk (the target is then unchanged).
+// Flushes, syncs, closes and renames into place, then syncs the directory so that the new name
+// lasts; false with errno set when the data did not reach the disk (the target is then
+// unchanged).
 bool atomic_commit(AtomicFile& file);
 // Removes the temporary file without touching the target.
 void atomic_discard(AtomicFile& file);

@@ -55,12 +55,25 @@ bool show_load_result(const LoadResult& r) {
 }
 
 bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
-                        const std::function<void(const LoadResult&)>& after_load) {
+                        const std::function<void(const LoadResult&)>& after_load,
+                        bool saved_here) {
     show_message(format_text("Loading database: %s\r\n", path.c_str()));
     const LoadResult result = read_database(path, image, notes);
     if (!show_load_result(result)) return false;
     if (after_load) after_load(result);
-    show_message("Load complete.\r\n\n");
+    show_message("Load complete.\r\n");
+    // The main Database's file is the one saved to: that it cannot be is said now rather than
+    // found out at the save, after the work.
+    if (saved_here) {
+        if (const SaveBlock block = database_save_blocker(path); block.error)
+            show_message(system_error_text(block.directory
+                                               ? "WARNING: Changes cannot be saved in this "
+                                                 "file's directory"
+                                               : "WARNING: Changes cannot be saved to this file",
+                                           block.error) +
+                         ".\r\n");
+    }
+    show_message("\n");
     return true;
 }
 
@@ -98,10 +111,12 @@ SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
         return SAVE_FAILED;
     case WriteStatus::WriteFailed:
         show_message("** ERROR ** An error occurred writing to the file.\r\n");
+        if (written.error_number) show_system_error(LABEL_TEN, written.error_number);
         show_message(texts.not_saved_text);
         return SAVE_FAILED;
     case WriteStatus::NotesFailed:
         show_message("** ERROR ** An error occurred writing the notes to the file.\r\n");
+        if (written.error_number) show_system_error(LABEL_TEN, written.error_number);
         return SAVE_FAILED;
     }
     return SAVE_FAILED;

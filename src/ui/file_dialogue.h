@@ -23,9 +23,12 @@ bool show_load_result(const LoadResult& result);
 // Loads a database file with the messages of loading: "Loading database: <path>", the refusal
 // or the warnings, then "Load complete.". after_load (may be null) runs on a loaded file just
 // before "Load complete.", for what the caller does with it (the main Database's conversion).
-// True when the file loaded; a refused file leaves image and notes as they were.
+// For a file the run will save to (saved_here: the main Database's), a line after "Load
+// complete." says when it cannot be saved to. True when the file loaded; a refused file leaves
+// image and notes as they were.
 bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
-                        const std::function<void(const LoadResult&)>& after_load = {});
+                        const std::function<void(const LoadResult&)>& after_load = {},
+                        bool saved_here = false);
 // Prints the messages of the first-save backup: the heading, the replacing of an older backup,
 // the backup line (rename_text, e.g. "Renaming original data file for backup", then the
 // extension) and its failure.

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/console_batch.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ui/menu.h"
@@ -20,6 +22,9 @@ bool LogOpenedThisRun = false;
 namespace {
 
 char ReportBuffer[FILE_BUFFER_SIZE];
+// The report or log file ReportFile writes: a new file beside the old one, put in its place
+// when the report ends, so that neither a kill nor a full disk leaves the old file torn.
+AtomicFile ReportOutput;
 
 const std::string SEPARATOR(78, '=');
 
@@ -40,11 +45,48 @@ const char* reserved_description(const std::string& ext) {
     return nullptr;
 }
 
-// Closes the file without a word: used where the caller reports the failure itself.
+// Closes the file without a word: used where the caller reports the failure itself. What
+// was written is dropped and the old file stays as it was.
 void close_quietly() {
-    if (ReportFile) std::fclose(ReportFile);
+    if (ReportFile && ReportFile == ReportOutput.stream) atomic_discard(ReportOutput);
+    else if (ReportFile) std::fclose(ReportFile);
     ReportFile = nullptr;
 }
+
+// Closes the file and puts it in place; false with errno set when that failed.
+bool close_keeping() {
+    bool ok = true;
+    if (ReportFile && ReportFile == ReportOutput.stream) ok = atomic_commit(ReportOutput);
+    else if (ReportFile) ok = std::fclose(ReportFile) == 0;
+    ReportFile = nullptr;
+    return ok;
+}
+
+// Opens the report or log file into ReportFile; false with errno set.
+bool open_output(const std::string& path, const char* mode, unsigned rules) {
+    ReportFile = output_open(ReportOutput, path, mode[0] == 'a', ReportBuffer,
+                             sizeof ReportBuffer, rules)
+                     ? ReportOutput.stream
+                     : nullptr;
+    return ReportFile != nullptr;
+}
+
+// The log's errors are messages: in a batch run they go to standard error even while the
+// command's listing goes to standard output.
+class LogErrorStream {
+public:
+    LogErrorStream() : was_(batch_current_stream()) {
+        if (was_ != BatchStream::Messages) batch_stream(BatchStream::Messages);
+    }
+    ~LogErrorStream() {
+        if (was_ != BatchStream::Messages) batch_stream(was_);
+    }
+    LogErrorStream(const LogErrorStream&) = delete;
+    LogErrorStream& operator=(const LogErrorStream&) = delete;
+
+private:
+    BatchStream was_;
+};
 
 // Writes straight to the open file, and pushes the data out so a failure shows here.
 bool write_direct(const std::string& text) { return std::fputs(text.c_str(), ReportFile) >= 0; }
@@ -110,17 +152,29 @@ ReportFlow continue_without_file(int error) {
 // The text as a file receives it: without its carriage returns, and with every other control
 // character written visibly ("^[" for ESC), so that a capture's or a note's escape sequences
 // cannot drive the terminal of whoever reads the file later. Line ends and tabs stay.
+// The 8-bit controls are written visibly too ("M-^[" for the 8-bit CSI), while the UTF-8 text
+// of the program and of notes ("\xC2\xBB") is copied character by character as it stands.
 std::string file_text(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\r') continue;
-        if (is_control(u) && c != '\n' && c != '\t') {
-            out += visible_control(u);
-        } else {
-            out += c;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\r') {
+            ++i;
+            continue;
         }
+        unsigned code = 0;
+        if (c != '\n' && c != '\t') {
+            if (size_t n = control_at(text, i, code)) {
+                out += visible_control(code);
+                i += n;
+                continue;
+            }
+        }
+        size_t n = utf8_length(text, i);
+        if (n == 0) n = 1;
+        out.append(text, i, n);
+        i += n;
     }
     return out;
 }
@@ -158,7 +212,7 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     const char* mode;
     if (!choose_report_file(name, mode)) return REPORT_ABANDONED;
     // A link is not followed: the file written is the one the user named.
-    ReportFile = open_buffered(name, mode, ReportBuffer, sizeof ReportBuffer, NO_LINK | ANY_KIND);
+    open_output(name, mode, NO_LINK | ANY_KIND);
     ReportFileIsLog = false;
     if (!ReportFile) {
         int error = errno;
@@ -197,6 +251,7 @@ ReportFlow report_file_write(const std::string& text) {
     bool log = ReportFileIsLog;
     close_quietly();
     if (log) {
+        LogErrorStream messages;
         show_message("\r\n** ERROR ** Unable to write to log file.\r\n");
         show_system_error(LABEL_TEN, error);
         show_message("Continuing without log.\r\n");
@@ -228,14 +283,17 @@ void end_report(bool partial) {
     bool ok = true;
     if (partial && !log) ok = std::fputs("\nPartial report.\n", ReportFile) >= 0;
     int error = 0;
-    if (!ok) error = errno;
-    if (std::fclose(ReportFile) != 0 && ok) {
+    if (!ok) {
+        error = errno;
+        close_quietly();
+    } else if (!close_keeping()) {
         ok = false;
         error = errno;
     }
-    ReportFile = nullptr;
     if (!ok) {
-        // The last lines were still in the buffer: say that they did not reach the disk.
+        // The last lines did not reach the disk: the file stays as it was before the report.
+        std::optional<LogErrorStream> messages;
+        if (log) messages.emplace();
         show_message(log ? "\r\n** ERROR ** Unable to write to log file.\r\n"
                          : "\r\n** ERROR ** Unable to write to file.\r\n");
         show_system_error(LABEL_TEN, error);
@@ -246,11 +304,12 @@ void end_report(bool partial) {
 int begin_log(const std::string& function, const std::string& file, const char* file_kind) {
     if (ReportFile) {
         file_buffer_in_use();
-        close_quietly();
+        close_keeping();
         pause_to_continue();
     }
     // A log of the same name as the file being read would overwrite it or grow it.
     if (same_file(run_paths().log, file)) {
+        LogErrorStream messages;
         show_message(format_text("** ERROR ** The log file is the %s.\r\n", file_kind));
         show_message("Continuing without log.\r\n");
         count_lines(2);
@@ -259,9 +318,10 @@ int begin_log(const std::string& function, const std::string& file, const char* 
     const char* mode = (!LogOpenedThisRun && run_config().block.log_append == 0) ? "w" : "a";
     LogOpenedThisRun = true;
     std::string path = resolve_existing(run_paths().log);
-    ReportFile = open_buffered(path, mode, ReportBuffer, sizeof ReportBuffer, NO_LINK);
+    open_output(path, mode, NO_LINK);
     ReportFileIsLog = true;
     int error;
+    std::optional<LogErrorStream> messages;
     if (ReportFile) {
         bool ok = write_header_lines({
             "\n\n" + SEPARATOR + "\n\n\n",
@@ -273,9 +333,11 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         if (ok) return 0;
         error = errno;
         close_quietly();
+        messages.emplace();
         con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", run_paths().log.c_str());
     } else {
         error = errno;
+        messages.emplace();
         show_message("** ERROR ** Unable to open log file for writing.\r\n");
     }
     show_system_error(LABEL_TEN, error);
@@ -285,7 +347,7 @@ int begin_log(const std::string& function, const std::string& file, const char* 
 }
 
 void reset_report_state() {
-    close_quietly();
+    close_keeping();
     ReportFileIsLog = false;
     ReportToFile = false;
     LogOpenedThisRun = false;

@@ -1,6 +1,9 @@
 // The start-up and the end of the run, through the whole program.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/startup.h"
 #include "database/dbfile.h"
 #include "platform/files.h"
@@ -152,7 +155,8 @@ TEST(Startup, FailedSaveAtExitReturnsToTheMenuInsteadOfLosingTheWork) {
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
     size_t error =
-        t.find("** ERROR ** An error occurred writing to the file.\r\nDATA NOT SAVED.\r\n");
+        t.find("** ERROR ** An error occurred writing to the file.\r\n          : " +
+               std::string(std::strerror(EFBIG)) + "\r\nDATA NOT SAVED.\r\n");
     ASSERT_NE(error, std::string::npos) << t;
     size_t pause = t.find("Paused.  Press 'Enter' to return to the menu.", error);
     size_t menu = t.find("Top Level Menu:", pause);

@@ -2,6 +2,7 @@
 // saves with their backup and their failures.
 #include <sys/resource.h>
 #include <csignal>
+#include <cerrno>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -367,7 +368,7 @@ TEST(ConfigSave, FailureKeepsTheChangeAndTheEndOfTheRunAsksAgain) {
              std::string(std::strerror(ENOTDIR)) + "\r\nCONFIGURATION NOT SAVED.\r\n"},
         {"data does not reach the disk", true,
          "Saving configuration to disk.\r\n** ERROR ** An error occurred writing to the file.\r\n"
-         "CONFIGURATION NOT SAVED.\r\n"},
+         "          : " + std::string(std::strerror(EFBIG)) + "\r\nCONFIGURATION NOT SAVED.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

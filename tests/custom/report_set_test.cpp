@@ -473,6 +473,7 @@ TEST(CustomReportSave, AFailedSaveKeepsTheFileAndAsksAgain) {
     const std::string failed =
         "Saving data to disk.\r\n"
         "** ERROR ** An error occurred writing to the file.\r\n"
+        "          : " + std::string(std::strerror(EFBIG)) + "\r\n"
         "CUSTOM REPORTS NOT SAVED.\r\n";
     EXPECT_TRUE(has(t, "Renaming original file for backup (.CUK)\r\n" + failed)) << t;
     EXPECT_NE(t.find(failed), t.rfind(failed)) << t;

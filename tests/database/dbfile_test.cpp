@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <cmath>
 #include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -431,10 +432,13 @@ TEST_F(DatabaseSave, OpenFailureSavesNothingAndKeepsTheChange) {
 }
 
 TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
+    // The cause under the message, as the exports give it.
+    const std::string FILE_TOO_LARGE = "          : " + std::string(std::strerror(EFBIG)) + "\r\n";
     const std::string image_error =
-        "** ERROR ** An error occurred writing to the file.\r\nDATA NOT SAVED.\r\n";
+        "** ERROR ** An error occurred writing to the file.\r\n" + FILE_TOO_LARGE +
+        "DATA NOT SAVED.\r\n";
     const std::string notes_error =
-        "** ERROR ** An error occurred writing the notes to the file.\r\n";
+        "** ERROR ** An error occurred writing the notes to the file.\r\n" + FILE_TOO_LARGE;
     std::vector<std::pair<uint16_t, std::string>> many;
     for (uint16_t i = 1; i <= 40; ++i) many.push_back({i, std::string(100, char('a' + i % 26))});
     struct Case {

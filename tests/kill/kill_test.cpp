@@ -14,6 +14,10 @@
 //     (its first save's backup) or the older backup they replace;
 //   - nothing else is there but the temporary files of saves a kill cut short, at most one per
 //     kill; they are counted and removed.
+// Each round of saves also writes the report file NAME.RPT through the program's own report
+// output: report generation r is appended to the file unless r is a multiple of 4, which
+// overwrites it, so the file must hold the whole reports base..r in order (base = r - r % 4),
+// r being the last report the child finished or the one it had begun.
 // The next round's child loads what the kill left, so every round starts from a survivor.
 //
 //   orbiteer_kill_test [--rounds N] [--seed S] [--max-delay MICROSECONDS] [--dir DIR]
@@ -57,6 +61,7 @@
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "ui/file_dialogue.h"
+#include "ui/report.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +88,8 @@ const char* const CONFIG_NAME = "ORBITEER.CFG";
 const char* const CONFIG_BACKUP_NAME = "ORBITEER.CFK";
 const char* const CUSTOM_NAME = "NAME.CUS";
 const char* const CUSTOM_BACKUP_NAME = "NAME.CUK";
+const char* const REPORT_NAME = "NAME.RPT";
+constexpr int REPORT_LINES = 150;
 
 // ---- Generations written into the files --------------------------------------------------------
 // A database of generation g: planets and citadels hold its low bytes, every sector's fighters
@@ -160,6 +167,61 @@ std::optional<uint32_t> custom_generation(const CustomReportSet& set) {
     return uint32_t(k);
 }
 
+// A report file: whole reports of consecutive generations. Each is the header begin_report
+// writes, REPORT_LINES lines naming their report and an end line; an appended one follows a
+// separator.
+std::string read_text(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string();
+    std::string text;
+    char block[4096];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+    std::fclose(f);
+    return text;
+}
+
+std::string report_text(const std::string& database, uint32_t r, const std::string& time) {
+    std::string text = "DATABASE:  " + database + "\n  REPORT:  generation " + std::to_string(r) +
+                       "\n    TIME:  " + time + "\n";
+    for (int line = 1; line <= REPORT_LINES; ++line)
+        text += "line " + std::to_string(line) + " of report " + std::to_string(r) + "\n";
+    return text + "end of report " + std::to_string(r) + "\n";
+}
+
+const std::string REPORT_SEPARATOR = "\n\n" + std::string(78, '=') + "\n\n\n";
+
+// The last generation of a report file made of whole reports base..r (base = r - r % 4); nothing
+// when the file is anything else.
+std::optional<uint32_t> report_generations(const std::string& text) {
+    static const std::regex HEADER(R"(DATABASE:  [^\n]*\n  REPORT:  generation (\d+)\n    TIME:  ([^\n]*)\n)");
+    std::vector<uint32_t> gens;
+    size_t at = 0;
+    for (bool first = true; at < text.size() || first; first = false) {
+        if (!first) {
+            if (text.compare(at, REPORT_SEPARATOR.size(), REPORT_SEPARATOR) != 0)
+                return std::nullopt;
+            at += REPORT_SEPARATOR.size();
+        }
+        std::smatch m;
+        const std::string rest = text.substr(at, 200);
+        if (!std::regex_search(rest, m, HEADER, std::regex_constants::match_continuous))
+            return std::nullopt;
+        const uint32_t r = uint32_t(std::stoul(m[1].str()));
+        const size_t database_end = rest.find('\n');
+        const std::string whole =
+            report_text(rest.substr(11, database_end - 11), r, m[2].str());
+        if (text.compare(at, whole.size(), whole) != 0) return std::nullopt;
+        at += whole.size();
+        gens.push_back(r);
+    }
+    const uint32_t last = gens.back();
+    const uint32_t base = last - last % 4;
+    if (gens.size() != last - base + 1) return std::nullopt;
+    for (size_t i = 0; i < gens.size(); ++i)
+        if (gens[i] != base + i) return std::nullopt;
+    return last;
+}
+
 // ---- The child: the program saving ------------------------------------------------------------
 
 enum EventKind : uint32_t {
@@ -173,6 +235,8 @@ enum EventKind : uint32_t {
     CUSTOM_SAVE_BEGUN,  // value: the custom reports generation save_custom_reports writes
     CUSTOM_SAVE_DONE,
     CHILD_FAILED,  // the child stopped on its own; its reason is on stderr
+    REPORT_BEGUN,  // value: the report generation begin_report is about to write
+    REPORT_DONE,   // value: that generation; end_report returned
 };
 struct Event {
     uint32_t kind;
@@ -236,6 +300,7 @@ void report(EventKind kind, uint32_t value) {
     std::optional<uint32_t> custom_loaded = custom_generation(book.set);
     if (!custom_loaded) child_fail("NAME.CUS holds no generation");
     uint32_t k = *custom_loaded;
+    uint32_t r = report_generations(read_text(dir + "/" + REPORT_NAME)).value_or(0);
     report(LOADED, g);
     report(CONFIG_LOADED, c);
     report(CUSTOM_LOADED, k);
@@ -281,6 +346,20 @@ void report(EventKind kind, uint32_t value) {
         if (first && book.backup != BACKUP_DONE)
             child_fail("the first custom reports save made no backup NAME.CUK");
         report(CUSTOM_SAVE_DONE, k);
+
+        // A report into NAME.RPT: the default name, then (A)ppend or (O)verwrite.
+        ++r;
+        ReportToFile = true;
+        quiet_console::keys(ENTER + (r % 4 == 0 ? "o" : "a") + ENTER);
+        report(REPORT_BEGUN, r);
+        if (begin_report("generation " + std::to_string(r), 0) != REPORT_GO_ON || !ReportFile)
+            child_fail("begin_report did not open NAME.RPT for report " + std::to_string(r));
+        for (int line = 1; line <= REPORT_LINES; ++line)
+            report_printf("line %d of report %u\r\n", line, unsigned(r));
+        report_printf("end of report %u\r\n", unsigned(r));
+        end_report(false);
+        if (quiet_console::pending() != 0) child_fail("begin_report did not ask its questions");
+        report(REPORT_DONE, r);
     }
 }
 
@@ -445,7 +524,7 @@ std::string describe(const char* name, const Found& f) {
 
 // The temporary files of saves: a dot, the name saved (or backed up), and six characters.
 const std::regex TEMP_FILE(
-    R"(\.(NAME\.DAT|NAME\.BAK|ORBITEER\.CFG|ORBITEER\.CFK|NAME\.CUS|NAME\.CUK)\.[A-Za-z0-9]{6})");
+    R"(\.(NAME\.DAT|NAME\.BAK|ORBITEER\.CFG|ORBITEER\.CFK|NAME\.CUS|NAME\.CUK|NAME\.RPT)\.[A-Za-z0-9]{6})");
 
 // Where a round's child was when it was killed, from the last thing it reported.
 enum Moment : int {
@@ -478,6 +557,7 @@ struct History {
     std::optional<uint32_t> config_backup;
     uint32_t custom = 0;  // NAME.CUS
     std::optional<uint32_t> custom_backup;
+    uint32_t report = 0;  // the last report of NAME.RPT
 };
 
 struct ChildStory {
@@ -486,6 +566,7 @@ struct ChildStory {
     std::optional<uint32_t> saved, begun;  // last database generation done, last begun
     std::optional<uint32_t> config_saved, config_begun;
     std::optional<uint32_t> custom_loaded, custom_saved, custom_begun;
+    std::optional<uint32_t> report_saved, report_begun;
     unsigned saves = 0, config_saves = 0, custom_saves = 0;  // completed
     bool first_save_done = false, first_config_save_done = false, first_custom_save_done = false;
     bool failed = false;
@@ -550,6 +631,8 @@ ChildStory read_story(const std::vector<Event>& events, int64_t forked, int64_t 
             story.moment = BETWEEN_SAVES;
             break;
         case CHILD_FAILED: story.failed = true; break;
+        case REPORT_BEGUN: story.report_begun = e.value; break;
+        case REPORT_DONE: story.report_saved = e.value; break;
         }
     }
     return story;
@@ -783,6 +866,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    const std::string report_path = dir + "/" + REPORT_NAME;
+    {
+        std::FILE* f = std::fopen(report_path.c_str(), "wb");
+        const std::string first = report_text(database_path, 0, "before the first round");
+        if (!f || std::fwrite(first.data(), 1, first.size(), f) != first.size() ||
+            std::fclose(f) != 0) {
+            std::fprintf(stderr, "orbiteer_kill_test: cannot write %s\n", report_path.c_str());
+            return 1;
+        }
+    }
+
     std::printf(
         "orbiteer_kill_test: %u rounds, seed %llu, kills 1 us to %u us into the saves, in %s\n",
         options.rounds, static_cast<unsigned long long>(options.seed), options.max_delay_us,
@@ -898,6 +992,19 @@ int main(int argc, char** argv) {
               allowed_backup(history.custom_backup, story.custom_begun.has_value(), custom_loaded,
                              story.first_custom_save_done));
 
+        // The report file: whole reports, the last one finished or the one begun.
+        const std::optional<uint32_t> report_found = report_generations(read_text(report_path));
+        if (!report_found) {
+            problems.push_back(std::string(REPORT_NAME) + " is not made of whole reports (" +
+                               std::to_string(read_text(report_path).size()) + " bytes)");
+        } else if (!allowed(history.report, story.report_saved, story.report_begun)
+                        .count(*report_found)) {
+            problems.push_back(std::string(REPORT_NAME) + " ends with report " +
+                               std::to_string(*report_found) + ", expected one of " +
+                               list_generations(allowed(history.report, story.report_saved,
+                                                        story.report_begun)));
+        }
+
         // Anything else in the directory must be a save's temporary file, one per kill at most.
         // They are removed after a passing round; a failing one keeps them to be looked at.
         const std::string listing = directory_listing(dir);
@@ -906,7 +1013,8 @@ int main(int argc, char** argv) {
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             const std::string name = entry.path().filename().string();
             if (name == DATABASE_NAME || name == BACKUP_NAME || name == CONFIG_NAME ||
-                name == CONFIG_BACKUP_NAME || name == CUSTOM_NAME || name == CUSTOM_BACKUP_NAME)
+                name == CONFIG_BACKUP_NAME || name == CUSTOM_NAME || name == CUSTOM_BACKUP_NAME ||
+                name == REPORT_NAME)
                 continue;
             if (std::regex_match(name, TEMP_FILE)) leftover_paths.push_back(entry.path());
             else problems.push_back("an unexpected file " + name);
@@ -971,6 +1079,7 @@ int main(int argc, char** argv) {
         history.config_backup = config_backup.generation;
         history.custom = *custom.generation;
         history.custom_backup = custom_backup.generation;
+        history.report = *report_found;
     }
 
     const double seconds =

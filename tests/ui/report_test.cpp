@@ -163,7 +163,9 @@ TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
     EXPECT_EQ(ReportFile, nullptr);
     EXPECT_EQ(report_write("still on the screen\r\n"), 0);
 
+    // A full disk: the old log stays as it was, not emptied or torn.
     active_session().paths.log = dir.file("GAME.LOG");
+    write_file_text(active_session().paths.log, "old run\n");
     script::reset();
     {
         FileSizeLimit limit(700);
@@ -179,6 +181,7 @@ TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
                   "          : File too large\r\nContinuing without log.\r\n"),
               std::string::npos)
         << script::transcript();
+    EXPECT_EQ(log_text(dir), "old run\n");
 }
 
 TEST_F(Report, TimeInTheHeaderFormat) {

@@ -102,6 +102,12 @@ run tunnels_too_deep 2 --report tunnels 9 GAME
 printf 'not a database at all' >BROKEN.DAT
 run refused_database 3 --report summary BROKEN
 
+# A log that cannot be written is said on standard error, not in the listing.
+cp GAME.DAT LOGGED.DAT
+mkdir LOGGED.LOG
+run extract_log_not_written 0 --extract CAPTURE.TXT LOGGED
+rmdir LOGGED.LOG
+
 # ---- Exchange ---------------------------------------------------------------------------------
 run export_warp_list 0 --export-warpspec game.ws GAME
 run export_twx 0 --export-twx game.twx GAME
