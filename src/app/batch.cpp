@@ -18,6 +18,7 @@
 #include "screens/extract_screens.h"
 #include "screens/dead_end_screens.h"
 #include "screens/navigation_run.h"
+#include "screens/port_screens.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
 #include "ui/file_dialogue.h"

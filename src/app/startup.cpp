@@ -9,12 +9,12 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "ports/pairs.h"
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "screens/sector_edit_screens.h"
 #include "screens/dead_end_screens.h"
 #include "screens/navigation_run.h"
+#include "screens/port_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -102,7 +102,7 @@ void reset_run_state() {
     reset_run_distances();
     reset_sector_edit_state();
     reset_graphics_state();
-    invalidate_paired_ports();
+    reset_run_pairs();
     reset_run_custom_book();
 }
 

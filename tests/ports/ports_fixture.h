@@ -7,9 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "ports/busted_ports.h"
-#include "ports/class0_supply.h"
 #include "ports/pairs.h"
+#include "screens/port_screens.h"
 #include "screens/navigation_run.h"
 #include "ui/menu.h"
 
