@@ -30,6 +30,7 @@
 #include "navigation/transwarp.h"
 #include "ports/pairs.h"
 #include "reference/distance_reference.h"
+#include "screens/custom_execute_screens.h"
 #include "ui/pager.h"
 #include "session/session.h"
 
@@ -234,11 +235,13 @@ int main(int argc, char** argv) {
     MainDatabase->header.ship_flags |= SHIP_TRANSWARP;
     main_universe().changed(CHANGE_ALL);
     engine.forget_columns();
-    const int prepared = prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
+    QuietProgress quiet;
+    PairCache cache;
+    const PreparedPairs prepared =
+        prepare_pairs(main_universe(), engine, cache, origin, PAIRS_BY_DISTANCE, quiet);
     int pairs_differ = 0;
     reference::reference_forward(db, origin, true, Reference);
-    for (int i = 0; i < PairedPorts.count; ++i) {
-        const PortPair& pair = PairedPorts.pairs[i];
+    for (const PortPair& pair : cache.pairs()) {
         const TranswarpPlan want = reference_pair_plan(db, pair);
         const uint8_t distance =
             std::min(Reference[pair.port_a].hops_from, Reference[pair.port_b].hops_from);
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
             pair.jump_hops != want.jump_hops || pair.distance != distance)
             ++pairs_differ;
     }
-    if (prepared != 0) ++pairs_differ;
+    if (prepared.ended != Ended::Done) ++pairs_differ;
 
     unsigned reached = 0, depth = 0;
     engine.forget_columns();
@@ -263,7 +266,7 @@ int main(int argc, char** argv) {
                 differ ? "ENGINES DISAGREE" : "the engine agrees with the reference on every row",
                 plans_differ ? "PLANS DISAGREE" : "the same for every target");
     std::printf("Paired ports: %d pairs placed, %d in the list (%d plans); %s.\n", placed,
-                PairedPorts.count, 2 * PairedPorts.count,
+                int(cache.pairs().size()), 2 * int(cache.pairs().size()),
                 pairs_differ ? "PAIRS DISAGREE" : "distances and plans the same for every pair");
     std::printf(
         "Best of %lu runs                                    engine          reference     ratio\n",
@@ -314,21 +317,18 @@ int main(int argc, char** argv) {
     // Built, annotated and sorted from nothing: the first use after a change.
     const double pairs_engine = best_of(runs, [&] {
         engine.forget_columns();
-        invalidate_paired_ports();
-        prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
-        Checksum += PairedPorts.pairs[0].turns;
+        cache.forget();
+        Checksum += prepare_pairs(u, engine, cache, origin, PAIRS_BY_DISTANCE, quiet).pairs[0].turns;
     });
     const double pairs_reference = best_of(runs, [&] {
         reference::reference_forward(db, origin, true, Reference);
-        for (int i = 0; i < PairedPorts.count; ++i)
-            Checksum += reference_pair_plan(db, PairedPorts.pairs[i]).turns;
+        for (const PortPair& pair : cache.pairs()) Checksum += reference_pair_plan(db, pair).turns;
     });
     print_line("prepare_pairs with transwarp (133 pairs)", pairs_engine, pairs_reference, "ms",
                1e3);
     // The same start sector again: the plans are kept, distances and factors are not.
     const double pairs_again = best_of(runs, [&] {
-        prepare_pairs(engine, origin, PAIRS_BY_DISTANCE);
-        Checksum += PairedPorts.pairs[0].turns;
+        Checksum += prepare_pairs(u, engine, cache, origin, PAIRS_BY_DISTANCE, quiet).pairs[0].turns;
     });
     std::printf("  %-44s %10.3f ms\n", "prepare_pairs again, the same start sector",
                 pairs_again * 1e3);
@@ -345,14 +345,14 @@ int main(int argc, char** argv) {
     ContinuousOutput = true;
     const double custom_engine = best_of(runs, [&] {
         engine.forget_columns();
-        Checksum += unsigned(run_sector_report(engine, every_sector, origin));
+        Checksum += unsigned(print_custom_sector_report(engine, every_sector, origin));
     });
     std::vector<CustomResultRow> rows(SECTOR_COUNT);
     const double custom_reference = best_of(runs, [&] {
         reference::reference_forward(db, origin, true, Reference);
         rows.clear();
         for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
-            if (!sector_passes(every_sector, t)) continue;
+            if (!sector_passes(u, every_sector, t)) continue;
             const uint8_t d = Reference[t].hops_from;
             const TranswarpPlan plan = reference_plan(db, t);
             rows.push_back({t, plan.lock_sector, d, plan.turns, plan.jump_hops});
@@ -365,7 +365,6 @@ int main(int argc, char** argv) {
     print_line("custom sector report, transwarp, 1000 sectors", custom_engine, custom_reference,
                "ms", 1e3);
 
-    QuietProgress quiet;
     Universe changing = main_universe();
     const double dead_ends = best_of(runs, [&] {
         changing.invalidate_dead_ends();

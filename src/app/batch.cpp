@@ -17,6 +17,7 @@
 #include "ports/pairs.h"
 #include "screens/extract_screens.h"
 #include "screens/dead_end_screens.h"
+#include "screens/port_screens.h"
 #include "session/session.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"

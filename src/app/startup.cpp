@@ -8,12 +8,12 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "ports/pairs.h"
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "screens/sector_edit_screens.h"
 #include "screens/dead_end_screens.h"
 #include "screens/map_graphics.h"
+#include "screens/port_screens.h"
 #include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
@@ -92,7 +92,6 @@ RunScope::RunScope(Session& session) : active_(session), files_(session.config, 
     reset_pager_state();
     reset_report_state();
     reset_graphics_state();
-    invalidate_paired_ports();
 }
 
 ExitCode load_database(const std::string& path, Database& image, NoteTable& notes) {

@@ -1,6 +1,7 @@
 #include "custom/filter.h"
 
 #include "database/database.h"
+#include "database/universe.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ bool port_passes(const CustomReport& report, const SectorRecord& r) {
 
 }  // namespace
 
-bool sector_passes(const CustomReport& report, uint16_t sector) {
+bool sector_passes(const Universe& u, const CustomReport& report, uint16_t sector) {
     if (sector == 0 || sector > SECTOR_COUNT) return false;
-    const SectorRecord& r = MainDatabase->sectors[sector];
+    const SectorRecord& r = u.sector(sector);
     const uint16_t mask = report.attr_mask;
     const uint16_t values = report.attr_values;
     if ((r.flags & mask) != values) return false;
@@ -47,12 +48,13 @@ bool sector_passes(const CustomReport& report, uint16_t sector) {
     return true;
 }
 
-bool pair_passes(const CustomReport& report, const PortPair& pair, bool ship_transwarp) {
+bool pair_passes(const Universe& u, const CustomReport& report, const PortPair& pair,
+                 bool ship_transwarp) {
     if (pair.trade_class < report.pair_types) return false;
     if (pair.factor < report.min_factor) return false;
     if (pair.distance < report.min_distance) return false;
     const bool near =
         pair.distance <= report.max_turns || (ship_transwarp && pair.turns <= report.max_turns);
     if (!near) return false;
-    return sector_passes(report, pair.port_a) || sector_passes(report, pair.port_b);
+    return sector_passes(u, report, pair.port_a) || sector_passes(u, report, pair.port_b);
 }

@@ -26,6 +26,6 @@ using NoteWanted = std::function<bool(uint16_t sector, const std::string& note)>
 // The notes of u that go into the copy: all, none, or those wanted.
 void choose_notes(const Universe& u, NoteChoice choice, const NoteWanted& wanted,
                   NoteTable& chosen);
-// True when name leads to the database file own (DatabasePath of the run), whether that file
+// True when name leads to the database file own (the path of the run's database), whether that file
 // exists yet or not.
 bool names_own_database(const std::string& name, const std::string& own);

@@ -14,6 +14,7 @@
 #include "database/universe.h"
 #include "editing/sector_edit.h"
 #include "navigation/distance.h"
+#include "ports/pairs.h"
 
 class Session {
 public:
@@ -41,6 +42,7 @@ public:
     Configuration config;
     CustomReportBook custom;
     DistanceEngine distances;
+    PairCache pairs;
     SectorEditState sector_edit;
 
 private:

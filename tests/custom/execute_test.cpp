@@ -87,13 +87,13 @@ public:
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
         ContinuousOutput = false;
-        const int result = run_sector_report(active_session().distances, r, start);
+        const int result = print_custom_sector_report(active_session().distances, r, start);
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
         ContinuousOutput = false;
-        const int result = run_paired_report(active_session().distances, r, start);
+        const int result = print_custom_paired_report(active_session().distances, r, start);
         end_report(true);
         return result;
     }
@@ -251,7 +251,7 @@ TEST_F(ExecuteTest, SectorCriteria) {
         c.sector(s);
         CustomReport r = open_report(CR_SECTOR);
         c.report(r);
-        EXPECT_EQ(sector_passes(r, 10), c.passes);
+        EXPECT_EQ(sector_passes(main_universe(), r, 10), c.passes);
     }
 }
 
@@ -466,7 +466,7 @@ TEST_F(SectorRuns, EscStopsTheTranswarpComputationBehindOtherKeys) {
     script::reset();
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(run_sector_report(active_session().distances, r, 1), RunInterrupted);
+    EXPECT_THROW(print_custom_sector_report(active_session().distances, r, 1), RunInterrupted);
 }
 
 TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
@@ -477,7 +477,7 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     ContinuousOutput = true;
-    EXPECT_EQ(run_sector_report(active_session().distances, r, SECTOR_COUNT), 1);
+    EXPECT_EQ(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT), 1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
     EXPECT_EQ(rows[0], std::to_string(SECTOR_COUNT) + ":0");
@@ -520,7 +520,7 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     ScreenRows = 24;
     script::hold();  // the answers are typed when "More?" asks, not during the computation
     script::keys("y\rn\r");
-    EXPECT_EQ(run_sector_report(active_session().distances, r, 1), 0);
+    EXPECT_EQ(print_custom_sector_report(active_session().distances, r, 1), 0);
     end_report(true);
     const std::string out = script::transcript_plain();
     const size_t first = out.find("More? [Y/n/c] Y");
@@ -628,7 +628,7 @@ TEST_F(PairedRuns, TranswarpTurnsCountForTheMaximum) {
 
     // ESC during the annotation ends the run without a report.
     script::reset();
-    invalidate_paired_ports();
+    active_session().pairs.forget();
     script::keys("\x1b");
     EXPECT_EQ(paired_run(r, 1), 1);
     EXPECT_NE(script::transcript().find("Detected ESC, aborting."), std::string::npos);

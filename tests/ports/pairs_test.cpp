@@ -10,6 +10,7 @@
 
 #include "navigation/transwarp.h"
 #include "ports/pairs.h"
+#include "screens/port_screens.h"
 #include "support/scripted_console.h"
 #include "ui/prompts.h"
 #include "session/session.h"
@@ -20,8 +21,7 @@ using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;
 
 Pairs pairs_in_list() {
     Pairs out;
-    for (int i = 0; i < PairedPorts.count; ++i)
-        out.push_back({PairedPorts.pairs[i].port_a, PairedPorts.pairs[i].port_b});
+    for (const PortPair& p : active_session().pairs.pairs()) out.push_back({p.port_a, p.port_b});
     return out;
 }
 
@@ -83,7 +83,7 @@ TEST_F(PortsTest, NeighbouringPortsPairWhenEachSellsWhatTheOtherBuys) {
             for (uint16_t w : list) r.warps[r.warp_count++] = w;
         }
         changed();
-        ASSERT_EQ(prepare_pairs(active_session().distances, 10, PAIRS_BY_PORT), 0);
+        ASSERT_EQ(prepare_run_pairs(active_session().distances, 10, PAIRS_BY_PORT), Ended::Done);
         EXPECT_EQ(pairs_in_list(), c.pairs);
         TearDown();
     }
@@ -94,11 +94,11 @@ TEST_F(PortsTest, APairKnowsItsTradesAndClass) {
     port(11, 3);  // fuel ore
     link(10, 11);
     changed();
-    prepare_pairs(active_session().distances, 1, PAIRS_BY_PORT);
-    ASSERT_EQ(PairedPorts.count, 1);
-    EXPECT_EQ(PairedPorts.pairs[0].trades, 7);
-    EXPECT_EQ(PairedPorts.pairs[0].trade_class, 2);
-    EXPECT_STREQ(pair_trade_name(PairedPorts.pairs[0].trades), "Equipment, Organics, and Fuel ore");
+    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_PORT);
+    ASSERT_EQ(int(active_session().pairs.pairs().size()), 1);
+    EXPECT_EQ(active_session().pairs.pairs()[0].trades, 7);
+    EXPECT_EQ(active_session().pairs.pairs()[0].trade_class, 2);
+    EXPECT_STREQ(pair_trade_name(active_session().pairs.pairs()[0].trades), "Equipment, Organics, and Fuel ore");
 }
 
 TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
@@ -106,19 +106,19 @@ TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
     for (uint16_t s = 1; s <= 135; ++s) port(s, s % 2 ? 1 : 2);
     chain(1, 135);
     changed();
-    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
     const std::string message =
         "** ERROR ** Number of pairs exceeds program limit.\r\n"
         "            Notify author to compile with larger MAX_PAIRS value.\r\n"
         "            Using only 133 pairs.\r\n";
     EXPECT_EQ(occurrences(script::transcript(), message), 1) << script::transcript();
-    ASSERT_EQ(PairedPorts.count, MAX_PAIRS);
+    ASSERT_EQ(int(active_session().pairs.pairs().size()), MAX_PAIRS);
     for (int i = 0; i < MAX_PAIRS; ++i) {
-        EXPECT_EQ(PairedPorts.pairs[i].port_a, i + 1);
-        EXPECT_EQ(PairedPorts.pairs[i].port_b, i + 2);
+        EXPECT_EQ(active_session().pairs.pairs()[size_t(i)].port_a, i + 1);
+        EXPECT_EQ(active_session().pairs.pairs()[size_t(i)].port_b, i + 2);
     }
     // The list is kept: the next use builds nothing and says nothing.
-    prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
+    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
     EXPECT_EQ(occurrences(script::transcript(), message), 1);
 }
 
@@ -266,13 +266,13 @@ public:
         changed();
     }
     static const PortPair* find(uint16_t port_a) {
-        for (int i = 0; i < PairedPorts.count; ++i)
-            if (PairedPorts.pairs[i].port_a == port_a) return &PairedPorts.pairs[i];
+        for (const PortPair& p : active_session().pairs.pairs())
+            if (p.port_a == port_a) return &p;
         return nullptr;
     }
     static std::vector<uint16_t> order() {
         std::vector<uint16_t> out;
-        for (int i = 0; i < PairedPorts.count; ++i) out.push_back(PairedPorts.pairs[i].port_a);
+        for (const PortPair& p : active_session().pairs.pairs()) out.push_back(p.port_a);
         return out;
     }
 };
@@ -298,9 +298,9 @@ TEST_F(PairsTest, TheOrdersOfTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         transwarp_drive(c.drive);
-        ASSERT_EQ(prepare_pairs(active_session().distances, 1, c.order), 0);
+        ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, c.order), Ended::Done);
         EXPECT_EQ(order(), c.port_a);
-        EXPECT_EQ(PairedPorts.order, c.order);
+        EXPECT_EQ(active_session().pairs.order(), c.order);
     }
     EXPECT_EQ(find(40)->factor, 1800);
     EXPECT_EQ(find(60)->factor, 700);
@@ -311,7 +311,7 @@ TEST_F(PairsTest, TheOrdersOfTheList) {
 TEST_F(PairsTest, TheTranswarpFieldsHoldTheBetterPlanOfTheTwoPorts) {
     build();
     transwarp_drive(true);
-    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
     struct Want {
         uint16_t port_a;
         uint8_t distance;
@@ -340,7 +340,7 @@ TEST_F(PairsTest, TheTranswarpFieldsHoldTheBetterPlanOfTheTwoPorts) {
         << t;
     EXPECT_NE(script::find("Computing transwarp information").y, 0);
     EXPECT_NE(t.find(" 100%\r\n"), std::string::npos);
-    EXPECT_EQ(PairedPorts.transwarp_sector, 1);
+    EXPECT_EQ(active_session().pairs.transwarp_sector(), 1);
 }
 
 TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinished) {
@@ -348,7 +348,7 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     transwarp_drive(true);
     // Keys typed during the computation are read and ignored.
     script::keys("xy");
-    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
     EXPECT_EQ(script::pending(), 0);
     ASSERT_EQ(find(60)->jump_hops, 8);
 
@@ -359,35 +359,35 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     script::keys(
         "abcde\x1b"
         "f");
-    EXPECT_EQ(prepare_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), -1);
+    EXPECT_EQ(prepare_run_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), Ended::Stopped);
     EXPECT_NE(script::transcript().find("\r\nDetected ESC, aborting."), std::string::npos);
     EXPECT_EQ(script::pending(), 1);
     EXPECT_EQ(find(60)->jump_hops, 1);
-    EXPECT_EQ(PairedPorts.transwarp_sector, 0);
+    EXPECT_EQ(active_session().pairs.transwarp_sector(), 0);
 
     // Back to 1: computed again, not "OK" over plans of two start sectors.
     script::reset();
-    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
     EXPECT_EQ(script::transcript().find("Transwarp information is OK."), std::string::npos);
     EXPECT_NE(script::transcript().find("Computing transwarp information"), std::string::npos);
     EXPECT_EQ(find(60)->jump_hops, 8);
 
     // And once more for 1: kept.
     script::reset();
-    ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
+    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
     EXPECT_EQ(script::transcript(), "Transwarp information is OK.\r\n");
 }
 
 TEST_F(PairsTest, CtrlCDuringTheTranswarpComputationEndsTheRun) {
     build();
     transwarp_drive(true);
-    prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
+    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
     // Not a key to ignore: the run ends from where it waited, and the plans half made for 8
     // are not taken for finished.
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(prepare_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), RunInterrupted);
-    EXPECT_EQ(PairedPorts.transwarp_sector, 0);
+    EXPECT_THROW(prepare_run_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), RunInterrupted);
+    EXPECT_EQ(active_session().pairs.transwarp_sector(), 0);
 }
 
 TEST_F(PairsTest, ChangesOfWhatThePairsRestOnComputeThemAgain) {
@@ -401,22 +401,22 @@ TEST_F(PairsTest, ChangesOfWhatThePairsRestOnComputeThemAgain) {
         {"fighters (and the ship's transwarp settings)",
          [] { main_universe().changed(CHANGE_FIGHTERS); }},
         {"avoids", [] { main_universe().changed(CHANGE_AVOIDS); }},
-        {"a forced rebuild", invalidate_paired_ports},
+        {"a forced rebuild", [] { active_session().pairs.forget(); }},
     };
     build();
     transwarp_drive(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
+        prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
         c.notify();
         script::reset();
-        ASSERT_EQ(prepare_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), 0);
+        ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
         EXPECT_NE(script::transcript().find("Computing transwarp information"), std::string::npos);
     }
     // What changed shows: 61 now sells what 60 sells.
     port(61, 1);
     main_universe().changed(CHANGE_PORTS);
-    prepare_pairs(active_session().distances, 1, PAIRS_BY_PORT);
+    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_PORT);
     EXPECT_EQ(order(), (std::vector<uint16_t>{40, 50, 70}));
 }
 

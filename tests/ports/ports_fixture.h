@@ -7,11 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "ports/busted_ports.h"
-#include "ports/class0_supply.h"
 #include "ports/pairs.h"
-#include "session/session.h"
+#include "screens/port_screens.h"
 #include "ui/menu.h"
+#include "session/session.h"
 
 inline const MenuEntry PORT_REPORTS_MENU[] = {
     {'P', [] { return paired_ports_command(active_session().distances); }, "* (P)aired ports"},
