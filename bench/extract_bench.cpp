@@ -26,6 +26,7 @@
 #include "quiet_console.h"
 #include "screens/extract_screens.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void extract_once(const std::string& capture, const std::string& dir) {
     run.emplace();
     active_session().paths.database = dir + "/BENCH.DAT";
     active_session().paths.log = dir + "/BENCH.LOG";
-    ScreenRows = 25;  // the listing pauses every screenful; the console answers Enter
+    screen().rows = 25;  // the listing pauses every screenful; the console answers Enter
     extract_capture(capture);
 }
 

@@ -24,6 +24,7 @@
 #include "ui/pager.h"
 #include "ui/report.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     run.emplace();
     active_session().paths.database = log + ".DAT";
     active_session().paths.log = log;
-    ScreenRows = 25;  // the program's window until measured: the listing pauses every screenful
+    screen().rows = 25;  // the program's window until measured: the listing pauses every screenful
 
     long before_kb = status_kb("VmRSS");
     auto start = std::chrono::steady_clock::now();

@@ -33,6 +33,7 @@
 #include "screens/custom_execute_screens.h"
 #include "ui/pager.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ int main(int argc, char** argv) {
     every_sector.max_turns = 255;
     every_sector.sector_sort = SORT_BY_TURNS;
     every_sector.options = CR_TWARP;
-    ContinuousOutput = true;
+    screen().continuous = true;
     const double custom_engine = best_of(runs, [&] {
         engine.forget_columns();
         Checksum += unsigned(print_custom_sector_report(engine, every_sector, origin));

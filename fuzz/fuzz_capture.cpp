@@ -12,6 +12,7 @@
 #include "screens/extract_screens.h"
 #include "ui/pager.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::new_run();
     main_universe().saved();
     // A listing that never fills the window never pauses for a key.
-    ScreenRows = UINT16_MAX;
+    screen().rows = UINT16_MAX;
 
     const std::string capture = fuzz::scratch_file("CAPTURE.TXT");
     fuzz::write_file(capture, data, size);

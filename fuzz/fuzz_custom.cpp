@@ -19,6 +19,7 @@
 #include "screens/custom_definition_screens.h"
 #include "ui/pager.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The start-up's load, on a main Database as the program holds one after creating it.
     main_universe().saved();
     // A window taller than any report, so that no report stops at "More?".
-    ScreenRows = 4000;
+    screen().rows = 4000;
     CustomReportBook& book = active_session().custom;
     const int loaded = start_custom_reports(book);
     FUZZ_EXPECT((loaded == 0) == (result.status == CustomReadStatus::Loaded),

@@ -22,6 +22,7 @@
 #include "navigation/lanes.h"
 #include "screens/extract_screens.h"
 #include "ui/pager.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void ask_for(Database& image, uint16_t origin, uint16_t target) {
 // A new main Database with a capture extracted into it, its dead ends and lanes determined.
 void extract_universe(const std::string& capture) {
     fuzz::new_run();
-    ScreenRows = UINT16_MAX;
+    screen().rows = UINT16_MAX;
     extract_capture(capture);
     DistanceEngine engine;
     QuietProgress quiet;

@@ -26,7 +26,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -199,13 +199,13 @@ ExitCode open_database(const Options& options) {
 }
 
 ExitCode batch_session(const Options& options) {
-    ScreenRows = uint16_t(con_bottom_row());
+    screen().rows = uint16_t(con_bottom_row());
     Session& session = active_session();
     prepare_run(session);
     // The answers are single keys; the setting is never saved by a batch run.
     session.config.block.hot_keys = 1;
     // A report runs on to its end: there is no page to fill.
-    ContinuousOutput = true;
+    screen().continuous = true;
     if (ExitCode opened = open_database(options); opened != EXIT_DONE) return opened;
     session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
     session.paths.log = with_extension(session.paths.database, ".LOG");
@@ -230,7 +230,8 @@ int run_batch(const Options& options) {
         show_message("** ERROR **  Unable to get memory.\r\n");
         return EXIT_FILE_ERROR;
     }
-    RunScope scope(*session);
+    ScreenState screen(session->config, session->paths);
+    RunScope scope(*session, screen);
     batch_answers("");
     batch_stream(BatchStream::Messages);
     try {

@@ -21,7 +21,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -87,10 +87,9 @@ bool save_at_exit(Session& session) {
 
 }  // namespace
 
-RunScope::RunScope(Session& session) : active_(session), files_(session.config, session.paths) {
-    // The kit's page and report file belong to the terminal; a run starts them afresh.
-    reset_pager_state();
-    reset_report_state();
+RunScope::RunScope(Session& session, ScreenState& screen)
+    : active_(session), screen_in_use_(screen) {
+    // The drawing surface of the maps starts afresh with the run.
     reset_graphics_state();
 }
 
@@ -160,7 +159,7 @@ namespace {
 // refused file or a declined database.
 ExitCode run_session(Session& session, int argc, char** argv) {
     print_banner();
-    ScreenRows = uint16_t(con_bottom_row());
+    screen().rows = uint16_t(con_bottom_row());
     const std::string size_warning = window_size_warning(con_width(), con_bottom_row());
     if (!size_warning.empty()) con_printf("%s\r\n", size_warning.c_str());
     prepare_run(session);
@@ -228,8 +227,8 @@ void prepare_run(Session& session) {
     apply_config(config);
 }
 
-int run_program(Session& session, int argc, char** argv) {
-    RunScope scope(session);
+int run_program(Session& session, ScreenState& screen, int argc, char** argv) {
+    RunScope scope(session, screen);
     try {
         return run_session(session, argc, argv);
     } catch (const RunInterrupted& interrupted) {
@@ -243,5 +242,6 @@ int run_program(int argc, char** argv) {
         show_message("** ERROR **  Unable to get memory.\r\n");
         return EXIT_FILE_ERROR;
     }
-    return run_program(*session, argc, argv);
+    ScreenState screen(session->config, session->paths);
+    return run_program(*session, screen, argc, argv);
 }

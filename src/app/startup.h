@@ -8,7 +8,7 @@
 
 #include "database/database.h"
 #include "session/session.h"
-#include "ui/run_config.h"
+#include "ui/screen.h"
 
 // The exit codes of the program.
 enum ExitCode : int {
@@ -21,31 +21,36 @@ enum ExitCode : int {
 };
 
 int run_program(int argc, char** argv);
-// The same run in a new session the caller made (and may look at afterwards).
-int run_program(Session& session, int argc, char** argv);
+// The same run in a new session and screen the caller made (and may look at afterwards).
+int run_program(Session& session, ScreenState& screen, int argc, char** argv);
 
-// Makes a session the run's for as long as it lives: the screens reach it, the kit reads its
-// configuration and paths, and the kit's page and report file start afresh.
+// Makes a session and a screen (made for the session's configuration and paths) the run's for as
+// long as it lives: the screens reach the session, and the kit works on the screen.
 class RunScope {
 public:
-    explicit RunScope(Session& session);
+    RunScope(Session& session, ScreenState& screen);
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
     ActiveSession active_;
-    RunFiles files_;
+    ScreenInUse screen_in_use_;
 };
 
 // A run of its own for the code that drives the program's parts without run_program (the
 // tests, the fuzz targets, the benchmarks): a new session, made the run's while this lives.
 class OwnRun {
 public:
-    OwnRun() : session_(new Session), scope_(*session_) {}
+    OwnRun()
+        : session_(new Session),
+          screen_(new ScreenState(session_->config, session_->paths)),
+          scope_(*session_, *screen_) {}
     Session& session() { return *session_; }
+    ScreenState& screen() { return *screen_; }
 
 private:
     std::unique_ptr<Session> session_;
+    std::unique_ptr<ScreenState> screen_;
     RunScope scope_;
 };
 

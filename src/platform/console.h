@@ -70,6 +70,9 @@ bool con_key_waiting();               // true when a key can be read at once
 int con_peek_key();                   // the key waiting to be read (kept for it); -1: none
 int con_read_key();                   // next key's code, without echo; waits for it
 void con_set_direct_writes(bool on);  // kept as a setting; the terminal has one way to write
+// DESQview, the DOS multitasker whose window height the configuration can set, does not exist
+// on this platform: its settings are kept, shown and stored, and never take effect.
+inline constexpr bool DESQVIEW_PRESENT = false;
 // Lends the terminal to a caller that writes to it itself (a picture): all that was drawn is on
 // the terminal, in_fd and out_fd are its keyboard and screen, and keys are still read with
 // con_read_key. false when the console has no terminal (the tests, the developer tools).

@@ -9,7 +9,7 @@
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
-#include "ui/run_config.h"
+#include "ui/screen.h"
 #include "session/session.h"
 
 namespace {
@@ -44,7 +44,6 @@ void build_menu_texts() {
     const Configuration& c = active_session().config;
     char value[64];
     if (c.block.dv_lines) std::snprintf(value, sizeof value, "%d", int(c.block.dv_lines));
-    else if (DesqviewPresent) std::snprintf(value, sizeof value, "Auto  (%d)", int(ScreenRows));
     else std::snprintf(value, sizeof value, "Auto");
     std::snprintf(MenuTexts[0], sizeof MenuTexts[0], "  (D)ESQview lines   :  %s", value);
     std::snprintf(MenuTexts[1], sizeof MenuTexts[1], "  (H)ot keys         :  %s",
@@ -79,8 +78,9 @@ uint16_t entry_dv_lines() {
     else con_write("Auto\r\n\n");
     uint16_t lines =
         ask_number("Enter maximum DV lines or 0 for Auto detect", 0, 50, c.block.dv_lines);
-    if (set_dv_lines(c, uint8_t(lines)) && DesqviewPresent)
-        ScreenRows = lines ? lines : uint16_t(con_bottom_row());
+    // The lines are kept for a window under DESQview; this platform has none, so the window's
+    // own height stays in force.
+    set_dv_lines(c, uint8_t(lines));
     build_menu_texts();
     return 0;
 }
@@ -127,7 +127,7 @@ uint16_t entry_screen_writes() {
     }
     if (change) {
         toggle_switch(c, ConfigSwitch::DirectWrites);
-        if (!DesqviewPresent) con_set_direct_writes(on(c, ConfigSwitch::DirectWrites));
+        con_set_direct_writes(on(c, ConfigSwitch::DirectWrites));
     }
     build_menu_texts();
     return 0;
@@ -227,11 +227,11 @@ void load_config(Configuration& c) {
 }
 
 void apply_config(const Configuration& c) {
-    const ConsoleEffect effect = console_effect(c.block, DesqviewPresent);
+    const ConsoleEffect effect = console_effect(c.block, DESQVIEW_PRESENT);
     if (effect.desqview_rows) {
         con_printf("Setting maximum lines while under DESQview to %d.\r\n",
                    int(effect.desqview_rows));
-        ScreenRows = effect.desqview_rows;
+        screen().rows = effect.desqview_rows;
     } else if (effect.direct_writes) {
         con_write("Setting direct screen writes.\r\n");
         con_set_direct_writes(true);

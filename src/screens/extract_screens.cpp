@@ -8,6 +8,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 void ScreenStatus::begin(const std::string& path) {
     restart_page(0);
@@ -20,7 +21,7 @@ void ScreenStatus::begin(const std::string& path) {
 }
 
 void ScreenStatus::reserve(int n) {
-    if (LinesOnPage + n > int(ScreenRows) - 2) {
+    if (screen().lines_on_page + n > int(screen().rows) - 2) {
         if (!run_on_) {
             con_text_color(LIGHTGREEN);
             con_write("\r\nPaused.  Press 'Enter' to continue.");
@@ -30,9 +31,9 @@ void ScreenStatus::reserve(int n) {
             con_cursor_normal();
             con_text_color(LIGHTGRAY);
         }
-        LinesOnPage = 0;
+        screen().lines_on_page = 0;
     }
-    LinesOnPage += n;
+    screen().lines_on_page += n;
 }
 
 void ScreenStatus::text(std::string_view text) { report_write(std::string(text)); }

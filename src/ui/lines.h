@@ -1,7 +1,7 @@
 // The standard pieces of report lines: the sector number, its distance, a fixed-width column of
 // flags, the port information and the sector's note on one or two following lines. Each piece
 // is written through report_write, so it reaches the screen and the report file alike, counts
-// its screen lines in LinesOnPage, and returns nonzero as soon as the user abandons the report.
+// its screen lines in screen().lines_on_page, and returns nonzero as soon as the user abandons the report.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -4,6 +4,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -18,46 +19,39 @@ void draw_menu(const char* title, const MenuEntry* table, MenuHeading heading) {
     }
 }
 
-// The menu waiting for its selection, for drawing it again after a change of the window's
-// size: its title, its table and what has been typed at its prompt.
-const char* ShownTitle = nullptr;
-const MenuEntry* ShownTable = nullptr;
-MenuHeading ShownHeading = draw_menu_heading;
-std::string Typed;
-
 void echo(char key) {
     char text[2] = {key, 0};
     con_write(text);
-    Typed += key;
+    screen().typed += key;
 }
 
 void take_back() {
     take_back_echo();
-    if (!Typed.empty()) Typed.pop_back();
+    if (!screen().typed.empty()) screen().typed.pop_back();
 }
 
 void redraw_menu() {
-    if (!ShownTable) return;
+    if (!screen().menu_table) return;
     const int color = con_get_text_color();
-    draw_menu(ShownTitle, ShownTable, ShownHeading);
+    draw_menu(screen().menu_title, screen().menu_table, screen().menu_heading);
     con_write("\nYour selection? ");
     con_text_color(YELLOW);
-    con_write(Typed.c_str());
+    con_write(screen().typed.c_str());
     con_text_color(color);
 }
 
 // While a menu waits for its selection, a change of the window's size draws it again.
 struct ShownMenu {
     ShownMenu(const char* title, const MenuEntry* table, MenuHeading heading) {
-        ShownTitle = title;
-        ShownTable = table;
-        ShownHeading = heading;
-        Typed.clear();
-        RedrawScreen = redraw_menu;
+        screen().menu_title = title;
+        screen().menu_table = table;
+        screen().menu_heading = heading;
+        screen().typed.clear();
+        screen().redraw = redraw_menu;
     }
     ~ShownMenu() {
-        RedrawScreen = nullptr;
-        ShownTable = nullptr;
+        screen().redraw = nullptr;
+        screen().menu_table = nullptr;
     }
 };
 
@@ -73,7 +67,7 @@ char select_entry(const char* title, const MenuEntry* table, MenuHeading heading
     star_keys += BACKSPACE;
 
     con_write("\nYour selection? ");
-    ReportToFile = false;
+    screen().to_file = false;
     con_text_color(YELLOW);
     ShownMenu shown(title, table, heading);
     bool star = false;
@@ -85,14 +79,14 @@ char select_entry(const char* title, const MenuEntry* table, MenuHeading heading
             if (key == '*') {
                 // "*" asks for a report file; the report's key follows.
                 star = true;
-                ReportToFile = true;
+                screen().to_file = true;
                 continue;
             }
         } else {
             key = wait_key_from(star_keys);
             if (key == BACKSPACE) {
                 star = false;
-                ReportToFile = false;
+                screen().to_file = false;
                 take_back();
                 continue;
             }
@@ -147,7 +141,7 @@ bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading headin
     while (chosen->key && chosen->key != key) ++chosen;
     if (!chosen->key || !chosen->handler) return false;
     con_clear_screen();
-    ContinuousOutput = false;
+    screen().continuous = false;
     uint16_t status = chosen->handler();
     end_report(true);
     if (status != 0) pause_to_menu();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/screen.h"
+
 inline constexpr float PROGRAM_VERSION = 1.10f;  // shown in the greeting and every menu
 
 using MenuHandler = uint16_t (*)();
@@ -17,8 +19,6 @@ struct MenuEntry {
     const char* text;     // "* " for report entries, two blanks otherwise
 };
 
-// Draws what stands above a menu's entries (draw_menu_heading, or a screen with more on it).
-using MenuHeading = void (*)(const char* title);
 
 // Shows the menu and runs commands until an entry without a command is chosen; returns 0.
 uint16_t run_menu(const char* title, const MenuEntry* table);

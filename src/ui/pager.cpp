@@ -3,20 +3,7 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "ui/prompts.h"
-#include "ui/run_config.h"
-
-uint16_t ScreenRows = 25;
-bool DesqviewPresent = false;
-int LinesOnPage = 0;
-bool ContinuousOutput = false;
-
-namespace {
-
-unsigned SeenResizes = 0;
-
-}  // namespace
-
-void (*RedrawScreen)() = nullptr;
+#include "ui/screen.h"
 
 std::string window_size_warning(int columns, int rows) {
     if (columns >= MIN_COLUMNS && rows >= MIN_ROWS) return std::string();
@@ -25,10 +12,10 @@ std::string window_size_warning(int columns, int rows) {
 }
 
 void notice_window_size() {
-    if (con_resize_count() == SeenResizes) return;
-    SeenResizes = con_resize_count();
-    if (!(DesqviewPresent && run_config().block.dv_lines)) ScreenRows = uint16_t(con_bottom_row());
-    if (RedrawScreen) RedrawScreen();
+    if (con_resize_count() == screen().seen_resizes) return;
+    screen().seen_resizes = con_resize_count();
+    screen().rows = uint16_t(con_bottom_row());
+    if (screen().redraw) screen().redraw();
     const std::string warning = window_size_warning(con_width(), con_bottom_row());
     if (warning.empty()) return;
     // On the bottom row, out of the way of what is being typed; the cursor goes back.
@@ -42,12 +29,12 @@ void notice_window_size() {
     con_goto(x, y);
 }
 
-bool page_full(int lines) { return !ContinuousOutput && int(ScreenRows) - lines < LinesOnPage; }
+bool page_full(int lines) { return !screen().continuous && int(screen().rows) - lines < screen().lines_on_page; }
 
 PageBreak page_break(int lines) {
     if (!page_full(lines)) return PageBreak::None;
     if (!ask_more()) return PageBreak::Stop;
-    LinesOnPage = 0;
+    screen().lines_on_page = 0;
     return PageBreak::NewPage;
 }
 
@@ -58,17 +45,10 @@ bool pause_when_full(int lines) {
 }
 
 void reserve_lines(int n) {
-    if (LinesOnPage + n > int(ScreenRows) - 2) {
+    if (screen().lines_on_page + n > int(screen().rows) - 2) {
         pause_to_continue();
-        LinesOnPage = 0;
+        screen().lines_on_page = 0;
     }
-    LinesOnPage += n;
+    screen().lines_on_page += n;
 }
 
-void reset_pager_state() {
-    SeenResizes = con_resize_count();
-    ScreenRows = 25;
-    DesqviewPresent = false;
-    LinesOnPage = 0;
-    ContinuousOutput = false;
-}

@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <string>
 
-extern uint16_t ScreenRows;    // bottom row of the text window; 25 until measured
-extern bool DesqviewPresent;   // never set on this platform
-extern int LinesOnPage;        // screen lines since the last page break
-extern bool ContinuousOutput;  // "More?" was answered with C
+#include "ui/screen.h"
 
 // What a page break before an entry came to.
 enum class PageBreak : uint8_t {
@@ -19,8 +16,8 @@ enum class PageBreak : uint8_t {
 };
 
 // True when an entry of `lines` screen lines does not fit the page: the output is not
-// continuous and ScreenRows - lines is less than LinesOnPage. Signed, so a short terminal is
-// full at every entry, never "never".
+// continuous and the window's rows less `lines` are fewer than the lines on the page. Signed,
+// so a short terminal is full at every entry, never "never".
 bool page_full(int lines);
 // Before an entry of `lines` screen lines: asks "More?" when the page is full.
 PageBreak page_break(int lines);
@@ -32,21 +29,17 @@ bool pause_when_full(int lines);
 // runs on, then counts them.
 void reserve_lines(int n);
 // Adds written lines to the page count.
-inline void count_lines(int n) { LinesOnPage += n; }
+inline void count_lines(int n) { screen().lines_on_page += n; }
 // Starts the page count again at n lines (the heading just written).
-inline void restart_page(int n) { LinesOnPage = n; }
+inline void restart_page(int n) { screen().lines_on_page = n; }
 // The smallest window the menus fit in.
 inline constexpr int MIN_COLUMNS = 80;
 inline constexpr int MIN_ROWS = 23;
-// Draws the current screen again after a change of the window's size (a menu sets it while it
-// waits for its selection); nullptr where the screen is left as the terminal keeps it.
-extern void (*RedrawScreen)();
-// After a change of the window's size (looked at with every key read): ScreenRows becomes the
-// new bottom row, unless a DESQview line count is in force, the screen is drawn again, and a
-// window smaller than the menus need gets one line saying the size it needs.
+// After a change of the window's size (looked at with every key read): the screen's rows become
+// the new bottom row, the screen is drawn again (screen().redraw, which a menu sets while it
+// waits for its selection), and a window smaller than the menus need gets one line saying the
+// size it needs.
 void notice_window_size();
 // The line for a window of that size that is too small, e.g. "Window 70x20: ...";
 // empty when it is large enough.
 std::string window_size_warning(int columns, int rows);
-// Resets the page state for a new run (ScreenRows back to 25).
-void reset_pager_state();

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "ui/pager.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void pause_with(const char* text) {
 
 }  // namespace
 
-bool hot_keys_on() { return run_config().block.hot_keys != 0; }
+bool hot_keys_on() { return (*screen().config).block.hot_keys != 0; }
 
 void take_back_echo() {
     // When the echo wrapped the cursor to the first column, the character taken back is the
@@ -159,7 +159,7 @@ bool ask_no(const std::string& message) { return ask_choice(message, "YN", 'N') 
 
 bool ask_more() {
     char key = ask_choice("More?", "YNC", 'Y');
-    if (key == 'C') ContinuousOutput = true;
+    if (key == 'C') screen().continuous = true;
     return key != 'N';
 }
 

@@ -12,19 +12,9 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/prompts.h"
-#include "ui/run_config.h"
-
-std::FILE* ReportFile = nullptr;
-bool ReportFileIsLog = false;
-bool ReportToFile = false;
-bool LogOpenedThisRun = false;
+#include "ui/screen.h"
 
 namespace {
-
-char ReportBuffer[FILE_BUFFER_SIZE];
-// The report or log file ReportFile writes: a new file beside the old one, put in its place
-// when the report ends, so that neither a kill nor a full disk leaves the old file torn.
-AtomicFile ReportOutput;
 
 const std::string SEPARATOR(78, '=');
 
@@ -48,27 +38,27 @@ const char* reserved_description(const std::string& ext) {
 // Closes the file without a word: used where the caller reports the failure itself. What
 // was written is dropped and the old file stays as it was.
 void close_quietly() {
-    if (ReportFile && ReportFile == ReportOutput.stream) atomic_discard(ReportOutput);
-    else if (ReportFile) std::fclose(ReportFile);
-    ReportFile = nullptr;
+    if (screen().report_file && screen().report_file == screen().output.stream) atomic_discard(screen().output);
+    else if (screen().report_file) std::fclose(screen().report_file);
+    screen().report_file = nullptr;
 }
 
 // Closes the file and puts it in place; false with errno set when that failed.
 bool close_keeping() {
     bool ok = true;
-    if (ReportFile && ReportFile == ReportOutput.stream) ok = atomic_commit(ReportOutput);
-    else if (ReportFile) ok = std::fclose(ReportFile) == 0;
-    ReportFile = nullptr;
+    if (screen().report_file && screen().report_file == screen().output.stream) ok = atomic_commit(screen().output);
+    else if (screen().report_file) ok = std::fclose(screen().report_file) == 0;
+    screen().report_file = nullptr;
     return ok;
 }
 
-// Opens the report or log file into ReportFile; false with errno set.
+// Opens the report or log file into screen().report_file; false with errno set.
 bool open_output(const std::string& path, const char* mode, unsigned rules) {
-    ReportFile = output_open(ReportOutput, path, mode[0] == 'a', ReportBuffer,
-                             sizeof ReportBuffer, rules)
-                     ? ReportOutput.stream
+    screen().report_file = output_open(screen().output, path, mode[0] == 'a', screen().buffer,
+                             sizeof screen().buffer, rules)
+                     ? screen().output.stream
                      : nullptr;
-    return ReportFile != nullptr;
+    return screen().report_file != nullptr;
 }
 
 // The log's errors are messages: in a batch run they go to standard error even while the
@@ -89,12 +79,12 @@ private:
 };
 
 // Writes straight to the open file, and pushes the data out so a failure shows here.
-bool write_direct(const std::string& text) { return std::fputs(text.c_str(), ReportFile) >= 0; }
+bool write_direct(const std::string& text) { return std::fputs(text.c_str(), screen().report_file) >= 0; }
 
 bool write_header_lines(const std::initializer_list<std::string>& lines) {
     for (const std::string& line : lines)
         if (!write_direct(line)) return false;
-    return std::fflush(ReportFile) == 0;
+    return std::fflush(screen().report_file) == 0;
 }
 
 void file_buffer_in_use() {
@@ -104,7 +94,7 @@ void file_buffer_in_use() {
 
 // Asks for the report file's name and how to open it: false when the user quit the report.
 bool choose_report_file(std::string& name, const char*& mode) {
-    std::string fallback = with_extension(run_paths().database, ".RPT");
+    std::string fallback = with_extension((*screen().paths).database, ".RPT");
     for (;;) {
         con_printf("\nEnter report filename: [%s] ", fallback.c_str());
         std::string typed;
@@ -197,12 +187,12 @@ std::string report_time_text() {
 }
 
 ReportFlow begin_report(const std::string& title, uint16_t sector) {
-    if (ReportFile) {
+    if (screen().report_file) {
         file_buffer_in_use();
         end_report(false);
         pause_to_continue();
     }
-    if (!ReportToFile) {
+    if (!screen().to_file) {
         con_clear_screen();
         restart_page(0);
         return REPORT_GO_ON;
@@ -213,8 +203,8 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     if (!choose_report_file(name, mode)) return REPORT_ABANDONED;
     // A link is not followed: the file written is the one the user named.
     open_output(name, mode, NO_LINK | ANY_KIND);
-    ReportFileIsLog = false;
-    if (!ReportFile) {
+    screen().file_is_log = false;
+    if (!screen().report_file) {
         int error = errno;
         show_message("** ERROR ** Unable to open file for writing.\r\n");
         return continue_without_file(error);
@@ -223,7 +213,7 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     std::snprintf(sector_line, sizeof sector_line, "  SECTOR:  %u\n", unsigned(sector));
     bool ok = write_header_lines({
         mode[0] == 'a' ? "\n\n" + SEPARATOR + "\n\n\n" : std::string(),
-        "DATABASE:  " + run_paths().database + "\n",
+        "DATABASE:  " + (*screen().paths).database + "\n",
         "  REPORT:  " + title + "\n",
         "    TIME:  " + report_time_text() + "\n",
         sector ? std::string(sector_line) : std::string(),
@@ -240,15 +230,15 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
 }
 
 ReportFlow report_file_write(const std::string& text) {
-    if (!ReportFile) return REPORT_GO_ON;
+    if (!screen().report_file) return REPORT_GO_ON;
     const std::string out = file_text(text);
-    bool ok = std::fwrite(out.data(), 1, out.size(), ReportFile) == out.size();
+    bool ok = std::fwrite(out.data(), 1, out.size(), screen().report_file) == out.size();
     // A report file is pushed out line by line, so a full disk shows at the line it hits;
     // the log is written in blocks and checked at each one.
-    if (ok && !ReportFileIsLog) ok = std::fflush(ReportFile) == 0;
+    if (ok && !screen().file_is_log) ok = std::fflush(screen().report_file) == 0;
     if (ok) return REPORT_GO_ON;
     int error = errno;
-    bool log = ReportFileIsLog;
+    bool log = screen().file_is_log;
     close_quietly();
     if (log) {
         LogErrorStream messages;
@@ -278,10 +268,10 @@ ReportFlow report_printf(const char* fmt, ...) {
 }
 
 void end_report(bool partial) {
-    if (!ReportFile) return;
-    bool log = ReportFileIsLog;
+    if (!screen().report_file) return;
+    bool log = screen().file_is_log;
     bool ok = true;
-    if (partial && !log) ok = std::fputs("\nPartial report.\n", ReportFile) >= 0;
+    if (partial && !log) ok = std::fputs("\nPartial report.\n", screen().report_file) >= 0;
     int error = 0;
     if (!ok) {
         error = errno;
@@ -302,30 +292,30 @@ void end_report(bool partial) {
 }
 
 int begin_log(const std::string& function, const std::string& file, const char* file_kind) {
-    if (ReportFile) {
+    if (screen().report_file) {
         file_buffer_in_use();
         close_keeping();
         pause_to_continue();
     }
     // A log of the same name as the file being read would overwrite it or grow it.
-    if (same_file(run_paths().log, file)) {
+    if (same_file((*screen().paths).log, file)) {
         LogErrorStream messages;
         show_message(format_text("** ERROR ** The log file is the %s.\r\n", file_kind));
         show_message("Continuing without log.\r\n");
         count_lines(2);
         return 0;
     }
-    const char* mode = (!LogOpenedThisRun && run_config().block.log_append == 0) ? "w" : "a";
-    LogOpenedThisRun = true;
-    std::string path = resolve_existing(run_paths().log);
+    const char* mode = (!screen().log_opened && (*screen().config).block.log_append == 0) ? "w" : "a";
+    screen().log_opened = true;
+    std::string path = resolve_existing((*screen().paths).log);
     open_output(path, mode, NO_LINK);
-    ReportFileIsLog = true;
+    screen().file_is_log = true;
     int error;
     std::optional<LogErrorStream> messages;
-    if (ReportFile) {
+    if (screen().report_file) {
         bool ok = write_header_lines({
             "\n\n" + SEPARATOR + "\n\n\n",
-            "DATABASE:  " + run_paths().database + "\n",
+            "DATABASE:  " + (*screen().paths).database + "\n",
             "FUNCTION:  " + function + "\n",
             "    FILE:  " + file + "\n",
             "    TIME:  " + report_time_text() + "\n",
@@ -334,7 +324,7 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         error = errno;
         close_quietly();
         messages.emplace();
-        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", run_paths().log.c_str());
+        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", (*screen().paths).log.c_str());
     } else {
         error = errno;
         messages.emplace();
@@ -346,9 +336,7 @@ int begin_log(const std::string& function, const std::string& file, const char* 
     return 0;
 }
 
-void reset_report_state() {
+void close_report_file() {
     close_keeping();
-    ReportFileIsLog = false;
-    ReportToFile = false;
-    LogOpenedThisRun = false;
+    screen().file_is_log = false;
 }

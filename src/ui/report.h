@@ -15,16 +15,12 @@
 #include <string>
 
 #include "ui/pager.h"
+#include "ui/screen.h"
 
 enum ReportFlow : int {
     REPORT_GO_ON = 0,
     REPORT_ABANDONED = 1,  // the user quit the report (at the file dialogue or after an error)
 };
-
-extern std::FILE* ReportFile;  // the open report or log file, or nullptr
-extern bool ReportFileIsLog;
-extern bool ReportToFile;  // "*" was typed before the menu key
-extern bool LogOpenedThisRun;
 
 // Starts a report: asks for the report file when "*" was typed and writes its header; clears
 // the screen. REPORT_GO_ON (with or without a file), or REPORT_ABANDONED.
@@ -45,4 +41,5 @@ int begin_log(const std::string& function, const std::string& file,
               const char* file_kind = "file being read");
 // The local time as report headers show it, e.g. "Mon Mar 15 1993 02:05 PM".
 std::string report_time_text();
-void reset_report_state();
+// Closes the open file as it stands (a test's way to end a report it left open).
+void close_report_file();

@@ -11,6 +11,7 @@
 #include "support/scripted_console.h"
 #include "support/program_run.h"
 #include "ui/pager.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST(WindowSize, AResizeRedrawsTheMenuAndSetsThePageHeight) {
     script::resize(100, 40);
     script::keys(std::string("\b") + "x" + ENTER);
     EXPECT_EQ(s.run_queued({"new"}), 0);
-    EXPECT_EQ(ScreenRows, 40);
+    EXPECT_EQ(screen().rows, 40);
     // The menu was drawn again after the resize, with the "*" typed at its prompt.
     std::string t = script::transcript();
     size_t first = t.find("Top Level Menu:");

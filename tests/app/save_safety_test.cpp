@@ -34,7 +34,7 @@
 #include "support/test_dirs.h"
 #include "ui/file_dialogue.h"
 #include "ui/report.h"
-#include "ui/run_config.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -261,21 +261,21 @@ TEST_F(ReportFiles, AReportThatFailsLeavesTheOldOneWholeWhenOverwrittenOrAppende
     for (const char* choice : {"o", "a"}) {
         SCOPED_TRACE(choice);
         write_file_text(dir.file("GAME.RPT"), old);
-        ReportToFile = true;
+        screen().to_file = true;
         script::keys(ENTER + choice + ENTER + "y" + ENTER);
         {
             FileSizeLimit limit(old.size() + 200);  // the header fits, the lines soon do not
             ASSERT_EQ(begin_report("Long", 0), 0);
-            for (int i = 0; i < 40 && ReportFile; ++i) report_write(std::string(60, 'x') + "\r\n");
+            for (int i = 0; i < 40 && screen().report_file; ++i) report_write(std::string(60, 'x') + "\r\n");
         }
-        EXPECT_EQ(ReportFile, nullptr);
+        EXPECT_EQ(screen().report_file, nullptr);
         EXPECT_TRUE(has(script::transcript(), "** ERROR ** Unable to write to file.\r\n"));
         EXPECT_EQ(read_file_text(dir.file("GAME.RPT")), old);
         script::reset();
     }
     // Without a failure the appended report follows the old one, and a stopped one is kept
     // with its mark.
-    ReportToFile = true;
+    screen().to_file = true;
     script::keys(ENTER + "a" + ENTER);
     ASSERT_EQ(begin_report("Short", 0), 0);
     report_write("one line\r\n");

@@ -15,6 +15,7 @@
 #include "support/test_dirs.h"
 #include "ui/pager.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 // A status listing kept by a test instead of the screen: its text ("\r" removed), the screen
 // lines reserved for it, and a stop asked for at the given question (0: never).
@@ -45,7 +46,7 @@ protected:
     // Starts over from a new run, for a test that goes through several cases.
     void fresh() {
         fresh_run_with_database();
-        ScreenRows = UINT16_MAX;  // no pauses unless a test wants them
+        screen().rows = UINT16_MAX;  // no pauses unless a test wants them
         active_session().paths.database = dir.file("GAME.DAT");
         active_session().paths.log = dir.file("GAME.LOG");
     }

@@ -6,6 +6,7 @@
 #include "capture/source.h"
 #include "platform/files.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(Reader, DispatchTakesTheFirstMarkerAndIgnoresCourses) {
 }
 
 TEST_F(Reader, FullScreenPausesTheListing) {
-    ScreenRows = 6;
+    screen().rows = 6;
     std::string text;
     for (int i = 0; i < 3; ++i) text += ": \n: ENDINTERROG\n";
     script::reset();

@@ -6,6 +6,7 @@
 
 #include "capture/capture_fixture.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(ScanExtraction, MineScan) {
 }
 
 TEST_F(ScanExtraction, TwoLineWarningPausesWhenOnlyOneLineIsLeft) {
-    ScreenRows = 7;  // room for 5 status lines: the heading, two lines, then the warning
+    screen().rows = 7;  // room for 5 status lines: the heading, two lines, then the warning
     std::string listing = extract(TITLE + "   5 0 P D\n Total\n", "\r");
     EXPECT_EQ(script::pending(), 0);
     EXPECT_NE(listing.find("          New fighters in sector    5.\n\n"

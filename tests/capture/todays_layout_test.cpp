@@ -9,6 +9,7 @@
 #include "capture/source.h"
 #include "platform/files.h"
 #include "support/fixed_clock.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST_F(TodaysLayout, WrappedAvoidListsAndPaddedLines) {
 }
 
 TEST_F(TodaysLayout, CAtThePauseRunsOnToTheEnd) {
-    ScreenRows = 6;
+    screen().rows = 6;
     std::string text;
     for (int i = 0; i < 20; ++i) text += ": \n: ENDINTERROG\n";
     std::string listing = extract(text, "C");

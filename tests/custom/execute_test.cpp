@@ -19,6 +19,7 @@
 #include "ui/menu.h"
 #include "ui/prompts.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -86,13 +87,13 @@ public:
     // Runs a sector or single-port report from the start sector; the keys are typed ahead.
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
-        ContinuousOutput = false;
+        screen().continuous = false;
         const int result = print_custom_sector_report(active_session().distances, r, start);
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
-        ContinuousOutput = false;
+        screen().continuous = false;
         const int result = print_custom_paired_report(active_session().distances, r, start);
         end_report(true);
         return result;
@@ -476,7 +477,7 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     CustomReport r = open_report(CR_SECTOR);
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
-    ContinuousOutput = true;
+    screen().continuous = true;
     EXPECT_EQ(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT), 1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
@@ -517,7 +518,7 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     changed();
     CustomReport r = mined(SORT_BY_DISTANCE);
     r.options = CR_TWARP;
-    ScreenRows = 24;
+    screen().rows = 24;
     script::hold();  // the answers are typed when "More?" asks, not during the computation
     script::keys("y\rn\r");
     EXPECT_EQ(print_custom_sector_report(active_session().distances, r, 1), 0);

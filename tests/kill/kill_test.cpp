@@ -62,6 +62,7 @@
 #include "screens/custom_definition_screens.h"
 #include "ui/file_dialogue.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -349,10 +350,10 @@ void report(EventKind kind, uint32_t value) {
 
         // A report into NAME.RPT: the default name, then (A)ppend or (O)verwrite.
         ++r;
-        ReportToFile = true;
+        screen().to_file = true;
         quiet_console::keys(ENTER + (r % 4 == 0 ? "o" : "a") + ENTER);
         report(REPORT_BEGUN, r);
-        if (begin_report("generation " + std::to_string(r), 0) != REPORT_GO_ON || !ReportFile)
+        if (begin_report("generation " + std::to_string(r), 0) != REPORT_GO_ON || !screen().report_file)
             child_fail("begin_report did not open NAME.RPT for report " + std::to_string(r));
         for (int line = 1; line <= REPORT_LINES; ++line)
             report_printf("line %d of report %u\r\n", line, unsigned(r));

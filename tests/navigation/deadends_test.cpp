@@ -19,6 +19,7 @@
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -317,9 +318,9 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
 TEST_F(DeadEnds, ReportFileHoldsTheCountsOnceAndEveryListing) {
     build_tunnels(*this);
     show_dead_end_determination();
-    ReportToFile = true;
+    screen().to_file = true;
     run(dead_end_command, ENTER + "7" + ENTER + ENTER + "1" + ENTER + ENTER + "0" + ENTER);
-    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(screen().report_file, nullptr);
     std::string file = read_file_text(dir.file("GAME.RPT"));
     EXPECT_NE(file.find("  REPORT:  Dead end sector analysis\n"), std::string::npos);
     EXPECT_EQ(file.find("  SECTOR:"), std::string::npos);
@@ -343,8 +344,8 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
         warps(s + 1, {s});
     }
     show_dead_end_determination();
-    ScreenRows = 25;
-    ReportToFile = true;
+    screen().rows = 25;
+    screen().to_file = true;
     std::string t =
         run(dead_end_command, ENTER + "1" + ENTER + "y" + ENTER + "n" + ENTER + "0" + ENTER);
     EXPECT_EQ(occurrences(t, "More? [Y/n/c]"), 2u);
@@ -365,13 +366,13 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
 TEST_F(DeadEnds, FailedFileWriteAbandonsTheWholeAnalysis) {
     build_tunnels(*this);
     show_dead_end_determination();
-    ReportToFile = true;
+    screen().to_file = true;
     run(dead_end_command, ENTER + "7" + ENTER + ENTER + "0" + ENTER);
     std::string whole = read_file_text(dir.file("GAME.RPT"));
     size_t listing = whole.find("\nExamining");
     ASSERT_NE(listing, std::string::npos);
 
-    ReportToFile = true;
+    screen().to_file = true;
     uint16_t result = 99;
     std::string t;
     {
@@ -381,7 +382,7 @@ TEST_F(DeadEnds, FailedFileWriteAbandonsTheWholeAnalysis) {
     EXPECT_EQ(result, 0);
     EXPECT_NE(t.find("** ERROR ** Unable to write to file."), std::string::npos) << t;
     EXPECT_EQ(occurrences(t, "Enter the depth to examine"), 1u);
-    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(screen().report_file, nullptr);
 }
 
 // ---- The cluster dead end analysis ------------------------------------------------------
@@ -437,7 +438,7 @@ TEST_F(DeadEnds, ClusterAnalysisListsClustersNearestFirst) {
     show_dead_end_determination();
     ASSERT_EQ(facts(850), "DE2");
     ASSERT_EQ(facts(903), "ow1");
-    ReportToFile = true;
+    screen().to_file = true;
     uint16_t result = 99;
     std::string t = run(cluster_dead_end_command, "700" + ENTER + ENTER, &result);
     EXPECT_EQ(result, 1);
@@ -462,10 +463,12 @@ TEST_F(DeadEnds, ClusterAnalysisPages) {
     const Case cases[] = {{"y", 1, true}, {"n", 0, false}};
     build_clusters(*this);
     show_dead_end_determination();
-    ScreenRows = 6;
+    screen().rows = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        reset_report_state();
+        close_report_file();
+        screen().log_opened = false;
+        screen().to_file = false;
         uint16_t result = 99;
         std::string keys = "700" + ENTER + c.answer + ENTER + (c.found ? ENTER : "");
         std::string t = run(cluster_dead_end_command, keys, &result);

@@ -24,6 +24,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
 
 TEST_F(LanesTest, ReportStoppedAtMoreIsPartial) {
     build_lanes();
-    ScreenRows = 10;
+    screen().rows = 10;
     script::keys("*s" + ENTER + ENTER + "n" + ENTER + "q" + ENTER);
     run_menu("Route Reports Menu:", ROUTE_MENU);
     EXPECT_EQ(script::pending(), 0);

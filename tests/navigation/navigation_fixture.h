@@ -17,13 +17,14 @@
 #include "support/test_dirs.h"
 #include "ui/pager.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 class NavigationTest : public ::testing::Test {
 public:
     TempDir dir;
     void SetUp() override {
         fresh_run_with_database();
-        ScreenRows = UINT16_MAX;  // no pages unless a test wants them
+        screen().rows = UINT16_MAX;  // no pages unless a test wants them
         active_session().paths.database = dir.file("GAME.DAT");
     }
     void TearDown() override { fresh_run(); }

@@ -25,6 +25,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -126,13 +127,13 @@ TEST_F(RouteTest, RouteReportShowsTheEndsInCyan) {
                                         line(12) + "Distance is 2.\r\n");
     EXPECT_EQ(script::written_in(LIGHTCYAN), line(10) + line(12));
     EXPECT_EQ(script::written_in(LIGHTRED), "\nRoute from 10 to 12:Distance is 2.\r\n");
-    EXPECT_EQ(LinesOnPage, 1 + 2 + 3);
+    EXPECT_EQ(screen().lines_on_page, 1 + 2 + 3);
 }
 
 // An entry counts 3 lines without a note, 4 with a note that fits on its line, 5 with a longer
 // one; "More?" comes when the page cannot hold them.
 TEST_F(RouteTest, RouteReportAsksMoreBeforeAnEntryThatDoesNotFit) {
-    ScreenRows = 25;
+    screen().rows = 25;
     struct Case {
         const char* what;
         size_t note;  // characters; 0 = none
@@ -148,12 +149,12 @@ TEST_F(RouteTest, RouteReportAsksMoreBeforeAnEntryThatDoesNotFit) {
         int fits = 25 - c.lines - 4;
         SCOPED_TRACE(c.what);
         script::reset();
-        LinesOnPage = fits;
+        screen().lines_on_page = fits;
         EXPECT_EQ(print_route(10, 11, route), 1);
         EXPECT_EQ(script::transcript().find("More?"), std::string::npos);
         script::reset();
         script::keys("n" + ENTER);
-        LinesOnPage = fits + 1;
+        screen().lines_on_page = fits + 1;
         EXPECT_EQ(print_route(10, 11, route), 0);
         std::string t = script::transcript();
         EXPECT_NE(t.find(HEADER + line(10) + "More? [Y/n/c] N\r\n"), std::string::npos) << t;
@@ -241,7 +242,7 @@ TEST_F(RouteTest, NormalRouteCommand) {
 TEST_F(RouteTest, NormalRouteIntoAReportFile) {
     chain(10, 13);
     chain(100, 149);
-    ScreenRows = 25;
+    screen().rows = 25;
     struct Case {
         const char* what;
         uint16_t start, dest;

@@ -19,6 +19,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 inline const std::string ENTER = "\r";
 
@@ -89,7 +90,7 @@ protected:
     // Runs one command with the keys and returns its result.
     uint16_t run(uint16_t (*command)(), const std::string& keys) {
         script::keys(keys);
-        ContinuousOutput = false;
+        screen().continuous = false;
         uint16_t result = command();
         end_report(true);
         EXPECT_EQ(script::pending(), 0) << "keys left over";

@@ -11,6 +11,7 @@
 
 #include "navigation/sector_reports_fixture.h"
 #include "ui/lines.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
     const std::vector<int> hops = hops_from(from);
     // The generated universe knows every port's status but the class 0 ones; make some unknown.
     for (uint16_t s = 1; s <= SECTOR_COUNT; s += 9) sector(s).flags &= uint16_t(~SF_PORT_KNOWN);
-    ScreenRows = 25;
+    screen().rows = 25;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
         script::reset();
@@ -177,7 +178,7 @@ TEST_F(ClusterReportGenerated, RowsInRankOrderWithTheirCounts) {
         return a.sector < b.sector;
     });
     ASSERT_GT(expected.size(), 20u);
-    ScreenRows = 25;
+    screen().rows = 25;
     EXPECT_EQ(run(unexplored_clusters_command, std::to_string(from) + ENTER + "c" + ENTER), 1);
     std::string t = after_prompt();
     static const std::regex line(

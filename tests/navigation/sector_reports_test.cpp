@@ -8,6 +8,7 @@
 
 #include "navigation/sector_reports_fixture.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(NearestReports, PageHoldsTheEntriesThatFitWithTheirNotes) {
         MainNotes->slot[19].reset();
         MainNotes->slot[20].reset();
         if (c.noted) note(c.noted, std::string(c.note_length - 1, 'x') + "y");
-        ScreenRows = 25;
+        screen().rows = 25;
         EXPECT_EQ(run(nearest_sectors_command, "1" + ENTER + "n" + ENTER), 0);
         std::string out = after_prompt();
         size_t more = out.find("More? [Y/n/c] N");
@@ -178,7 +179,7 @@ TEST_F(NearestReports, PageHoldsTheEntriesThatFitWithTheirNotes) {
 }
 
 TEST_F(NearestReports, HeadingIsRepeatedAfterMoreOnTheScreenOnly) {
-    ScreenRows = 25;
+    screen().rows = 25;
     run_menu_keys("*n" + ENTER + "1" + ENTER + ENTER + "y" + ENTER + "n" + ENTER + "q" + ENTER);
     std::string file = report_file();
     EXPECT_EQ(occurrences(file, " SCTR DIS "), 1);
@@ -209,7 +210,7 @@ TEST_F(NearestReports, SectorZeroEndsEveryCommandAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        ReportToFile = true;
+        screen().to_file = true;
         EXPECT_EQ(run(c.command, "0" + ENTER), 0);
         EXPECT_EQ(after_prompt(), "");
         EXPECT_FALSE(report_file_exists());
@@ -270,7 +271,7 @@ TEST_F(UnknownSectors, PausesBeforeTheCountWhenThePageIsFull) {
     for (const Case c : {Case{8, true}, Case{9, false}}) {
         SCOPED_TRACE(c.rows);
         script::reset();
-        ScreenRows = c.rows;
+        screen().rows = c.rows;
         EXPECT_EQ(run(unknown_sectors_command, c.pause ? ENTER : ""), 1);
         std::string t = script::transcript_plain();
         EXPECT_EQ(t.find("More?"), std::string::npos);
@@ -285,7 +286,7 @@ TEST_F(UnknownSectors, MoreStopsBetweenLinesOfNumbers) {
     // 3..1000 are unknown. The first page holds 21 lines of numbers after the first line and
     // the empty one, the next pages 23.
     warps(1, {2});
-    ScreenRows = 25;
+    screen().rows = 25;
     run_menu_keys("*k" + ENTER + ENTER + "y" + ENTER + "n" + ENTER + "q" + ENTER);
     std::string expected = "\n";
     for (unsigned line = 0; line < 21 + 23; ++line)
@@ -383,7 +384,7 @@ TEST_F(ClusterReport, HeadingIsRepeatedAfterMoreOnTheScreenOnly) {
     // 50 sectors, each next to one unexplored sector without warps; 20 rows fill a page.
     for (uint16_t s = 1; s <= 50; ++s) warps(s, {uint16_t(500 + s)});
     derive_one_way();
-    ScreenRows = 25;
+    screen().rows = 25;
     run_menu_keys("*x" + ENTER + "1" + ENTER + ENTER + "y" + ENTER + "n" + ENTER + "q" + ENTER);
     std::string file = report_file();
     EXPECT_EQ(occurrences(file, "Adjacent Unexplored"), 1);

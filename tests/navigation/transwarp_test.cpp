@@ -22,6 +22,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_F(TranswarpTest, TranswarpRouteColours) {
 TEST_F(TranswarpTest, WayOnFromTheLockWithinTheRouteBuffer) {
     chain(100, 160);
     derive_one_way();
-    ScreenRows = 25;
+    screen().rows = 25;
     struct Case {
         const char* what;
         uint16_t lock;

@@ -6,6 +6,7 @@
 
 #include "ports/busted_ports.h"
 #include "support/scripted_console.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ TEST_F(BustedTest, WithoutBustsOrCycle) {
 
 TEST_F(BustedTest, PagesRepeatTheHeadingOnTheScreenOnly) {
     // 8 lines before the first bust; a page of 14 rows holds 4 busts before "More?".
-    ScreenRows = 14;
+    screen().rows = 14;
     cycle({1993, 1, 3}, {1993, 15, 3});
     for (uint16_t s = 21; s <= 26; ++s) bust(s, 1, 3, 2);
-    ReportToFile = true;
+    screen().to_file = true;
     EXPECT_EQ(run(busted_ports_command, "\ry\r"), 1);
     const std::string t = script::transcript_plain();
     EXPECT_EQ(occurrences(t, HEADING), 2);
@@ -76,7 +77,7 @@ TEST_F(BustedTest, PagesRepeatTheHeadingOnTheScreenOnly) {
 
     // A full page before the count line pauses; "More?" answered No stops the report.
     SetUp();
-    ScreenRows = 14;
+    screen().rows = 14;
     cycle({1993, 1, 3}, {1993, 15, 3});
     for (uint16_t s = 21; s <= 24; ++s) bust(s, 1, 3, 2);
     EXPECT_EQ(run(busted_ports_command, "\r"), 1);

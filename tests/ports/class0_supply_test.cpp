@@ -8,6 +8,7 @@
 #include "ports/class0_supply.h"
 #include "support/scripted_console.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(Class0TranswarpTest, NoFightersNoTranswarp) {
 
 TEST_F(Class0Test, TheReportFileBeginsWithAnEmptyLine) {
     build();
-    ReportToFile = true;
+    screen().to_file = true;
     report("10\r\r");
     const std::string file = report_file();
     EXPECT_EQ(file.find(file_header("Closest place to buy class 0 items", 10) +

@@ -14,6 +14,7 @@
 #include "support/scripted_console.h"
 #include "ui/prompts.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -492,7 +493,7 @@ TEST_F(PairsTest, EntriesWithoutATranswarpDriveOrFighters) {
 
 TEST_F(PairsTest, EachEntryIsAPageOfSevenLines) {
     build();
-    ScreenRows = 12;  // two entries of 5 lines fit, the third asks
+    screen().rows = 12;  // two entries of 5 lines fit, the third asks
     run_port_menu({"p\r1\r1\rn\rq\r"});
     const std::string t = script::transcript();
     EXPECT_EQ(occurrences(t, "More?"), 1);
@@ -503,7 +504,7 @@ TEST_F(PairsTest, EachEntryIsAPageOfSevenLines) {
 
 TEST_F(PairsTest, TheReportFileHoldsTheEntriesWithoutCarriageReturns) {
     build();
-    ReportToFile = true;
+    screen().to_file = true;
     run([] { return paired_ports_command(active_session().distances); }, "1\r3\r\r");
     const std::string file = report_file();
     EXPECT_EQ(file.find(file_header("Paired Ports, Match Equipment with Organics only", 1)), 0u)

@@ -43,7 +43,7 @@ int ProgramRun::run_queued(const std::vector<std::string>& args) {
     try {
         // A new session for each run, which the test looks at afterwards as the run's.
         new_test_session();
-        exit_code = run_program(active_session(), int(owned.size()), argv.data());
+        exit_code = run_program(active_session(), screen(), int(owned.size()), argv.data());
     } catch (const ScriptExhausted& e) {
         ADD_FAILURE() << e.what();
     }

@@ -1,6 +1,6 @@
 // Every test starts from a new run: a new session (an empty main Database, unmodified, the
 // default configuration, empty caches, no paths) made the run's, the kit's page and report file
-// afresh (ScreenRows 25), a clean scripted screen of the default size with no keys, and the
+// afresh (screen().rows 25), a clean scripted screen of the default size with no keys, and the
 // clock at its default time. A fixture calls one of these in SetUp, and again where a test
 // starts over inside itself.
 #pragma once

@@ -9,6 +9,7 @@
 #include "ui/lines.h"
 #include "ui/report.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -104,10 +105,10 @@ TEST_F(Lines, SectorLinesAndHeading) {
               "   12 ??? . . . . .. ... .. \r\n          near the dock\r\n"
               "   12   7 . . . . .. ... .. \r\n          near the dock\r\n"
               "   12 . . . . .. ... .. \r\n      near the dock\r\n");
-    EXPECT_EQ(LinesOnPage, 6);
+    EXPECT_EQ(screen().lines_on_page, 6);
     write_column_header(true, false);
     EXPECT_NE(script::written_in(WHITE).find(" SCTR DIS       FLAGS"), std::string::npos);
-    EXPECT_EQ(LinesOnPage, 8);
+    EXPECT_EQ(screen().lines_on_page, 8);
 }
 
 std::string words(int count) {  // "abcdefghi " repeated, without the last blank
@@ -136,13 +137,13 @@ TEST_F(Lines, NoteWrapping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        LinesOnPage = 0;
+        screen().lines_on_page = 0;
         ASSERT_EQ(write_note(&c.note, c.indent, nullptr), 0);
         std::string lead(size_t(c.indent), ' ');
         std::string expected = lead + c.first + "\r\n";
         if (!c.second.empty()) expected += lead + c.second + "\r\n";
         EXPECT_EQ(script::transcript(), expected);
-        EXPECT_EQ(LinesOnPage, c.second.empty() ? 1 : 2);
+        EXPECT_EQ(screen().lines_on_page, c.second.empty() ? 1 : 2);
         EXPECT_LE(script::row_text(2).size(), 78u);
     }
 }
@@ -169,8 +170,8 @@ TEST_F(Lines, SearchHighlightsTheMatchingLetters) {
 
 TEST_F(Lines, PiecesReachTheFileWithoutCarriageReturns) {
     std::string path = testing::TempDir() + "lines_test.rpt";
-    ReportFile = std::fopen(path.c_str(), "w");
-    ASSERT_NE(ReportFile, nullptr);
+    screen().report_file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(screen().report_file, nullptr);
     MainNotes->slot[1] = "class 0 here";
     write_column_header(false, false);
     write_column_header(false, true);  // the repeat after a page break stays on the screen

@@ -14,37 +14,38 @@
 #include "ui/menu.h"
 #include "ui/report.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
 // ---- run_menu on tables of our own ----
 
-std::string Log;            // what the commands saw: their key, "*" when ReportToFile was set
+std::string Log;            // what the commands saw: their key, "*" when screen().to_file was set
 uint16_t Status = 0;        // what the probe command returns
 std::string ReportPath;     // where the report command opens a file, when set
 std::string ScreenAtStart;  // the screen as the probe command found it
 bool ContinuousAtStart = false;
 
 uint16_t report_command() {
-    Log += ReportToFile ? "R*" : "R";
+    Log += screen().to_file ? "R*" : "R";
     if (!ReportPath.empty()) {
-        ReportFile = std::fopen(ReportPath.c_str(), "w");
-        ReportFileIsLog = false;
-        std::fputs("line\n", ReportFile);
+        screen().report_file = std::fopen(ReportPath.c_str(), "w");
+        screen().file_is_log = false;
+        std::fputs("line\n", screen().report_file);
     }
     return 0;
 }
 
 uint16_t plain_command() {
-    Log += ReportToFile ? "P*" : "P";
+    Log += screen().to_file ? "P*" : "P";
     return 0;
 }
 
 uint16_t probe_command() {
     Log += "P";
     ScreenAtStart = script::screen_text();
-    ContinuousAtStart = ContinuousOutput;
-    ContinuousOutput = true;
+    ContinuousAtStart = screen().continuous;
+    screen().continuous = true;
     con_write("output\r\n");
     return Status;
 }
@@ -159,7 +160,7 @@ TEST_F(Menu, Selection) {
         if (!run(c.table)) continue;
         EXPECT_EQ(Log, c.log);
         EXPECT_EQ(script::pending(), 0);
-        EXPECT_FALSE(ReportToFile);
+        EXPECT_FALSE(screen().to_file);
         // The menu is still on the screen with only the final choice shown.
         script::Position at = script::find("Your selection? ");
         EXPECT_EQ(script::row_text(at.y), "Your selection? Q");
@@ -202,7 +203,7 @@ TEST_F(Menu, AReportFileLeftOpenIsMarkedPartial) {
     script::keys("*rq");
     ASSERT_TRUE(run(MIXED));
     EXPECT_EQ(Log, "R*");
-    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(screen().report_file, nullptr);
     EXPECT_EQ(read_file_text(ReportPath), "line\n\nPartial report.\n");
 }
 

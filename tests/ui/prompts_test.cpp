@@ -11,6 +11,7 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(Prompts, AskMore) {
         active_session().config.block.hot_keys = 1;
         script::keys(c.keys);
         EXPECT_EQ(ask_more(), c.result);
-        EXPECT_EQ(ContinuousOutput, c.continuous);
+        EXPECT_EQ(screen().continuous, c.continuous);
         EXPECT_EQ(script::row_text(1).substr(0, 14), "More? [Y/n/c] ");
     }
 }

@@ -10,6 +10,7 @@
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -27,28 +28,28 @@ protected:
 };
 
 TEST_F(Report, PagingAsksMoreWhenThePageIsFull) {
-    LinesOnPage = 20;
+    screen().lines_on_page = 20;
     EXPECT_EQ(page_break(3 + 2), PageBreak::None);  // 25 - 3 - 2 = 20: still room
     EXPECT_EQ(script::pending(), 0);
-    LinesOnPage = 21;
+    screen().lines_on_page = 21;
     script::keys("y" + ENTER);
     EXPECT_EQ(page_break(3 + 2), PageBreak::NewPage);
-    EXPECT_EQ(LinesOnPage, 0);
+    EXPECT_EQ(screen().lines_on_page, 0);
     EXPECT_NE(script::transcript().find("More? [Y/n/c] Y\r\n"), std::string::npos);
-    LinesOnPage = 21;
+    screen().lines_on_page = 21;
     script::keys("n" + ENTER);
     EXPECT_EQ(page_break(3 + 2), PageBreak::Stop);
-    LinesOnPage = 21;
+    screen().lines_on_page = 21;
     script::keys("c" + ENTER);
     EXPECT_EQ(page_break(3 + 2), PageBreak::NewPage);
-    EXPECT_TRUE(ContinuousOutput);
-    LinesOnPage = 99;
+    EXPECT_TRUE(screen().continuous);
+    screen().lines_on_page = 99;
     EXPECT_EQ(page_break(3 + 2), PageBreak::None);  // runs on without asking
 }
 
 TEST_F(Report, ShortTerminalPagesAtEveryEntryInsteadOfNever) {
-    ScreenRows = 3;
-    LinesOnPage = 0;
+    screen().rows = 3;
+    screen().lines_on_page = 0;
     script::keys("y" + ENTER);
     EXPECT_EQ(page_break(4 + 2), PageBreak::NewPage);
     EXPECT_NE(script::transcript().find("More?"), std::string::npos);
@@ -62,7 +63,7 @@ uint16_t long_report() {
         char line[32];
         std::snprintf(line, sizeof line, "line %d\r\n", i);
         if (report_write(line)) return 0;
-        ++LinesOnPage;
+        ++screen().lines_on_page;
     }
     end_report(false);
     return 1;
@@ -101,14 +102,14 @@ TEST_F(Report, FailedLineWriteLetsTheReportGoOnWithoutTheFile) {
         << t;
     EXPECT_NE(t.find("line 60\r\n"), std::string::npos);  // the screen got the whole report
     EXPECT_EQ(t.find("Continue without file?"), t.rfind("Continue without file?"));
-    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(screen().report_file, nullptr);
 }
 
 TEST_F(Report, SecondBeginClosesTheFirstFile) {
-    ReportToFile = true;
+    screen().to_file = true;
     script::keys(ENTER);
     ASSERT_EQ(begin_report("One", 0), 0);
-    ASSERT_NE(ReportFile, nullptr);
+    ASSERT_NE(screen().report_file, nullptr);
     script::keys(ENTER + ENTER + "o" + ENTER);  // the pause, the default name, overwrite
     ASSERT_EQ(begin_report("Two", 0), 0);
     EXPECT_NE(script::transcript().find(
@@ -131,7 +132,9 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
     const Case cases[] = {{"overwrite", 0, false}, {"append", 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_report_state();
+        close_report_file();
+        screen().log_opened = false;
+        screen().to_file = false;
         active_session().config.block.log_append = c.append;
         write_file_text(dir.file("GAME.LOG"), "old run\n");
         EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
@@ -153,14 +156,14 @@ TEST_F(Report, LogOverwritesAtTheFirstOpeningOnlyAndAppendsInAppendMode) {
 
 TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
     active_session().paths.log = dir.file("missing/GAME.LOG");
-    LinesOnPage = 0;
+    screen().lines_on_page = 0;
     EXPECT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
     EXPECT_EQ(script::transcript(),
               "** ERROR ** Unable to open log file for writing.\r\n"
               "          : No such file or directory\r\n"
               "Continuing without log.\r\n");
-    EXPECT_EQ(LinesOnPage, 3);
-    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(screen().lines_on_page, 3);
+    EXPECT_EQ(screen().report_file, nullptr);
     EXPECT_EQ(report_write("still on the screen\r\n"), 0);
 
     // A full disk: the old log stays as it was, not emptied or torn.
@@ -172,10 +175,10 @@ TEST_F(Report, LogThatCannotBeOpenedOrWrittenIsLeftOut) {
         ASSERT_EQ(begin_log("Extract", "CAPTURE.TXT"), 0);
         std::string line(100, 'x');
         int result = 0;
-        for (int i = 0; i < 20 && ReportFile; ++i) result |= report_write(line + "\r\n");
+        for (int i = 0; i < 20 && screen().report_file; ++i) result |= report_write(line + "\r\n");
         EXPECT_EQ(result, 0);
     }
-    EXPECT_EQ(ReportFile, nullptr);
+    EXPECT_EQ(screen().report_file, nullptr);
     EXPECT_NE(script::transcript().find(
                   "\r\n** ERROR ** Unable to write to log file.\r\n"
                   "          : File too large\r\nContinuing without log.\r\n"),

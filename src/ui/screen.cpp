@@ -1,0 +1,33 @@
+#include "ui/screen.h"
+
+#include "platform/console.h"
+
+namespace {
+
+const Configuration DefaultConfig{};
+const RunPaths NoPaths{};
+
+ScreenState* InUse = nullptr;
+
+}  // namespace
+
+ScreenState::ScreenState() : ScreenState(DefaultConfig, NoPaths) {}
+
+ScreenState::ScreenState(const Configuration& config, const RunPaths& paths)
+    : config(&config), paths(&paths), seen_resizes(con_resize_count()) {}
+
+ScreenState::~ScreenState() {
+    if (report_file && report_file == output.stream) atomic_commit(output);
+    else if (report_file) std::fclose(report_file);
+}
+
+ScreenState& screen() {
+    if (InUse) return *InUse;
+    // Without a run, a screen of the defaults that lasts as long as the process.
+    static ScreenState defaults;
+    return defaults;
+}
+
+ScreenInUse::ScreenInUse(ScreenState& state) : previous_(InUse) { InUse = &state; }
+
+ScreenInUse::~ScreenInUse() { InUse = previous_; }
