@@ -1,8 +1,10 @@
 #include "app/batch.h"
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
+#include "app/database_lock.h"
 #include "app/startup.h"
 #include "app/summary.h"
 #include "capture/source.h"
@@ -40,16 +42,32 @@ void batch_error(const std::string& text) {
     show_message("orbiteer: " + text + "\r\n");
 }
 
-// The keys that answer a sector or number prompt.
-std::string typed_number(unsigned number) { return std::to_string(number) + "\r"; }
-
 // Saves the changed main Database as the end of the run would, with its first-save backup
-// and its messages; the question before the save is answered yes.
+// and its messages, without the question the menus ask before it.
 ExitCode save_main_database() {
-    batch_answers("Y");
-    return save_database(DatabasePath, *MainDatabase, MainNotes) == SAVE_FAILED ? EXIT_FILE_ERROR
-                                                                                : EXIT_DONE;
+    if (!DatabaseModified) return EXIT_DONE;
+    const SavedFile texts = {DatabasePath, ".BAK", "Renaming original data file for backup",
+                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
+    const SaveOutcome outcome = save_with_backup(
+        BackupState, texts, [] { return write_database(DatabasePath, *MainDatabase, MainNotes); });
+    if (outcome != SAVE_DONE) return EXIT_FILE_ERROR;
+    DatabaseModified = false;
+    return EXIT_DONE;
 }
+
+// The extraction's listing on standard output and into the log, as on the screen, but without
+// pauses (nobody is there to go on), and stopped by a stop signal where ESC stops it in the menus.
+class BatchStatus final : public StatusSink {
+public:
+    void begin(const std::string& path) override { screen_.begin(path); }
+    void reserve(int) override {}
+    void text(std::string_view text) override { screen_.text(text); }
+    bool stop_wanted() override { return batch_stop_signal() != 0; }
+    void end() override { screen_.end(); }
+
+private:
+    ScreenStatus screen_;
+};
 
 ExitCode extract(const Options& options) {
     // The capture file is named as the extract command names what is typed.
@@ -62,7 +80,8 @@ ExitCode extract(const Options& options) {
         return EXIT_FILE_ERROR;
     }
     batch_stream(BatchStream::Report);
-    const ExtractResult result = extract_capture(path);
+    BatchStatus listing;
+    const ExtractResult result = extract_capture(path, listing);
     batch_stream(BatchStream::Messages);
     if (!result.opened()) return EXIT_FILE_ERROR;
     // A read error ends the extraction with what was read before it, which is kept and saved as
@@ -91,6 +110,11 @@ void print_result(const ExchangeResult& result) {
 ExitCode exchange(const Options& options) {
     // The file is named as the menu commands name what is typed.
     const std::string path = upper_file_part(options.file);
+    const bool import = options.command == BatchCommand::ImportTwx ||
+                        options.command == BatchCommand::ImportWarpspec;
+    // Stopped before it began, an export writes nothing (an import still saves, as nothing was
+    // read).
+    if (!import && batch_stop_signal()) return EXIT_DONE;
     Universe u = main_universe();
     ExchangeResult result;
     switch (options.command) {
@@ -99,8 +123,6 @@ ExitCode exchange(const Options& options) {
     case BatchCommand::ExportTwx: result = export_twx(u, path, DatabasePath); break;
     default: result = export_warpspec(u, path, DatabasePath); break;
     }
-    const bool import = options.command == BatchCommand::ImportTwx ||
-                        options.command == BatchCommand::ImportWarpspec;
     if (import && result.status == ExchangeStatus::Done)
         begin_log(options.command == BatchCommand::ImportTwx ? "Import a TWX export file"
                                                              : "Import a warpspec list",
@@ -113,83 +135,80 @@ ExitCode exchange(const Options& options) {
     return save_main_database();
 }
 
-// The command of a nearest report.
-uint16_t (*nearest_command(NearestKind kind))() {
+// The kind of sectors of a nearest report.
+SectorKind nearest_kind(NearestKind kind) {
     switch (kind) {
-    case NearestKind::Sectors: return nearest_sectors_command;
-    case NearestKind::Unexplored: return unexplored_sectors_command;
-    case NearestKind::Ports: return nearest_ports_command;
-    case NearestKind::UnknownPorts: return unknown_status_ports_command;
-    case NearestKind::NoWarps: return without_warps_command;
+    case NearestKind::Sectors: return SectorKind::Sectors;
+    case NearestKind::Unexplored: return SectorKind::Unexplored;
+    case NearestKind::Ports: return SectorKind::Ports;
+    case NearestKind::UnknownPorts: return SectorKind::UnknownStatusPorts;
+    case NearestKind::NoWarps: return SectorKind::WithoutWarps;
     }
-    return nearest_sectors_command;
+    return SectorKind::Sectors;
 }
 
-// Runs the report's menu command with the answers to its questions; the report, from its
-// first screen on, goes to standard output.
+// The paired ports report still runs its menu command with the answers to its questions.
+void paired_ports_report(const Options& options) {
+    batch_answers(std::to_string(options.from) + "\r" + options.trades);
+    paired_ports_command(run_distances());
+}
+
+// Prints the report for the values of the command line; the report, from its first screen on,
+// goes to standard output, and what comes before it (a remark that there is nothing to report)
+// to standard error.
 ExitCode report(const Options& options) {
-    uint16_t (*command)() = nullptr;
-    std::string answers;
-    AfterAnswers after = AfterAnswers::Unanswered;
-    switch (options.report) {
-    case ReportKind::Summary: command = database_summary; break;
-    case ReportKind::Route:
-        command = normal_route_command;
-        answers = typed_number(options.from) + typed_number(options.to) + "Y";  // the way back
-        break;
-    case ReportKind::Transwarp:
-        command = transwarp_route_command;
-        answers = typed_number(options.from) + typed_number(options.to);
-        break;
-    case ReportKind::Nearest:
-        command = nearest_command(options.nearest);
-        answers = typed_number(options.from);
-        break;
-    case ReportKind::Pairs:
-        command = [] { return paired_ports_command(run_distances()); };
-        answers = typed_number(options.from) + options.trades;
-        break;
-    case ReportKind::DeadEnds:
-        command = dead_end_command;
-        answers = typed_number(0);  // no depth to examine
-        break;
-    case ReportKind::Tunnels: {
+    if (options.report == ReportKind::Tunnels) {
         const unsigned deepest = max_dead_end_depth(*MainDatabase);
         if (options.depth > deepest) {
             batch_error(format_text("no dead-end tunnel of depth %u: the deepest in %s is %u",
                                     unsigned(options.depth), DatabasePath.c_str(), deepest));
             return EXIT_USAGE;
         }
-        // The analysis shows the counts again after the tunnels: the report ends before.
-        command = dead_end_command;
-        answers = typed_number(options.depth);
-        after = AfterAnswers::End;
-        break;
     }
-    case ReportKind::Clusters:
-        command = cluster_dead_end_command;
-        answers = typed_number(options.from);
-        break;
+    // The transwarp route needs a fighter to lock on before its sectors are asked for.
+    if (options.report == ReportKind::Transwarp && say_when_no_fighters()) return EXIT_DONE;
+    // The reports whose menu commands begin with a question begin as they do after it.
+    switch (options.report) {
+    case ReportKind::Summary:
+    case ReportKind::DeadEnds:
+    case ReportKind::Tunnels: break;
+    default: batch_forget_blank_lines(); break;
     }
-    batch_answers(answers, after);
     batch_report_from_next_clear();
-    command();
+    switch (options.report) {
+    case ReportKind::Summary: database_summary(); break;
+    case ReportKind::Route: print_normal_route_report(options.from, options.to, true); break;
+    case ReportKind::Transwarp: print_transwarp_route_report(options.from, options.to); break;
+    case ReportKind::Nearest:
+        print_nearest_report(nearest_kind(options.nearest), options.from);
+        break;
+    case ReportKind::Pairs: paired_ports_report(options); break;
+    case ReportKind::DeadEnds: print_dead_end_report(0); break;
+    case ReportKind::Tunnels: print_dead_end_report(options.depth); break;
+    case ReportKind::Clusters: print_dead_end_cluster_report(options.from); break;
+    }
     batch_stream(BatchStream::Messages);
     end_report(false);
     return EXIT_DONE;
 }
 
+// Whether the command may save the database: it then holds the database's lock for the run.
+bool may_save(BatchCommand command) {
+    return command == BatchCommand::Extract || command == BatchCommand::ImportTwx ||
+           command == BatchCommand::ImportWarpspec;
+}
+
 // The database of the run: loaded, or started new with --create for a command that imports.
-ExitCode open_database(const Options& options) {
+ExitCode open_database(const Options& options, FileLock& lock) {
     DatabasePath = database_path_for(options.database);
     if (DatabasePath.empty()) return EXIT_FILE_ERROR;
+    if (may_save(options.command))
+        if (ExitCode locked = lock_database(lock, DatabasePath); locked != EXIT_DONE)
+            return locked;
     if (file_exists(DatabasePath)) return load_database(DatabasePath, *MainDatabase, MainNotes);
     if (!options.create) {
-        const bool imports = options.command == BatchCommand::Extract ||
-                             options.command == BatchCommand::ImportTwx ||
-                             options.command == BatchCommand::ImportWarpspec;
         batch_error("the database " + DatabasePath + " does not exist" +
-                    (imports ? " (--create starts a new one)" : ""));
+                    (may_save(options.command) ? " (--create starts a new one)" : ""));
         return EXIT_FILE_ERROR;
     }
     // As when the user answers yes to "Create new database?".
@@ -199,14 +218,14 @@ ExitCode open_database(const Options& options) {
     return EXIT_DONE;
 }
 
-ExitCode batch_session(const Options& options) {
+ExitCode batch_command(const Options& options, FileLock& lock) {
     ScreenRows = uint16_t(con_bottom_row());
     if (ExitCode prepared = prepare_run(); prepared != EXIT_DONE) return prepared;
-    // The answers are single keys; the setting is never saved by a batch run.
+    // The answers of the paired ports are single keys; the setting is never saved by a batch run.
     run_config().block.hot_keys = 1;
     // A report runs on to its end: there is no page to fill.
     ContinuousOutput = true;
-    if (ExitCode opened = open_database(options); opened != EXIT_DONE) return opened;
+    if (ExitCode opened = open_database(options, lock); opened != EXIT_DONE) return opened;
     CustomReportsPath = with_extension(DatabasePath, ".CUS");
     LogPath = with_extension(DatabasePath, ".LOG");
 
@@ -222,6 +241,20 @@ ExitCode batch_session(const Options& options) {
     return EXIT_USAGE;
 }
 
+// The command, then the end a stop signal gives it: what was done is kept as ESC keeps it in the
+// menus (an extraction or an import saved what it read, an export wrote nothing), and the
+// exit code is 128 + the signal.
+ExitCode batch_session(const Options& options) {
+    FileLock lock;
+    const ExitCode code = batch_command(options, lock);
+    const int stop = batch_stop_signal();
+    if (stop == 0) return code;
+    batch_error(format_text("stopped by %s", stop == SIGINT    ? "SIGINT"
+                                             : stop == SIGTERM ? "SIGTERM"
+                                                               : "SIGHUP"));
+    return ExitCode(128 + stop);
+}
+
 }  // namespace
 
 int run_batch(const Options& options) {
@@ -231,13 +264,9 @@ int run_batch(const Options& options) {
     DatabaseRelease release;
     try {
         return batch_session(options);
-    } catch (const RunInterrupted& stop) {
-        // A report that ends once its answers are spent, or a question no option answers.
-        end_report(stop.signal != BATCH_ANSWERS_DONE);
-        if (stop.signal == BATCH_ANSWERS_DONE) {
-            batch_stream(BatchStream::Messages);
-            return EXIT_DONE;
-        }
+    } catch (const RunInterrupted&) {
+        // A question no option answers.
+        end_report(true);
         std::string question = batch_unanswered_question();
         while (!question.empty() && question.back() == ' ') question.pop_back();
         batch_error("a question came that batch mode cannot answer: \"" + question + "\"");

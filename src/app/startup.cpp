@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "app/database_lock.h"
 #include "app/menus.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
@@ -164,7 +165,7 @@ namespace {
 
 // The run from the start-up to the saves at the end; ends early with the exit code of a
 // refused file or a declined database.
-ExitCode run_session(int argc, char** argv) {
+ExitCode run_session(int argc, char** argv, FileLock& lock) {
     print_banner();
     ScreenRows = uint16_t(con_bottom_row());
     const std::string size_warning = window_size_warning(con_width(), con_bottom_row());
@@ -173,6 +174,8 @@ ExitCode run_session(int argc, char** argv) {
 
     DatabasePath = database_path_from(argc, argv);
     if (DatabasePath.empty()) return EXIT_FILE_ERROR;
+    // The menus may save the database: no other program may change it while they run.
+    if (ExitCode locked = lock_database(lock, DatabasePath); locked != EXIT_DONE) return locked;
     bool new_database = false;
     if (!file_exists(DatabasePath)) {
         con_printf("Data file does not exist: %s\r\n", DatabasePath.c_str());
@@ -244,8 +247,9 @@ ExitCode prepare_run() {
 int run_program(int argc, char** argv) {
     reset_run_state();
     DatabaseRelease release;
+    FileLock lock;  // held to the end of the run, the saves of an interrupted run included
     try {
-        return run_session(argc, argv);
+        return run_session(argc, argv, lock);
     } catch (const RunInterrupted& interrupted) {
         return end_interrupted(interrupted.signal);
     }
