@@ -48,7 +48,11 @@ void install_stop_handlers() {
     // Reads and writes go on after the handler; the second signal of a kind has its usual
     // effect, for a user who wants the program gone at once.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (size_t i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &action, &OldActions[i]);
+    for (size_t i = 0; i < 3; ++i) {
+        sigaction(STOP_SIGNALS[i], nullptr, &OldActions[i]);
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (OldActions[i].sa_handler != SIG_IGN) sigaction(STOP_SIGNALS[i], &action, nullptr);
+    }
     HandlersInstalled = true;
 }
 
