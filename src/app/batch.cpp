@@ -1,8 +1,10 @@
 #include "app/batch.h"
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
+#include "app/database_lock.h"
 #include "app/startup.h"
 #include "app/summary.h"
 #include "capture/source.h"
@@ -18,7 +20,6 @@
 #include "screens/extract_screens.h"
 #include "screens/dead_end_screens.h"
 #include "screens/port_screens.h"
-#include "session/session.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
 #include "ui/file_dialogue.h"
@@ -26,6 +27,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {
@@ -36,21 +38,36 @@ void batch_error(const std::string& text) {
     show_message("orbiteer: " + text + "\r\n");
 }
 
-// The keys that answer a sector or number prompt.
-std::string typed_number(unsigned number) { return std::to_string(number) + "\r"; }
-
 // Saves the changed main Database as the end of the run would, with its first-save backup
-// and its messages; the question before the save is answered yes.
-ExitCode save_main_database() {
-    batch_answers("Y");
-    Session& session = active_session();
-    return save_main_database(session.universe(), session.paths.database, session.backup) ==
-                   SAVE_FAILED
-               ? EXIT_FILE_ERROR
-                                                                                : EXIT_DONE;
+// and its messages, without the question the menus ask before it.
+ExitCode save_changes(Session& session) {
+    Universe& u = session.universe();
+    if (!u.modified()) return EXIT_DONE;
+    const std::string& path = session.paths.database;
+    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
+                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
+    const SaveOutcome outcome = save_with_backup(
+        session.backup, texts, [&] { return write_database(path, u.image(), u.notes()); });
+    if (outcome != SAVE_DONE) return EXIT_FILE_ERROR;
+    u.saved();
+    return EXIT_DONE;
 }
 
-ExitCode extract(const Options& options) {
+// The extraction's listing on standard output and into the log, as on the screen, but without
+// pauses (nobody is there to go on), and stopped by a stop signal where ESC stops it in the menus.
+class BatchStatus final : public StatusSink {
+public:
+    void begin(const std::string& path) override { screen_.begin(path); }
+    void reserve(int) override {}
+    void text(std::string_view text) override { screen_.text(text); }
+    bool stop_wanted() override { return batch_stop_signal() != 0; }
+    void end() override { screen_.end(); }
+
+private:
+    ScreenStatus screen_;
+};
+
+ExitCode extract(Session& session, const Options& options) {
     // The capture file is named as the extract command names what is typed.
     const std::string path = upper_file_part(options.file);
     // A file that cannot be opened is said on standard error, before the listing begins.
@@ -61,13 +78,14 @@ ExitCode extract(const Options& options) {
         return EXIT_FILE_ERROR;
     }
     batch_stream(BatchStream::Report);
-    const ExtractResult result = extract_capture(path);
+    BatchStatus listing;
+    const ExtractResult result = extract_capture(path, listing);
     batch_stream(BatchStream::Messages);
     if (!result.opened()) return EXIT_FILE_ERROR;
     // A read error ends the extraction with what was read before it, which is kept and saved as
     // in the menus; the run still says that the file could not be read.
     show_derived_facts_update();
-    const ExitCode saved = save_main_database();
+    const ExitCode saved = save_changes(session);
     return result.read_failed ? EXIT_FILE_ERROR : saved;
 }
 
@@ -87,19 +105,23 @@ void print_result(const ExchangeResult& result) {
 // An import merges the file as the Modify Database menu's import does, logs what it took and
 // saves; an export writes the file, replacing one of that name (the option is the answer to
 // the menu's question). A refused or unreadable file changes nothing.
-ExitCode exchange(const Options& options) {
+ExitCode exchange(Session& session, const Options& options) {
     // The file is named as the menu commands name what is typed.
     const std::string path = upper_file_part(options.file);
-    Universe u = main_universe();
+    const bool import = options.command == BatchCommand::ImportTwx ||
+                        options.command == BatchCommand::ImportWarpspec;
+    // Stopped before it began, an export writes nothing (an import still saves, as nothing was
+    // read).
+    if (!import && batch_stop_signal()) return EXIT_DONE;
+    Universe& u = session.universe();
+    const std::string& own = session.paths.database;
     ExchangeResult result;
     switch (options.command) {
     case BatchCommand::ImportTwx: result = import_twx(u, path); break;
     case BatchCommand::ImportWarpspec: result = import_warpspec(u, path); break;
-    case BatchCommand::ExportTwx: result = export_twx(u, path, active_session().paths.database); break;
-    default: result = export_warpspec(u, path, active_session().paths.database); break;
+    case BatchCommand::ExportTwx: result = export_twx(u, path, own); break;
+    default: result = export_warpspec(u, path, own); break;
     }
-    const bool import = options.command == BatchCommand::ImportTwx ||
-                        options.command == BatchCommand::ImportWarpspec;
     if (import && result.status == ExchangeStatus::Done)
         begin_log(options.command == BatchCommand::ImportTwx ? "Import a TWX export file"
                                                              : "Import a warpspec list",
@@ -109,122 +131,135 @@ ExitCode exchange(const Options& options) {
     if (result.status != ExchangeStatus::Done) return EXIT_FILE_ERROR;
     if (!import) return EXIT_DONE;
     show_derived_facts_update();
-    return save_main_database();
+    return save_changes(session);
 }
 
-// The command of a nearest report.
-uint16_t (*nearest_command(NearestKind kind))() {
+// The kind of sectors of a nearest report.
+SectorKind nearest_kind(NearestKind kind) {
     switch (kind) {
-    case NearestKind::Sectors: return nearest_sectors_command;
-    case NearestKind::Unexplored: return unexplored_sectors_command;
-    case NearestKind::Ports: return nearest_ports_command;
-    case NearestKind::UnknownPorts: return unknown_status_ports_command;
-    case NearestKind::NoWarps: return without_warps_command;
+    case NearestKind::Sectors: return SectorKind::Sectors;
+    case NearestKind::Unexplored: return SectorKind::Unexplored;
+    case NearestKind::Ports: return SectorKind::Ports;
+    case NearestKind::UnknownPorts: return SectorKind::UnknownStatusPorts;
+    case NearestKind::NoWarps: return SectorKind::WithoutWarps;
     }
-    return nearest_sectors_command;
+    return SectorKind::Sectors;
 }
 
-// Runs the report's menu command with the answers to its questions; the report, from its
-// first screen on, goes to standard output.
-ExitCode report(const Options& options) {
-    uint16_t (*command)() = nullptr;
-    std::string answers;
-    AfterAnswers after = AfterAnswers::Unanswered;
-    switch (options.report) {
-    case ReportKind::Summary: command = database_summary; break;
-    case ReportKind::Route:
-        command = normal_route_command;
-        answers = typed_number(options.from) + typed_number(options.to) + "Y";  // the way back
-        break;
-    case ReportKind::Transwarp:
-        command = transwarp_route_command;
-        answers = typed_number(options.from) + typed_number(options.to);
-        break;
-    case ReportKind::Nearest:
-        command = nearest_command(options.nearest);
-        answers = typed_number(options.from);
-        break;
-    case ReportKind::Pairs:
-        command = [] { return paired_ports_command(active_session().distances); };
-        answers = typed_number(options.from) + options.trades;
-        break;
-    case ReportKind::DeadEnds:
-        command = dead_end_command;
-        answers = typed_number(0);  // no depth to examine
-        break;
-    case ReportKind::Tunnels: {
-        const unsigned deepest = max_dead_end_depth(active_session().image());
+// The paired ports: the list prepared from the sector, the choice of trades shown with its counts
+// (the menu's prompt for it is left out, with the blank line before it), then the report of the
+// trades the option chose.
+void pairs_report(Session& session, uint16_t from, char trades) {
+    if (prepare_run_pairs(session.distances, from, PAIRS_BY_DISTANCE) == Ended::Stopped) return;
+    show_pair_trade_choices(session.pairs.pairs());
+    batch_forget_blank_lines();
+    if (trades >= '1' && trades <= '3') print_paired_ports_report(from, trades - '0');
+}
+
+// Prints the report for the values of the command line; the report, from its first screen on,
+// goes to standard output, and what comes before it (a remark that there is nothing to report)
+// to standard error.
+ExitCode report(Session& session, const Options& options) {
+    if (options.report == ReportKind::Tunnels) {
+        const unsigned deepest = max_dead_end_depth(session.universe().image());
         if (options.depth > deepest) {
             batch_error(format_text("no dead-end tunnel of depth %u: the deepest in %s is %u",
-                                    unsigned(options.depth), active_session().paths.database.c_str(), deepest));
+                                    unsigned(options.depth), session.paths.database.c_str(),
+                                    deepest));
             return EXIT_USAGE;
         }
-        // The analysis shows the counts again after the tunnels: the report ends before.
-        command = dead_end_command;
-        answers = typed_number(options.depth);
-        after = AfterAnswers::End;
-        break;
     }
-    case ReportKind::Clusters:
-        command = cluster_dead_end_command;
-        answers = typed_number(options.from);
-        break;
+    // The transwarp route needs a fighter to lock on before its sectors are asked for.
+    if (options.report == ReportKind::Transwarp && say_when_no_fighters()) return EXIT_DONE;
+    // The reports whose menu commands begin with a question begin as they do after it.
+    switch (options.report) {
+    case ReportKind::Summary:
+    case ReportKind::DeadEnds:
+    case ReportKind::Tunnels: break;
+    default: batch_forget_blank_lines(); break;
     }
-    batch_answers(answers, after);
     batch_report_from_next_clear();
-    command();
+    switch (options.report) {
+    case ReportKind::Summary: database_summary(); break;
+    case ReportKind::Route: print_normal_route_report(options.from, options.to, true); break;
+    case ReportKind::Transwarp: print_transwarp_route_report(options.from, options.to); break;
+    case ReportKind::Nearest:
+        print_nearest_report(nearest_kind(options.nearest), options.from);
+        break;
+    case ReportKind::Pairs: pairs_report(session, options.from, options.trades); break;
+    case ReportKind::DeadEnds: print_dead_end_report(0); break;
+    case ReportKind::Tunnels: print_dead_end_report(options.depth); break;
+    case ReportKind::Clusters: print_dead_end_cluster_report(options.from); break;
+    }
     batch_stream(BatchStream::Messages);
     end_report(false);
     return EXIT_DONE;
 }
 
+// Whether the command may save the database: it then holds the database's lock for the run.
+bool may_save(BatchCommand command) {
+    return command == BatchCommand::Extract || command == BatchCommand::ImportTwx ||
+           command == BatchCommand::ImportWarpspec;
+}
+
 // The database of the run: loaded, or started new with --create for a command that imports.
-ExitCode open_database(const Options& options) {
-    Session& session = active_session();
+ExitCode open_database(Session& session, const Options& options, FileLock& lock) {
     const std::string& path = session.paths.database = database_path_for(options.database);
     if (path.empty()) return EXIT_FILE_ERROR;
+    if (may_save(options.command))
+        if (ExitCode locked = lock_database(lock, path); locked != EXIT_DONE) return locked;
     if (file_exists(path)) return load_main_database(session, path);
     if (!options.create) {
-        const bool imports = options.command == BatchCommand::Extract ||
-                             options.command == BatchCommand::ImportTwx ||
-                             options.command == BatchCommand::ImportWarpspec;
-        batch_error("the database " + active_session().paths.database + " does not exist" +
-                    (imports ? " (--create starts a new one)" : ""));
+        batch_error("the database " + path + " does not exist" +
+                    (may_save(options.command) ? " (--create starts a new one)" : ""));
         return EXIT_FILE_ERROR;
     }
     // As when the user answers yes to "Create new database?".
-    show_message(format_text("New database: %s\r\n", active_session().paths.database.c_str()));
+    show_message(format_text("New database: %s\r\n", path.c_str()));
     start_new_database(session);
     return EXIT_DONE;
 }
 
-ExitCode batch_session(const Options& options) {
+ExitCode batch_command(Session& session, const Options& options, FileLock& lock) {
     screen().rows = uint16_t(con_bottom_row());
-    Session& session = active_session();
     prepare_run(session);
-    // The answers are single keys; the setting is never saved by a batch run.
-    session.config.block.hot_keys = 1;
     // A report runs on to its end: there is no page to fill.
     screen().continuous = true;
-    if (ExitCode opened = open_database(options); opened != EXIT_DONE) return opened;
+    if (ExitCode opened = open_database(session, options, lock); opened != EXIT_DONE)
+        return opened;
     session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
     session.paths.log = with_extension(session.paths.database, ".LOG");
 
     switch (options.command) {
-    case BatchCommand::Extract: return extract(options);
-    case BatchCommand::Report: return report(options);
+    case BatchCommand::Extract: return extract(session, options);
+    case BatchCommand::Report: return report(session, options);
     case BatchCommand::ImportTwx:
     case BatchCommand::ExportTwx:
     case BatchCommand::ImportWarpspec:
-    case BatchCommand::ExportWarpspec: return exchange(options);
+    case BatchCommand::ExportWarpspec: return exchange(session, options);
     case BatchCommand::None: break;
     }
     return EXIT_USAGE;
 }
 
+// The command, then the end a stop signal gives it: what was done is kept as ESC keeps it in the
+// menus (an extraction or an import saved what it read, an export wrote nothing), and the
+// exit code is 128 + the signal.
+ExitCode batch_session(Session& session, const Options& options) {
+    FileLock lock;
+    const ExitCode code = batch_command(session, options, lock);
+    const int stop = batch_stop_signal();
+    if (stop == 0) return code;
+    batch_error(format_text("stopped by %s", stop == SIGINT    ? "SIGINT"
+                                             : stop == SIGTERM ? "SIGTERM"
+                                                               : "SIGHUP"));
+    return ExitCode(128 + stop);
+}
+
 }  // namespace
 
 int run_batch(const Options& options) {
+    batch_stream(BatchStream::Messages);
     const std::unique_ptr<Session> session = make_session();
     if (!session) {
         show_message("** ERROR **  Unable to get memory.\r\n");
@@ -232,17 +267,12 @@ int run_batch(const Options& options) {
     }
     ScreenState screen(session->config, session->paths);
     RunScope scope(*session, screen);
-    batch_answers("");
-    batch_stream(BatchStream::Messages);
     try {
-        return batch_session(options);
-    } catch (const RunInterrupted& stop) {
-        // A report that ends once its answers are spent, or a question no option answers.
-        end_report(stop.signal != BATCH_ANSWERS_DONE);
-        if (stop.signal == BATCH_ANSWERS_DONE) {
-            batch_stream(BatchStream::Messages);
-            return EXIT_DONE;
-        }
+        return batch_session(*session, options);
+    } catch (const RunInterrupted&) {
+        // A question came, which nobody is there to answer: a command that asks is a fault of
+        // the program, said as such rather than answered at random.
+        end_report(true);
         std::string question = batch_unanswered_question();
         while (!question.empty() && question.back() == ' ') question.pop_back();
         batch_error("a question came that batch mode cannot answer: \"" + question + "\"");

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "app/database_lock.h"
 #include "app/menus.h"
 #include "database/calendar.h"
 #include "database/dbfile.h"
@@ -157,7 +158,7 @@ namespace {
 
 // The run from the start-up to the saves at the end; ends early with the exit code of a
 // refused file or a declined database.
-ExitCode run_session(Session& session, int argc, char** argv) {
+ExitCode run_session(Session& session, int argc, char** argv, FileLock& lock) {
     print_banner();
     screen().rows = uint16_t(con_bottom_row());
     const std::string size_warning = window_size_warning(con_width(), con_bottom_row());
@@ -167,6 +168,8 @@ ExitCode run_session(Session& session, int argc, char** argv) {
     RunPaths& paths = session.paths;
     paths.database = database_path_from(argc, argv);
     if (paths.database.empty()) return EXIT_FILE_ERROR;
+    // The menus may save the database: no other program may change it while they run.
+    if (ExitCode locked = lock_database(lock, paths.database); locked != EXIT_DONE) return locked;
     bool new_database = false;
     if (!file_exists(paths.database)) {
         con_printf("Data file does not exist: %s\r\n", paths.database.c_str());
@@ -229,8 +232,9 @@ void prepare_run(Session& session) {
 
 int run_program(Session& session, ScreenState& screen, int argc, char** argv) {
     RunScope scope(session, screen);
+    FileLock lock;  // held to the end of the run, the saves of an interrupted run included
     try {
-        return run_session(session, argc, argv);
+        return run_session(session, argc, argv, lock);
     } catch (const RunInterrupted& interrupted) {
         return end_interrupted(session, interrupted.signal);
     }

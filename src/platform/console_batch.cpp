@@ -1,5 +1,6 @@
 #include "platform/console_batch.h"
 
+#include <csignal>
 #include <vector>
 
 #include "platform/text.h"
@@ -22,14 +23,42 @@ int Row = 1;
 bool LineIsDialogue = false;  // a key was wanted on this line
 int HeldBlanks = 0;           // empty lines not yet written: dropped when dialogue follows
 
-std::string Answers;
-size_t NextAnswer = 0;
-AfterAnswers After = AfterAnswers::Unanswered;
 int BreakSignal = 0;
 std::string Unanswered;
 
 bool CursorHidden = false;
 int Foreground = LIGHTGRAY;
+
+// The stop signals: the handler notes the first, and the command looks at it between lines.
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t StopSignal = 0;
+struct sigaction OldActions[3];
+bool HandlersInstalled = false;
+
+extern "C" void note_stop_signal(int sig) {
+    if (StopSignal == 0) StopSignal = sig;
+}
+
+void install_stop_handlers() {
+    struct sigaction action {};
+    action.sa_handler = note_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes go on after the handler; the second signal of a kind has its usual
+    // effect, for a user who wants the program gone at once.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (size_t i = 0; i < 3; ++i) {
+        sigaction(STOP_SIGNALS[i], nullptr, &OldActions[i]);
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (OldActions[i].sa_handler != SIG_IGN) sigaction(STOP_SIGNALS[i], &action, nullptr);
+    }
+    HandlersInstalled = true;
+}
+
+void restore_stop_handlers() {
+    if (!HandlersInstalled) return;
+    for (size_t i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &OldActions[i], nullptr);
+    HandlersInstalled = false;
+}
 
 std::FILE* file_of(BatchStream stream) {
     if (stream == BatchStream::Report) return ReportFile ? ReportFile : stdout;
@@ -99,14 +128,6 @@ void switch_stream(BatchStream stream) {
 
 }  // namespace
 
-void batch_answers(const std::string& keys, AfterAnswers after) {
-    Answers = keys;
-    NextAnswer = 0;
-    After = after;
-    BreakSignal = 0;
-    Unanswered.clear();
-}
-
 void batch_stream(BatchStream stream) {
     ReportAtClear = false;
     switch_stream(stream);
@@ -115,6 +136,10 @@ void batch_stream(BatchStream stream) {
 BatchStream batch_current_stream() { return Stream; }
 
 void batch_report_from_next_clear() { ReportAtClear = true; }
+
+void batch_forget_blank_lines() { HeldBlanks = 0; }
+
+int batch_stop_signal() { return StopSignal; }
 
 const std::string& batch_unanswered_question() { return Unanswered; }
 
@@ -138,15 +163,25 @@ void batch_reset() {
     Row = 1;
     LineIsDialogue = false;
     HeldBlanks = 0;
-    batch_answers("");
+    BreakSignal = 0;
+    Unanswered.clear();
+    StopSignal = 0;
     CursorHidden = false;
     Foreground = LIGHTGRAY;
 }
 
 namespace batch_console {
 
-ConsoleStart start() { return ConsoleStart::Started; }
-void end() { batch_flush(); }
+ConsoleStart start() {
+    StopSignal = 0;
+    install_stop_handlers();
+    return ConsoleStart::Started;
+}
+
+void end() {
+    batch_flush();
+    restore_stop_handlers();
+}
 int break_signal() { return BreakSignal; }
 unsigned resize_count() { return 0; }
 
@@ -209,20 +244,10 @@ int peek_key() { return -1; }
 
 int read_key() {
     LineIsDialogue = true;
-    const bool answers_left = NextAnswer < Answers.size();
-    if (CursorHidden) {
-        // A pause: nothing to answer.
-        if (answers_left || After == AfterAnswers::Unanswered) return KEY_CODE_ENTER;
-        BreakSignal = BATCH_ANSWERS_DONE;
-        return KEY_CODE_BREAK;
-    }
-    if (answers_left) return static_cast<unsigned char>(Answers[NextAnswer++]);
-    if (After == AfterAnswers::End) {
-        BreakSignal = BATCH_ANSWERS_DONE;
-    } else {
-        BreakSignal = BATCH_UNANSWERED;
-        Unanswered = line_text();
-    }
+    if (CursorHidden) return KEY_CODE_ENTER;  // a pause: nothing to answer
+    // A question: nobody is there to answer it.
+    BreakSignal = BATCH_UNANSWERED;
+    Unanswered = line_text();
     return KEY_CODE_BREAK;
 }
 

@@ -4,12 +4,18 @@
 // carriage returns: "\r" and a cursor placed on the current row write over the line as the
 // screen would, and only the finished line is written, ended by "\n".
 //
-// Nobody can type here. A key wanted while the cursor is hidden is a pause ("Press 'Enter'"),
-// which is passed at once. A key wanted with the cursor shown is a question: it is answered
-// from the answers the batch run gave for the command, in order; when they are spent, the run
-// is ended (the key read reports KEY_CODE_BREAK with one of the BATCH_ signals below, so the
-// dialogue ends the run through its usual way out). The line of a question or a pause, with the
-// blank lines just before it, is dialogue and is not written.
+// Nobody can type here, and the batch commands ask nothing: they print their reports for the
+// values of the command line. A key wanted while the cursor is hidden is a pause ("Press
+// 'Enter'"), which is passed at once. A key wanted with the cursor shown would be a question,
+// which nobody can answer: the run is ended (the key read reports KEY_CODE_BREAK with
+// BATCH_UNANSWERED, so the dialogue ends the run through its usual way out, and the batch run
+// names the question). The line of a question or a pause, with the blank lines just before it,
+// is dialogue and is not written.
+//
+// SIGINT, SIGTERM and SIGHUP do not end the process while this console runs: the handler only
+// notes the first of them (batch_stop_signal), and the batch command stops at its next line as
+// ESC stops it in the menus, saves or writes nothing as it would then, and ends with 128 + the
+// signal. A second signal of the same kind ends the process as usual.
 //
 // The operations of console.h for this console are in batch_console; con_start_batch() (the
 // program's console switch) selects them for the run.
@@ -19,22 +25,13 @@
 
 #include "platform/console.h"
 
-// The signals of KEY_CODE_BREAK in the batch console (never those of a real signal).
-inline constexpr int BATCH_ANSWERS_DONE = -1;  // the answers were spent and the command ends there
-inline constexpr int BATCH_UNANSWERED = -2;    // a question came that no answer was given for
-
-// What comes once the answers are spent.
-enum class AfterAnswers : unsigned char {
-    Unanswered,  // a further question ends the run as unanswered; pauses are passed
-    End,         // the next key wanted, pause or question, ends the command (BATCH_ANSWERS_DONE)
-};
+// The signal of KEY_CODE_BREAK in the batch console when a question found no answer (never
+// that of a real signal).
+inline constexpr int BATCH_UNANSWERED = -2;
 
 // Where the text goes.
 enum class BatchStream : unsigned char { Messages, Report };
 
-// The answers for the questions of the command about to run: the keys a user would type, e.g.
-// "12\r500\rY". Replaces any answers left over.
-void batch_answers(const std::string& keys, AfterAnswers after = AfterAnswers::Unanswered);
 // Sends the text from now on to the stream (a line begun is finished on the old one first).
 void batch_stream(BatchStream stream);
 // The stream the text goes to now (the messages stream when no batch run is writing).
@@ -43,17 +40,24 @@ BatchStream batch_current_stream();
 // clean screen, and what the command shows before it (its questions, its messages) is not
 // part of it.
 void batch_report_from_next_clear();
-// The line of the last question that found no answer, as it stood (prompt and what was typed).
+// Drops the blank lines held back at the end of the text: a report that the menus begin with a
+// question begins the same way here, where the blank lines before the question went with it.
+void batch_forget_blank_lines();
+// The first of SIGINT, SIGTERM and SIGHUP that came since the console started, or 0.
+int batch_stop_signal();
+// The line of the last question that came, as it stood (prompt and what was typed).
 const std::string& batch_unanswered_question();
 // Writes out the line begun and the blank lines held back, and flushes both streams.
 void batch_flush();
 // The files the streams go to; standard output and standard error unless a test sets others.
 void batch_files(std::FILE* report, std::FILE* messages);
-// Back to the start: no text held, no answers, the messages stream, the standard files.
+// Back to the start: no text held, no question, no signal noted, the messages stream, the
+// standard files.
 void batch_reset();
 
 // The operations of console.h, for the batch console.
 namespace batch_console {
+// Starts the console and its handler of the stop signals; end() puts the old handlers back.
 ConsoleStart start();
 void end();
 int break_signal();

@@ -18,7 +18,6 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 
-
 namespace {
 
 bool is_sector(uint16_t s) { return s >= 1 && s <= SECTOR_COUNT; }
@@ -113,8 +112,27 @@ ListingResult list_tunnels(int depth) {
         }
         if (write_tunnel(t, depth)) return LISTING_ABANDONED;
     }
-    pause_to_continue();
     return LISTING_DONE;
+}
+
+// The counts by depth on a cleared screen; into the report file too with into_file (the file
+// holds them once, the screen shows them before every choice of the menu command).
+ReportFlow write_dead_end_counts(bool into_file) {
+    const Database& db = *MainDatabase;
+    const int deepest = max_dead_end_depth(db);
+    const std::vector<int> per_depth = dead_ends_by_depth(main_universe());
+    con_clear_screen();
+    std::string text = format_text("\nThere are %u dead end sectors.  Maximum depth is %u.\r\n",
+                                   unsigned(dead_end_count(db)), unsigned(deepest));
+    con_write(text.c_str());
+    if (into_file && report_file_write(text)) return REPORT_ABANDONED;
+    for (int d = 1; d <= deepest; ++d) {
+        text = format_text("    %3d dead end sectors with depth of %u.\r\n", per_depth[size_t(d)],
+                           unsigned(d));
+        con_write(text.c_str());
+        if (into_file && report_file_write(text)) return REPORT_ABANDONED;
+    }
+    return REPORT_GO_ON;
 }
 
 // ---- The cluster dead end analysis ------------------------------------------------------
@@ -243,40 +261,35 @@ void show_derived_facts_update() {
     show_space_lane_check();
 }
 
-uint16_t dead_end_command() {
-    const Database& db = *MainDatabase;
-    const int deepest = max_dead_end_depth(db);
+uint16_t print_dead_end_report(int tunnel_depth) {
     if (begin_report("Dead end sector analysis", 0)) return 0;
-    const std::vector<int> per_depth = dead_ends_by_depth(main_universe());
+    if (write_dead_end_counts(true)) return 0;
+    if (tunnel_depth > 0 && list_tunnels(tunnel_depth) == LISTING_ABANDONED) return 0;
+    end_report(false);
+    return 1;
+}
+
+uint16_t dead_end_command() {
+    const int deepest = max_dead_end_depth(*MainDatabase);
+    if (begin_report("Dead end sector analysis", 0)) return 0;
     for (bool first = true;; first = false) {
-        con_clear_screen();
-        // The counts go into the report file once; the screen shows them before every choice.
-        std::string text = format_text("\nThere are %u dead end sectors.  Maximum depth is %u.\r\n",
-                                       unsigned(dead_end_count(db)), unsigned(deepest));
-        con_write(text.c_str());
-        if (first && report_file_write(text)) return 0;
-        for (int d = 1; d <= deepest; ++d) {
-            text = format_text("    %3d dead end sectors with depth of %u.\r\n",
-                               per_depth[size_t(d)], unsigned(d));
-            con_write(text.c_str());
-            if (first && report_file_write(text)) return 0;
-        }
+        if (write_dead_end_counts(first)) return 0;
         con_write("\r\n");
         uint16_t depth =
             ask_number("Enter the depth to examine or 0 to quit", 0, uint16_t(deepest), 0);
         if (depth == 0) break;
-        if (list_tunnels(depth) == LISTING_ABANDONED) return 0;
+        const ListingResult listed = list_tunnels(depth);
+        if (listed == LISTING_ABANDONED) return 0;
+        if (listed == LISTING_DONE) pause_to_continue();
     }
     end_report(false);
     return 0;
 }
 
-uint16_t cluster_dead_end_command() {
-    const uint16_t chosen = ask_sector();
-    if (chosen == 0) return 0;
+uint16_t print_dead_end_cluster_report(uint16_t origin) {
     const std::vector<DeadEndCluster> clusters =
-        dead_end_clusters(active_session().distances, main_universe(), chosen);
-    if (begin_report("Cluster dead end analysis", chosen)) return 0;
+        dead_end_clusters(active_session().distances, main_universe(), origin);
+    if (begin_report("Cluster dead end analysis", origin)) return 0;
     con_text_color(WHITE);
     int r = report_write(CLUSTER_HEADING);
     con_text_color(LIGHTGRAY);
@@ -306,6 +319,12 @@ uint16_t cluster_dead_end_command() {
     if (report_printf("\nFound %d dead end clusters.\r\n", int(clusters.size()))) return 0;
     end_report(false);
     return 1;
+}
+
+uint16_t cluster_dead_end_command() {
+    const uint16_t chosen = ask_sector();
+    if (chosen == 0) return 0;
+    return print_dead_end_cluster_report(chosen);
 }
 
 uint16_t space_lanes_command() {

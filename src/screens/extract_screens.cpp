@@ -44,6 +44,10 @@ void ScreenStatus::end() { end_report(false); }
 
 ExtractResult extract_capture(const std::string& path, PieceFilter* filter) {
     ScreenStatus listing;
+    return extract_capture(path, listing, filter);
+}
+
+ExtractResult extract_capture(const std::string& path, StatusSink& listing, PieceFilter* filter) {
     Universe u = main_universe();
     ExtractResult result = extract_file(path, u, listing, filter);
     if (!result.opened()) {

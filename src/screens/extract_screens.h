@@ -26,5 +26,8 @@ private:
 // Extracts the named capture file into the main Database of the run, the listing on the screen
 // and into the log; a file that cannot be opened is said on the screen (no log is opened).
 ExtractResult extract_capture(const std::string& path, PieceFilter* filter = nullptr);
+// The same with the listing going to the sink given (the batch run's, which never pauses).
+ExtractResult extract_capture(const std::string& path, StatusSink& listing,
+                              PieceFilter* filter = nullptr);
 // The menu command: asks for the capture file and extracts it; always 1 (the menu pauses).
 uint16_t extract_command();

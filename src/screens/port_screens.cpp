@@ -214,13 +214,6 @@ uint16_t print_paired_ports_report(uint16_t start, int level) {
     return 1;
 }
 
-uint16_t paired_ports_report(uint16_t start, char trades) {
-    if (prepare_run_pairs(active_session().distances, start, PAIRS_BY_DISTANCE) == Ended::Stopped) return 1;
-    show_pair_trade_choices(active_session().pairs.pairs());
-    if (trades < '1' || trades > '3') return 0;
-    return print_paired_ports_report(start, trades - '0');
-}
-
 uint16_t paired_ports_command(DistanceEngine& engine) {
     const uint16_t start = ask_sector();
     if (start == 0) return 0;

@@ -22,10 +22,6 @@ void show_pair_trade_choices(std::span<const PortPair> pairs);
 // The paired ports report from start for the pairs of trade class `level` (1 to 3) and more,
 // from the run's pair list as last prepared: 1 when completed, 0 when abandoned.
 uint16_t print_paired_ports_report(uint16_t start, int level);
-// The whole report for given answers: the list prepared from start, the choice of trades shown
-// and the report for the choice '1', '2', '3' (any other: nothing listed). 1 when the report
-// was completed or stopped by ESC, 0 otherwise.
-uint16_t paired_ports_report(uint16_t start, char trades);
 // The "(P)aired ports" command: the start sector, the list, the choice of trades, the report.
 uint16_t paired_ports_command(DistanceEngine& engine);
 

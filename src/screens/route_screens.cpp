@@ -13,7 +13,6 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 
-
 namespace {
 
 // Screen lines a route entry takes: the sector line, its share of the page margin, and the
@@ -24,9 +23,9 @@ std::string hop_text(uint8_t hops) {
     return hops == UNREACHABLE ? std::string("???") : std::to_string(hops);
 }
 
-}  // namespace
-
-RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
+// show_route_status without its pause: too_long is set when the route does not fit (the
+// message was written and the command ends).
+RouteShown route_status(const Route& route, uint16_t from, uint16_t to, bool& too_long) {
     switch (route.status) {
     case RouteStatus::Found: return RouteShown::List;
     case RouteStatus::Unknown:
@@ -39,10 +38,153 @@ RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
                           route.length) ||
             report_write("            Notify author to compile with a larger value.\r\n\n"))
             return RouteShown::Ended;
-        pause_to_continue();
+        too_long = true;
         return RouteShown::Ended;
     }
     return RouteShown::Ended;
+}
+
+// What the menus' commands add to a route report: the question of the way back, and the pause
+// after the message of a route too long to hold. Without it the report is printed for the
+// arguments alone and never waits.
+struct RouteDialogue {
+    bool (*way_back)();
+};
+
+// The route's start as show_route_status says it, with the menus' pause after a route too long
+// to hold, which then ends the command like an abandoned report.
+RouteShown route_start(const Route& route, uint16_t from, uint16_t to,
+                       const RouteDialogue* dialogue) {
+    bool too_long = false;
+    const RouteShown shown = route_status(route, from, to, too_long);
+    if (too_long && dialogue) pause_to_continue();
+    return shown;
+}
+
+// The normal route report; with a dialogue the way back is asked for after the route.
+uint16_t normal_route_report(uint16_t start, uint16_t dest, bool way_back,
+                             const RouteDialogue* dialogue) {
+    if (start == dest) {
+        con_write("\nYou shouldn't need a program to figure that one out.\r\n");
+        return 1;
+    }
+    const Universe u = main_universe();
+    DistanceEngine& engine = active_session().distances;
+    Route route = extract_route(engine.compute(u, start, 0, true), dest);
+    if (begin_report("Normal route to a sector", start)) return 0;
+    char line[32];
+    std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
+    if (report_file_write(line)) return 0;
+
+    // An abandoned report and a route too long to hold end the command; an unknown way still
+    // offers the way back, which one-way warps may open.
+    RouteShown shown = route_start(route, start, dest, dialogue);
+    if (shown == RouteShown::Ended) {
+        end_report(false);
+        return 0;
+    }
+    if (shown == RouteShown::List && !print_route(start, dest, route)) return 0;
+
+    if (dialogue) way_back = dialogue->way_back();
+    if (!way_back) {
+        if (report_file_write("\nReturn route not asked for.\r\n")) return 0;
+        end_report(false);
+        return 0;
+    }
+    restart_page(0);
+    route = extract_route(engine.compute(u, dest, 0, true), start);
+    shown = route_start(route, dest, start, dialogue);
+    if (shown == RouteShown::Ended) {
+        end_report(false);
+        return 0;
+    }
+    if (shown == RouteShown::List && !print_route(dest, start, route)) return 0;
+    end_report(false);
+    return 1;
+}
+
+uint16_t transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialogue* dialogue) {
+    if (start == dest) {
+        con_write("\nTrying to go no where fast, eh?\r\n");
+        return 1;
+    }
+    const Universe u = main_universe();
+    DistanceEngine& engine = active_session().distances;
+    const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
+    const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
+
+    if (begin_report("Transwarp route to a sector", start)) return 0;
+    char line[32];
+    std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
+    if (report_file_write(line)) return 0;
+    if (plan.turns == UNREACHABLE) {
+        con_printf("\nYou don't know how to get from a fighter to %u.\r\n", unsigned(dest));
+        count_lines(1);
+    }
+
+    if (plan.turns >= normal) {
+        if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n"))
+            return 0;
+        count_lines(2);
+        const Route route = extract_route(engine.compute(u, start, 0, true), dest);
+        const RouteShown shown = route_start(route, start, dest, dialogue);
+        if (shown != RouteShown::List) {
+            end_report(false);
+            return shown == RouteShown::Unknown ? 1 : 0;
+        }
+        if (!print_route(start, dest, route)) return 0;
+        end_report(false);
+        return 1;
+    }
+
+    const std::string hops = hop_text(plan.jump_hops);
+    con_text_color(LIGHTRED);
+    int r = report_printf("\nRoute from %u, transwarping to %u (%s hops), to %u:", unsigned(start),
+                          unsigned(plan.lock_sector), hops.c_str(), unsigned(dest));
+    con_text_color(LIGHTGRAY);
+    if (r) return 0;
+    count_lines(1);
+
+    // The way on from the lock is read like any route, behind the start in the first entry.
+    // When it does not fit, or the lock turns out to have no known way on, the message has been
+    // written and nothing of the route is shown, as for a normal route.
+    const Route on = extract_route(engine.compute(u, plan.lock_sector, 0, true), dest, 1);
+    const RouteShown shown = route_start(on, plan.lock_sector, dest, dialogue);
+    if (shown != RouteShown::List) {
+        end_report(false);
+        return shown == RouteShown::Unknown ? 1 : 0;
+    }
+
+    if (write_column_header(false, false)) {
+        end_report(false);
+        return 0;
+    }
+    std::vector<uint16_t> entries{start};
+    entries.insert(entries.end(), on.sectors.begin(), on.sectors.end());
+    if (!print_route_entries(entries, 1)) return 0;
+    pause_when_full(3);
+    con_text_color(LIGHTRED);
+    r = report_printf("Distance is %d and %s hops.\r\n", on.length, hops.c_str());
+    con_text_color(LIGHTGRAY);
+    if (r) return 0;
+    end_report(false);
+    return 1;
+}
+
+bool ask_way_back() {
+    con_write("\r\n");
+    return ask_yes("Do you want the return path?");
+}
+
+const RouteDialogue MENU_DIALOGUE = {ask_way_back};
+
+}  // namespace
+
+RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
+    bool too_long = false;
+    const RouteShown shown = route_status(route, from, to, too_long);
+    if (too_long) pause_to_continue();
+    return shown;
 }
 
 int print_route_entries(const std::vector<uint16_t>& entries, int jump_index) {
@@ -71,122 +213,33 @@ int print_route(uint16_t from, uint16_t to, const Route& route) {
     return r ? 0 : 1;
 }
 
+uint16_t print_normal_route_report(uint16_t from, uint16_t to, bool way_back) {
+    return normal_route_report(from, to, way_back, nullptr);
+}
+
+uint16_t print_transwarp_route_report(uint16_t from, uint16_t to) {
+    return transwarp_route_report(from, to, nullptr);
+}
+
+bool say_when_no_fighters() {
+    if (fighters_known(*MainDatabase) != 0) return false;
+    con_write("You have no deployed fighters for locking the transwarp.\r\n");
+    return true;
+}
+
 uint16_t normal_route_command() {
-    uint16_t start = ask_start_sector();
+    const uint16_t start = ask_start_sector();
     if (start == 0) return 0;
-    uint16_t dest = ask_dest_sector();
+    const uint16_t dest = ask_dest_sector();
     if (dest == 0) return 0;
-    if (start == dest) {
-        con_write("\nYou shouldn't need a program to figure that one out.\r\n");
-        return 1;
-    }
-    const Universe u = main_universe();
-    DistanceEngine& engine = active_session().distances;
-    Route route = extract_route(engine.compute(u, start, 0, true), dest);
-    if (begin_report("Normal route to a sector", start)) return 0;
-    char line[32];
-    std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
-    if (report_file_write(line)) return 0;
-
-    // An abandoned report and a route too long to hold end the command; an unknown way still
-    // offers the way back, which one-way warps may open.
-    RouteShown shown = show_route_status(route, start, dest);
-    if (shown == RouteShown::Ended) {
-        end_report(false);
-        return 0;
-    }
-    if (shown == RouteShown::List && !print_route(start, dest, route)) return 0;
-
-    con_write("\r\n");
-    if (!ask_yes("Do you want the return path?")) {
-        if (report_file_write("\nReturn route not asked for.\r\n")) return 0;
-        end_report(false);
-        return 0;
-    }
-    restart_page(0);
-    route = extract_route(engine.compute(u, dest, 0, true), start);
-    shown = show_route_status(route, dest, start);
-    if (shown == RouteShown::Ended) {
-        end_report(false);
-        return 0;
-    }
-    if (shown == RouteShown::List && !print_route(dest, start, route)) return 0;
-    end_report(false);
-    return 1;
+    return normal_route_report(start, dest, false, &MENU_DIALOGUE);
 }
 
 uint16_t transwarp_route_command() {
-    if (fighters_known(*MainDatabase) == 0) {
-        con_write("You have no deployed fighters for locking the transwarp.\r\n");
-        return 1;
-    }
-    uint16_t start = ask_start_sector();
+    if (say_when_no_fighters()) return 1;
+    const uint16_t start = ask_start_sector();
     if (start == 0) return 0;
-    uint16_t dest = ask_dest_sector();
+    const uint16_t dest = ask_dest_sector();
     if (dest == 0) return 0;
-    if (start == dest) {
-        con_write("\nTrying to go no where fast, eh?\r\n");
-        return 1;
-    }
-    const Universe u = main_universe();
-    DistanceEngine& engine = active_session().distances;
-    const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
-    const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
-
-    if (begin_report("Transwarp route to a sector", start)) return 0;
-    char line[32];
-    std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
-    if (report_file_write(line)) return 0;
-    if (plan.turns == UNREACHABLE) {
-        con_printf("\nYou don't know how to get from a fighter to %u.\r\n", unsigned(dest));
-        count_lines(1);
-    }
-
-    if (plan.turns >= normal) {
-        if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n"))
-            return 0;
-        count_lines(2);
-        const Route route = extract_route(engine.compute(u, start, 0, true), dest);
-        const RouteShown shown = show_route_status(route, start, dest);
-        if (shown != RouteShown::List) {
-            end_report(false);
-            return shown == RouteShown::Unknown ? 1 : 0;
-        }
-        if (!print_route(start, dest, route)) return 0;
-        end_report(false);
-        return 1;
-    }
-
-    const std::string hops = hop_text(plan.jump_hops);
-    con_text_color(LIGHTRED);
-    int r = report_printf("\nRoute from %u, transwarping to %u (%s hops), to %u:", unsigned(start),
-                          unsigned(plan.lock_sector), hops.c_str(), unsigned(dest));
-    con_text_color(LIGHTGRAY);
-    if (r) return 0;
-    count_lines(1);
-
-    // The way on from the lock is read like any route, behind the start in the first entry.
-    // When it does not fit, or the lock turns out to have no known way on, the message has been
-    // written and nothing of the route is shown, as for a normal route.
-    const Route on = extract_route(engine.compute(u, plan.lock_sector, 0, true), dest, 1);
-    const RouteShown shown = show_route_status(on, plan.lock_sector, dest);
-    if (shown != RouteShown::List) {
-        end_report(false);
-        return shown == RouteShown::Unknown ? 1 : 0;
-    }
-
-    if (write_column_header(false, false)) {
-        end_report(false);
-        return 0;
-    }
-    std::vector<uint16_t> entries{start};
-    entries.insert(entries.end(), on.sectors.begin(), on.sectors.end());
-    if (!print_route_entries(entries, 1)) return 0;
-    pause_when_full(3);
-    con_text_color(LIGHTRED);
-    r = report_printf("Distance is %d and %s hops.\r\n", on.length, hops.c_str());
-    con_text_color(LIGHTGRAY);
-    if (r) return 0;
-    end_report(false);
-    return 1;
+    return transwarp_route_report(start, dest, &MENU_DIALOGUE);
 }

@@ -46,9 +46,13 @@ const NearestReport NEAREST_REPORTS[] = {
      "Reporting sectors without warp information nearest to %u.\r\n"},
 };
 
-uint16_t nearest_report(const NearestReport& kind) {
-    uint16_t origin = ask_sector();
-    if (origin == 0) return 0;
+const NearestReport& nearest_kind(SectorKind kind) {
+    for (const NearestReport& report : NEAREST_REPORTS)
+        if (report.kind == kind) return report;
+    return NEAREST_REPORTS[0];
+}
+
+uint16_t nearest_report(const NearestReport& kind, uint16_t origin) {
     const std::vector<DistanceEntry> rows =
         nearest_of_kind(active_session().distances, main_universe(), origin, kind.kind);
     if (begin_report(kind.title, origin)) return 0;
@@ -200,11 +204,25 @@ int write_full_report(uint16_t sector) {
 
 }  // namespace
 
-uint16_t nearest_sectors_command() { return nearest_report(NEAREST_REPORTS[0]); }
-uint16_t unexplored_sectors_command() { return nearest_report(NEAREST_REPORTS[1]); }
-uint16_t nearest_ports_command() { return nearest_report(NEAREST_REPORTS[2]); }
-uint16_t unknown_status_ports_command() { return nearest_report(NEAREST_REPORTS[3]); }
-uint16_t without_warps_command() { return nearest_report(NEAREST_REPORTS[4]); }
+uint16_t print_nearest_report(SectorKind kind, uint16_t origin) {
+    return nearest_report(nearest_kind(kind), origin);
+}
+
+namespace {
+
+uint16_t nearest_command(SectorKind kind) {
+    const uint16_t origin = ask_sector();
+    if (origin == 0) return 0;
+    return print_nearest_report(kind, origin);
+}
+
+}  // namespace
+
+uint16_t nearest_sectors_command() { return nearest_command(SectorKind::Sectors); }
+uint16_t unexplored_sectors_command() { return nearest_command(SectorKind::Unexplored); }
+uint16_t nearest_ports_command() { return nearest_command(SectorKind::Ports); }
+uint16_t unknown_status_ports_command() { return nearest_command(SectorKind::UnknownStatusPorts); }
+uint16_t without_warps_command() { return nearest_command(SectorKind::WithoutWarps); }
 
 uint16_t unknown_sectors_command() {
     if (begin_report("Unknown sectors", 0)) return 0;

@@ -5,6 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "navigation/sector_reports.h"
+
+// The report of the sectors of a kind nearest to origin (1..SECTOR_COUNT), with its first line
+// naming the origin, or "None were found.": 1 when completed, 0 when abandoned. Asks nothing.
+uint16_t print_nearest_report(SectorKind kind, uint16_t origin);
+
 uint16_t nearest_sectors_command();       // Sector Reports, N
 uint16_t unexplored_sectors_command();    // Sector Reports, U
 uint16_t without_warps_command();         // Sector Reports, W

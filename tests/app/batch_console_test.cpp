@@ -1,7 +1,9 @@
 // The batch console: the screen as plain text lines on two streams, questions answered from the
-// answers given, dialogue lines left out, and a question without an answer ending the run.
+// answers given, dialogue lines left out, a question without an answer ending the run, and the
+// stop signals noted for the command to stop at its next line.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -35,20 +37,6 @@ struct Streams {
 
 void write(const char* text) { batch_console::write(text); }
 
-// A question as the prompts ask it: the prompt, the keys read and echoed, the line ended.
-std::string ask(const char* prompt, int keys) {
-    write(prompt);
-    std::string read;
-    for (int i = 0; i < keys; ++i) {
-        const int key = batch_console::read_key();
-        if (key == KEY_CODE_BREAK) break;
-        read += char(key);
-        write(std::string(1, char(key)).c_str());
-    }
-    write("\r\n");
-    return read;
-}
-
 TEST(BatchConsole, WritesTheScreenAsPlainLines) {
     Streams s;
     batch_stream(BatchStream::Report);
@@ -73,56 +61,64 @@ TEST(BatchConsole, WritesTheScreenAsPlainLines) {
     EXPECT_EQ(s.err(), "");
 }
 
-TEST(BatchConsole, AnswersQuestionsAndLeavesTheDialogueOut) {
+TEST(BatchConsole, APauseIsPassedAndLeavesNoTrace) {
     Streams s;
     batch_stream(BatchStream::Report);
-    batch_answers("12\rY");
     write("before\r\n\r\n");
-    EXPECT_EQ(ask("Enter sector number [0]: ", 3), "12\r");
-    write("report line\r\n\r\n");
-    EXPECT_EQ(ask("Do you want the return path? [Y/n] ", 1), "Y");
-    // A pause is passed without an answer and leaves no trace either.
+    // The pause's line and the blank lines before it are dialogue.
     write("\r\n");
     batch_console::cursor_hidden();
     write("Paused.  Press 'Enter' to continue.");
     EXPECT_EQ(batch_console::read_key(), KEY_CODE_ENTER);
     batch_console::cursor_normal();
     write("\r\nlast\r\n");
-    EXPECT_EQ(s.out(), "before\nreport line\nlast\n");
+    EXPECT_EQ(s.out(), "before\nlast\n");
 }
 
-TEST(BatchConsole, AQuestionBeyondTheAnswersEndsTheRun) {
-    {
+TEST(BatchConsole, AQuestionEndsTheRun) {
+    Streams s;
+    write("Create new database? [Y/n] ");
+    EXPECT_EQ(batch_console::read_key(), KEY_CODE_BREAK);
+    EXPECT_EQ(batch_console::break_signal(), BATCH_UNANSWERED);
+    EXPECT_EQ(batch_unanswered_question(), "Create new database? [Y/n] ");
+    EXPECT_EQ(s.err(), "");  // the question is dialogue
+}
+
+TEST(BatchConsole, BlankLinesHeldBackCanBeForgotten) {
+    Streams s;
+    write("Load complete.\r\n\r\n");
+    batch_forget_blank_lines();
+    batch_stream(BatchStream::Report);
+    write("\nRoute\r\n\r\n");
+    EXPECT_EQ(s.err(), "Load complete.\n");
+    EXPECT_EQ(s.out(), "\nRoute\n\n");  // at the end the held blank line is written
+}
+
+// The stop signals are noted, not obeyed, while the console runs, and only the first counts;
+// after the console's end a signal has its usual effect again.
+TEST(BatchConsole, NotesTheFirstStopSignal) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         Streams s;
-        batch_answers("1\r");
-        EXPECT_EQ(ask("First [0]: ", 2), "1\r");
-        write("Create new database? [Y/n] ");
-        EXPECT_EQ(batch_console::read_key(), KEY_CODE_BREAK);
-        EXPECT_EQ(batch_console::break_signal(), BATCH_UNANSWERED);
-        EXPECT_EQ(batch_unanswered_question(), "Create new database? [Y/n] ");
-        EXPECT_EQ(s.err(), "");  // the question is dialogue
-    }
-    {
-        // Answers that end the command: pauses before the end pass, the first key wanted after
-        // the answers ends it, pause or question.
-        Streams s;
-        batch_answers("2\r", AfterAnswers::End);
-        EXPECT_EQ(ask("Depth [0]: ", 2), "2\r");
-        write("tunnels\r\n\r\n");
-        batch_console::cursor_hidden();
-        write("Paused.  Press 'Enter' to continue.");
-        EXPECT_EQ(batch_console::read_key(), KEY_CODE_BREAK);
-        EXPECT_EQ(batch_console::break_signal(), BATCH_ANSWERS_DONE);
-        EXPECT_EQ(s.err(), "tunnels\n");
+        batch_console::start();
+        EXPECT_EQ(batch_stop_signal(), 0);
+        std::raise(sig);
+        EXPECT_EQ(batch_stop_signal(), sig);
+        std::raise(sig == SIGINT ? SIGTERM : SIGINT);
+        EXPECT_EQ(batch_stop_signal(), sig);
+        batch_console::end();
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+        batch_console::start();  // a new console starts without a signal
+        EXPECT_EQ(batch_stop_signal(), 0);
+        batch_console::end();
     }
 }
 
 TEST(BatchConsole, TheReportBeginsAtTheNextClearedScreen) {
     Streams s;
-    batch_answers("5\r");
     batch_report_from_next_clear();
     write("You have no fighters.\r\n");
-    ask("Enter sector [0]: ", 2);
     write("partial");  // a line begun before the clear is finished where it was written
     batch_console::clear_screen();
     write("Route\r\n");

@@ -119,5 +119,62 @@ cp COPY.DAT before.dat
 run import_refused 3 --import-twx CAPTURE.TXT COPY
 cmp -s COPY.DAT before.dat || fail "a refused import changed the database"
 
+# ---- Two programs on one database, and the stop signals ------------------------------------
+# A long extraction holds the lock of GAME.DAT while it runs: the capture above, then lines of
+# nothing for a few seconds of reading. Background jobs keep their signals (job control).
+{ cat CAPTURE.TXT; yes "nothing of the game here" | head -n 4000000; } >LONG.TXT
+set -m
+# start_long: starts the long extraction into GAME and waits until it holds the lock (its
+# process number in GAME.LCK).
+start_long() {
+    "$binary" --extract LONG.TXT GAME </dev/null >"$work/long.out" 2>"$work/long.err" &
+    long=$!
+    for _ in $(seq 500); do
+        [[ $(cat GAME.LCK 2>/dev/null) == "$long" ]] && return 0
+        sleep 0.01
+    done
+    fail "the extraction did not take the lock"
+}
+
+case_name=second_program_refused
+cp GAME.DAT before.dat
+start_long
+"$binary" --import-twx GAME.TWX GAME </dev/null >"$work/out" 2>"$work/err"
+code=$?
+((code == 3)) || fail "exit code $code, expected 3"
+grep -qF "** ERROR ** The database GAME.DAT is in use by another program (process $long)." \
+    "$work/err" || fail "the refusal does not name the file and the holder: $(cat "$work/err")"
+grep -q "Save complete" "$work/err" && fail "the refused program saved"
+# A report only reads the saved file and needs no lock.
+"$binary" --report summary GAME </dev/null >"$work/out" 2>"$work/err" || fail "a report was refused"
+
+# A stop signal ends the extraction at its next line: what was read is saved, the log is whole.
+for stop in TERM:143 INT:130 HUP:129; do
+    case_name=extract_stopped_by_SIG${stop%:*}
+    [[ $case_name == *TERM ]] || start_long
+    kill -s "${stop%:*}" "$long"
+    wait "$long"
+    code=$?
+    ((code == ${stop#*:})) || fail "exit code $code, expected ${stop#*:}"
+    grep -q "Extraction stopped by ESC." "$work/long.out" || fail "the listing was not stopped"
+    grep -q "END OF FILE" "$work/long.out" && fail "the whole capture was read"
+    grep -q "Save complete." "$work/long.err" || fail "what was read was not saved"
+    grep -qx "orbiteer: stopped by SIG${stop%:*}" "$work/long.err" || fail "no word of the stop"
+    [[ $(tail -c 1 GAME.LOG) == "" && $(tail -n 1 GAME.LOG) == *"Extraction stopped by ESC." ]] ||
+        fail "the log does not end whole with the stop"
+    "$binary" --report summary GAME </dev/null >"$work/out" 2>/dev/null
+    grep -q "Explored:  12 " "$work/out" || fail "the saved database lacks the sectors read"
+done
+
+# A lock of a killed program does not block, and the database is the old one, whole.
+case_name=killed_holder
+start_long
+kill -s KILL "$long"
+wait "$long" 2>/dev/null
+run import_after_killed_holder 0 --import-twx GAME.TWX GAME
+
+set +m
+rm -f LONG.TXT
+
 ((failures == 0)) || { echo "$failures batch case(s) failed" >&2; exit 1; }
 echo "all batch cases passed"
