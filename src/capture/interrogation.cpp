@@ -232,6 +232,7 @@ Record sector_record(CaptureReader& r, Database& db, std::string_view line, uint
 // never passed, so pos stays where the number was expected.
 int32_t port_number(std::string_view line, size_t& pos) {
     const char* text = line.data();  // ends with its NUL, which no test below takes
+    if (pos > line.size()) pos = line.size();  // never past the NUL
     size_t p = pos;
     while (text[p] == ' ') ++p;
     bool negative = text[p] == '-' && is_digit(text[p + 1]);
@@ -369,9 +370,10 @@ Record port_record(CaptureReader& r, Database& db, std::string_view line, uint32
     }
     data = PortData{};  // nothing of what the reading above took
     for (int product = 0; product < 3; ++product) {
-        ++pos;  // the filler
+        // The filler and the mark; a line that ends before them leaves pos at its end.
+        if (pos < line.size()) ++pos;
         char mark = pos < line.size() ? line[pos] : '\0';
-        ++pos;
+        if (pos < line.size()) ++pos;
         if (mark == ' ') data.sells |= uint16_t(1 << product);
         data.quantity[product] = as_quantity(port_number(line, pos));
         data.percent[product] = as_percent(port_number(line, pos));
