@@ -55,9 +55,11 @@ bool take_sector(CaptureReader& r, uint32_t found, uint32_t& expected, bool port
     return true;
 }
 
-// Reads the next record line of a block; false after the block's read-failure message.
+// Reads the next record line of a block; false when the input ended, after the block's
+// read-failure message unless the user stopped the extraction (the reader said so).
 bool next_record(CaptureReader& r, uint32_t sector) {
     if (r.read_next_line() == LineRead::Line) return true;
+    if (r.stopped()) return false;
     r.reserve_status(2);
     r.status("** ERROR **  Unexpected file error while processing data.\r\n");
     r.status("             Last sector processed was %u.\r\n", sector);
@@ -485,7 +487,8 @@ Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
         ++listed;
         if (n < SECTOR_COUNT) {
             read_ahead = read_plain_ahead(r, kind, ahead);
-            if (!read_ahead && !next_record(r, n)) return Ended::Failed;
+            if (!read_ahead && !next_record(r, n))
+                return r.stopped() ? Ended::Stopped : Ended::Failed;
         }
     }
     if (!stopped && partial) {
@@ -576,7 +579,8 @@ Ended interrogation_section(CaptureReader& r, Universe& u) {
             port = pos < line.size() && line[pos] == '%';
         }
         announce();
-        if (run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK) == Ended::Failed)
-            return Ended::Failed;
+        if (const Ended ended = run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK);
+            ended != Ended::Done)
+            return ended;
     }
 }
