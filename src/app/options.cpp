@@ -94,6 +94,10 @@ struct Reader {
     char** argv;
     int next = 1;
     Options options;
+    // The report read, and the place of the word after its values: a number there is one value
+    // too many rather than the database's name when another name follows.
+    const ReportName* report_read = nullptr;
+    int after_values = 0;
 
     bool more() const { return next < argc; }
     std::string_view take() { return argv[next++]; }
@@ -149,6 +153,8 @@ struct Reader {
                 if (r.first == Value::Nearest) options.from = second;
                 else options.to = second;
             }
+            report_read = &r;
+            after_values = next;
             return true;
         }
         return fail("unknown report " + quoted(name) + ": give one of " + report_names());
@@ -217,16 +223,18 @@ Options parse_options(int argc, char** argv) {
     Options& options = reader.options;
     bool options_ended = false;
     bool named = false;
+    int database_at = 0;  // the place of the name among the words
     bool trades_given = false;
     while (reader.more()) {
         std::string_view arg = reader.take();
         if (!options_ended && arg == "--") {
             options_ended = true;
-        } else if (!options_ended && (arg == "--help" || arg == "-h")) {
-            options.action = OptionAction::Help;
-            return options;
-        } else if (!options_ended && arg == "--version") {
-            options.action = OptionAction::Version;
+        } else if (!options_ended && (arg == "--help" || arg == "-h" || arg == "--version")) {
+            // Nothing may follow them: a word after them is a mistake of the command line.
+            if (reader.more())
+                reader.fail(std::string(arg) + " takes nothing after it, not " +
+                            quoted(argv[reader.next]));
+            else options.action = arg == "--version" ? OptionAction::Version : OptionAction::Help;
             return options;
         } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
             bool known = false;
@@ -236,10 +244,17 @@ Options parse_options(int argc, char** argv) {
                 return options;
             }
         } else if (named) {
-            reader.fail("one database name at most, not also " + quoted(arg));
+            // A number right after a report's values, with a name after it, is one value too many.
+            const ReportName* r = reader.report_read;
+            if (r && r->count > 0 && database_at == reader.after_values &&
+                whole_number(options.database, 65535) != 0)
+                reader.fail("--report " + std::string(r->name) + " takes " + r->values +
+                            ", not also " + quoted(options.database));
+            else reader.fail("one database name at most, not also " + quoted(arg));
             return options;
         } else {
             options.database = std::string(arg);
+            database_at = reader.next - 1;
             named = true;
         }
     }
