@@ -30,8 +30,9 @@ void end_at_break(int key) {
 }
 
 // Draws the map with its title and footer and shows it until Enter; "?" shows the legend and
-// then the map again.
-void show_map(const MapLayout& layout, const std::function<void()>& title) {
+// then the map again. The menu command's result: 0 after Enter, 1 (the menu pauses) when the
+// picture could not be shown, its reason on the text screen.
+uint16_t show_map(const MapLayout& layout, const std::function<void()>& title) {
     for (;;) {
         surf_clear();
         title();
@@ -39,8 +40,11 @@ void show_map(const MapLayout& layout, const std::function<void()>& title) {
         draw_title(MAP_FOOTER, surf_max_y());
         const int key = surf_show("?\r", MAP_FOOTER);
         end_at_break(key);
-        if (key != '?') return;
-        end_at_break(show_symbols(layout.metrics));
+        if (key < 0) return 1;
+        if (key != '?') return 0;
+        const int legend = show_symbols(layout.metrics);
+        end_at_break(legend);
+        if (legend < 0) return 1;
     }
 }
 
@@ -59,8 +63,7 @@ uint16_t display_around_sector_command() {
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
-    show_map(*layout, [&] { draw_title(title, GraphicsMetrics.title_height); });
-    return 0;
+    return show_map(*layout, [&] { draw_title(title, GraphicsMetrics.title_height); });
 }
 
 uint16_t display_along_route_command() {
@@ -92,7 +95,7 @@ uint16_t display_along_route_command() {
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));
-    show_map(*layout, [&] {
+    return show_map(*layout, [&] {
         const int y = GraphicsMetrics.title_height;
         if (room) {
             draw_title(title, y);
@@ -109,12 +112,12 @@ uint16_t display_along_route_command() {
         surf_set_color(COLOR_WARNING);
         surf_text(middle + title_width / 2 + 1, y, NO_ROOM);
     });
-    return 0;
 }
 
 uint16_t symbols_command() {
     if (enter_graphics()) return 1;
     GraphicsOn graphics;
-    end_at_break(show_symbols(GraphicsMetrics));
-    return 0;
+    const int key = show_symbols(GraphicsMetrics);
+    end_at_break(key);
+    return key < 0 ? 1 : 0;
 }
