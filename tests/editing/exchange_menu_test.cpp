@@ -85,7 +85,9 @@ TEST(ExchangeMenu, TwxExportImportedIntoANewDatabase) {
         ASSERT_EQ(got.warp_count, want.warp_count);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got.warps[k], want.warps[k]);
         EXPECT_EQ(got.port_class, want.port_class);
-        EXPECT_EQ(got.flags & (SF_EXPLORED | SF_AVOID | SF_PORT_KNOWN), 0);
+        // Seen sectors come back explored; what is the user's own never comes from a file.
+        EXPECT_EQ(got.flags & SF_EXPLORED, want.warp_count > 0 ? want.flags & SF_EXPLORED : 0);
+        EXPECT_EQ(got.flags & (SF_AVOID | SF_PORT_KNOWN), 0);
     }
     EXPECT_EQ(after.sector(6).flags & (SF_PORT | SF_STARDOCK), SF_PORT | SF_STARDOCK);
     EXPECT_EQ(after.sector(3).flags & (SF_PORT | SF_SELLS_ORGANICS), SF_PORT | SF_SELLS_ORGANICS);
