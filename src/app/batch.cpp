@@ -94,9 +94,11 @@ ExitCode exchange(const Options& options) {
     const std::string path = upper_file_part(options.file);
     Universe u = main_universe();
     ExchangeResult result;
+    // A file whose warps contradict the database's widely is taken only with --force.
+    const ContradictionQuestion forced = [&](const WarpComparison&) { return options.force; };
     switch (options.command) {
-    case BatchCommand::ImportTwx: result = import_twx(u, path); break;
-    case BatchCommand::ImportWarpspec: result = import_warpspec(u, path); break;
+    case BatchCommand::ImportTwx: result = import_twx(u, path, forced); break;
+    case BatchCommand::ImportWarpspec: result = import_warpspec(u, path, forced); break;
     case BatchCommand::ExportTwx: result = export_twx(u, path, DatabasePath); break;
     default: result = export_warpspec(u, path, DatabasePath); break;
     }
@@ -108,6 +110,7 @@ ExitCode exchange(const Options& options) {
                   path, "file being imported");
     print_result(result);
     end_report(false);
+    if (result.status == ExchangeStatus::Declined) batch_error("--force imports it all the same");
     if (result.status != ExchangeStatus::Done) return EXIT_FILE_ERROR;
     if (!import) return EXIT_DONE;
     update_derived_facts();

@@ -183,6 +183,10 @@ struct Reader {
             options.create = true;
             return true;
         }
+        if (arg == "--force") {
+            options.force = true;
+            return true;
+        }
         if (arg == "--trades") {
             const std::string_view text = more() ? take() : std::string_view();
             if (text != "1" && text != "2" && text != "3")
@@ -198,6 +202,10 @@ struct Reader {
 
     // The batch command's rules once every word is read.
     bool complete(bool trades_given) {
+        const bool file_import = options.command == BatchCommand::ImportTwx ||
+                                 options.command == BatchCommand::ImportWarpspec;
+        if (options.force && !file_import)
+            return fail("--force goes with --import-twx or --import-warpspec");
         if (options.command == BatchCommand::None) {
             if (options.create) return fail("--create goes with a batch command that imports");
             if (trades_given) return fail("--trades goes with --report pairs");
@@ -295,6 +303,8 @@ std::string usage_text() {
            "  --export-warpspec FILE   write the warps of the database as a warpspec list\n"
            "  --create                 with --extract or an import: start the database when it\n"
            "                           does not exist (without it a missing database is an error)\n"
+           "  --force                  with an import: take a file whose warps contradict the\n"
+           "                           database's for many sectors (without it it is refused)\n"
            "  --report summary         the database summary\n"
            "  --report route FROM TO   the normal route from sector FROM to TO, and the way back\n"
            "  --report transwarp FROM TO   the route with a transwarp jump to your fighters\n"
