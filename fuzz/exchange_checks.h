@@ -1,9 +1,10 @@
 // What the fuzz targets of the players' exchange files expect of an import into a new main
 // Database: a refused file changes nothing; an imported one leaves every record within what a
 // record can hold, with one Stardock and three class 0 ports at most, every sector with its own
-// warps or the file's and its own port or the file's (with the trading status unknown), and
-// nothing that is the user's own changed (the header, the summary record, whether a sector is
-// explored, avoids, fighters, mines, busts, amounts); main_universe().modified() and the change counts
+// warps or the file's and its own port or the file's (with the trading status unknown),
+// explored where its warps were taken from a sector the file says was seen, and nothing else
+// that is the user's own changed (the header, the summary record, the other explored marks,
+// avoids, fighters, mines, busts, amounts); main_universe().modified() and the change counts
 // tell whether anything was taken. Importing the same file again takes nothing.
 #pragma once
 #include <cstring>
@@ -29,7 +30,8 @@ inline bool same_port(const SectorRecord& a, const SectorRecord& b) {
     return (a.flags & PORT_BITS) == (b.flags & PORT_BITS) && a.port_class == b.port_class;
 }
 
-using Importer = ExchangeResult (*)(Universe& u, const std::string& path);
+using Importer = ExchangeResult (*)(Universe& u, const std::string& path,
+                                    const ContradictionQuestion& go_on);
 
 // Imports the file into a new main Database, which theirs (the file as its reader took it, or
 // nullptr for a refused file) must explain, then imports it once more. Releases the Database.
@@ -40,7 +42,7 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     main_universe().saved();
     const ChangeCounts counts = (*MainChanges);
     Universe u = main_universe();
-    const ExchangeResult r = import(u, path);
+    const ExchangeResult r = import(u, path, {});
     const Database& now = *MainDatabase;
     if (!theirs) {
         FUZZ_EXPECT(r.status != ExchangeStatus::Done, "a refused file was imported");
@@ -71,9 +73,15 @@ inline void expect_import(Importer import, const std::string& path, const Databa
         const bool their_port = n.port_class == t.port_class && (t.flags & SF_PORT) &&
                                 (n.flags & PORT_BITS) == (t.flags & PORT_BITS & ~SF_PORT_KNOWN);
         FUZZ_EXPECT(same_port(n, b) || their_port, "sector %u has a port of nobody", unsigned(i));
-        FUZZ_EXPECT((n.flags & ~PORT_BITS) == (b.flags & ~PORT_BITS),
+        FUZZ_EXPECT((n.flags & ~PORT_BITS & ~SF_EXPLORED) == (b.flags & ~PORT_BITS & ~SF_EXPLORED),
                     "sector %u flags %04x were %04x beyond the port", unsigned(i),
                     unsigned(n.flags), unsigned(b.flags));
+        // Explored as before, or made so by warps taken from a sector the file says was seen.
+        const bool seen_warps = !same_warps(n, b) && (t.flags & SF_EXPLORED);
+        FUZZ_EXPECT((n.flags & SF_EXPLORED) == ((b.flags | (seen_warps ? SF_EXPLORED : 0)) &
+                                                 SF_EXPLORED),
+                    "sector %u is %s explored", unsigned(i),
+                    (n.flags & SF_EXPLORED) ? "wrongly" : "not");
         FUZZ_EXPECT(std::memcmp(reinterpret_cast<const char*>(&n) + 17,
                                 reinterpret_cast<const char*>(&b) + 17, sizeof n - 17) == 0 &&
                         n.dead_end_depth == b.dead_end_depth,
@@ -96,7 +104,7 @@ inline void expect_import(Importer import, const std::string& path, const Databa
 
     static Database first;
     std::memcpy(&first, MainDatabase, IMAGE_SIZE);
-    const ExchangeResult again = import(u, path);
+    const ExchangeResult again = import(u, path, {});
     FUZZ_EXPECT(again.status == ExchangeStatus::Done && again.sectors == 0 && again.ports == 0 &&
                     std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
                 "a second import of the same file took something");

@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "database/dbfile.h"
+#include "capture/source.h"
 #include "harness.h"
 #include "screens/extract_screens.h"
 #include "ui/pager.h"
@@ -69,6 +72,25 @@ void expect_extracted(const Database& db, const SectorRecord& summary_before) {
     FUZZ_EXPECT(h.ship_flags == 0, "ship flags %04x", unsigned(h.ship_flags));
 }
 
+// Hands every piece out in a heap block of its own, the NUL after its text the block's last
+// byte, so that a read past the end of a line is caught by the address sanitizer (the line
+// source's own pieces stand in a large block, where such a read goes unseen).
+class ExactPieces final : public PieceFilter {
+public:
+    PieceRead read_piece(LineSource& source, std::string_view& piece) override {
+        const PieceRead read = source.read_piece(piece);
+        if (read != PieceRead::Text) return read;
+        held_.reset(new char[piece.size() + 1]);
+        std::memcpy(held_.get(), piece.data(), piece.size());
+        held_[piece.size()] = '\0';
+        piece = std::string_view(held_.get(), piece.size());
+        return read;
+    }
+
+private:
+    std::unique_ptr<char[]> held_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,5 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     expect_extracted(*MainDatabase, summary_before);
     fuzz::expect_round_trip(*MainDatabase, *MainNotes);
+
+    // The same capture once more, line by line through pieces of their own size.
+    fuzz::new_run();
+    screen().rows = UINT16_MAX;
+    ExactPieces pieces;
+    extract_capture(capture, &pieces);
+    expect_extracted(*MainDatabase, summary_before);
     return 0;
 }

@@ -112,5 +112,9 @@ printf '%s\n' 'Computer command (?=Help) ? : ^' \
 printf '%s\n' 'Command [TL=00:00:00]:[1] (?=Help)? : V' 'Sectors you have marked to Avoid>' '' \
     ' 7 50 200 1000' '<List Avoided Sectors>' '' '' '' '3 2' | piece test-avoids.txt
 
+# Inputs the target once failed on: a port record that ends with the file where its second
+# product's filler should stand.
+printf ':\n1%% 852%%%%  252%%' | piece found-port-record-at-file-end.txt
+
 "$SEEDS" "$demo" "$g" "$database" "$config"
 du -sh fuzz/corpus

@@ -116,9 +116,11 @@ ExitCode exchange(Session& session, const Options& options) {
     Universe& u = session.universe();
     const std::string& own = session.paths.database;
     ExchangeResult result;
+    // A file whose warps contradict the database's widely is taken only with --force.
+    const ContradictionQuestion forced = [&](const WarpComparison&) { return options.force; };
     switch (options.command) {
-    case BatchCommand::ImportTwx: result = import_twx(u, path); break;
-    case BatchCommand::ImportWarpspec: result = import_warpspec(u, path); break;
+    case BatchCommand::ImportTwx: result = import_twx(u, path, forced); break;
+    case BatchCommand::ImportWarpspec: result = import_warpspec(u, path, forced); break;
     case BatchCommand::ExportTwx: result = export_twx(u, path, own); break;
     default: result = export_warpspec(u, path, own); break;
     }
@@ -128,6 +130,7 @@ ExitCode exchange(Session& session, const Options& options) {
                   path, "file being imported");
     print_result(result);
     end_report(false);
+    if (result.status == ExchangeStatus::Declined) batch_error("--force imports it all the same");
     if (result.status != ExchangeStatus::Done) return EXIT_FILE_ERROR;
     if (!import) return EXIT_DONE;
     show_derived_facts_update();

@@ -94,6 +94,10 @@ struct Reader {
     char** argv;
     int next = 1;
     Options options;
+    // The report read, and the place of the word after its values: a number there is one value
+    // too many rather than the database's name when another name follows.
+    const ReportName* report_read = nullptr;
+    int after_values = 0;
 
     bool more() const { return next < argc; }
     std::string_view take() { return argv[next++]; }
@@ -149,6 +153,8 @@ struct Reader {
                 if (r.first == Value::Nearest) options.from = second;
                 else options.to = second;
             }
+            report_read = &r;
+            after_values = next;
             return true;
         }
         return fail("unknown report " + quoted(name) + ": give one of " + report_names());
@@ -177,6 +183,10 @@ struct Reader {
             options.create = true;
             return true;
         }
+        if (arg == "--force") {
+            options.force = true;
+            return true;
+        }
         if (arg == "--trades") {
             const std::string_view text = more() ? take() : std::string_view();
             if (text != "1" && text != "2" && text != "3")
@@ -192,6 +202,10 @@ struct Reader {
 
     // The batch command's rules once every word is read.
     bool complete(bool trades_given) {
+        const bool file_import = options.command == BatchCommand::ImportTwx ||
+                                 options.command == BatchCommand::ImportWarpspec;
+        if (options.force && !file_import)
+            return fail("--force goes with --import-twx or --import-warpspec");
         if (options.command == BatchCommand::None) {
             if (options.create) return fail("--create goes with a batch command that imports");
             if (trades_given) return fail("--trades goes with --report pairs");
@@ -217,16 +231,18 @@ Options parse_options(int argc, char** argv) {
     Options& options = reader.options;
     bool options_ended = false;
     bool named = false;
+    int database_at = 0;  // the place of the name among the words
     bool trades_given = false;
     while (reader.more()) {
         std::string_view arg = reader.take();
         if (!options_ended && arg == "--") {
             options_ended = true;
-        } else if (!options_ended && (arg == "--help" || arg == "-h")) {
-            options.action = OptionAction::Help;
-            return options;
-        } else if (!options_ended && arg == "--version") {
-            options.action = OptionAction::Version;
+        } else if (!options_ended && (arg == "--help" || arg == "-h" || arg == "--version")) {
+            // Nothing may follow them: a word after them is a mistake of the command line.
+            if (reader.more())
+                reader.fail(std::string(arg) + " takes nothing after it, not " +
+                            quoted(argv[reader.next]));
+            else options.action = arg == "--version" ? OptionAction::Version : OptionAction::Help;
             return options;
         } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
             bool known = false;
@@ -236,10 +252,17 @@ Options parse_options(int argc, char** argv) {
                 return options;
             }
         } else if (named) {
-            reader.fail("one database name at most, not also " + quoted(arg));
+            // A number right after a report's values, with a name after it, is one value too many.
+            const ReportName* r = reader.report_read;
+            if (r && r->count > 0 && database_at == reader.after_values &&
+                whole_number(options.database, 65535) != 0)
+                reader.fail("--report " + std::string(r->name) + " takes " + r->values +
+                            ", not also " + quoted(options.database));
+            else reader.fail("one database name at most, not also " + quoted(arg));
             return options;
         } else {
             options.database = std::string(arg);
+            database_at = reader.next - 1;
             named = true;
         }
     }
@@ -280,6 +303,8 @@ std::string usage_text() {
            "  --export-warpspec FILE   write the warps of the database as a warpspec list\n"
            "  --create                 with --extract or an import: start the database when it\n"
            "                           does not exist (without it a missing database is an error)\n"
+           "  --force                  with an import: take a file whose warps contradict the\n"
+           "                           database's for many sectors (without it it is refused)\n"
            "  --report summary         the database summary\n"
            "  --report route FROM TO   the normal route from sector FROM to TO, and the way back\n"
            "  --report transwarp FROM TO   the route with a transwarp jump to your fighters\n"

@@ -62,6 +62,7 @@ struct Options {
     uint16_t depth = 0;   // tunnels: the depth
     char trades = '3';    // pairs: the trades listed, '1' all, '2' or '3' as in the menu
     bool create = false;  // --create: a missing database is started new
+    bool force = false;   // --force: an import takes a file whose warps contradict the database's
 };
 
 Options parse_options(int argc, char** argv);

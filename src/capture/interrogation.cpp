@@ -55,9 +55,11 @@ bool take_sector(CaptureReader& r, uint32_t found, uint32_t& expected, bool port
     return true;
 }
 
-// Reads the next record line of a block; false after the block's read-failure message.
+// Reads the next record line of a block; false when the input ended, after the block's
+// read-failure message unless the user stopped the extraction (the reader said so).
 bool next_record(CaptureReader& r, uint32_t sector) {
     if (r.read_next_line() == LineRead::Line) return true;
+    if (r.stopped()) return false;
     r.reserve_status(2);
     r.status("** ERROR **  Unexpected file error while processing data.\r\n");
     r.status("             Last sector processed was %u.\r\n", sector);
@@ -232,6 +234,7 @@ Record sector_record(CaptureReader& r, Database& db, std::string_view line, uint
 // never passed, so pos stays where the number was expected.
 int32_t port_number(std::string_view line, size_t& pos) {
     const char* text = line.data();  // ends with its NUL, which no test below takes
+    if (pos > line.size()) pos = line.size();  // never past the NUL
     size_t p = pos;
     while (text[p] == ' ') ++p;
     bool negative = text[p] == '-' && is_digit(text[p + 1]);
@@ -369,9 +372,10 @@ Record port_record(CaptureReader& r, Database& db, std::string_view line, uint32
     }
     data = PortData{};  // nothing of what the reading above took
     for (int product = 0; product < 3; ++product) {
-        ++pos;  // the filler
+        // The filler and the mark; a line that ends before them leaves pos at its end.
+        if (pos < line.size()) ++pos;
         char mark = pos < line.size() ? line[pos] : '\0';
-        ++pos;
+        if (pos < line.size()) ++pos;
         if (mark == ' ') data.sells |= uint16_t(1 << product);
         data.quantity[product] = as_quantity(port_number(line, pos));
         data.percent[product] = as_percent(port_number(line, pos));
@@ -483,7 +487,8 @@ Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
         ++listed;
         if (n < SECTOR_COUNT) {
             read_ahead = read_plain_ahead(r, kind, ahead);
-            if (!read_ahead && !next_record(r, n)) return Ended::Failed;
+            if (!read_ahead && !next_record(r, n))
+                return r.stopped() ? Ended::Stopped : Ended::Failed;
         }
     }
     if (!stopped && partial) {
@@ -574,7 +579,8 @@ Ended interrogation_section(CaptureReader& r, Universe& u) {
             port = pos < line.size() && line[pos] == '%';
         }
         announce();
-        if (run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK) == Ended::Failed)
-            return Ended::Failed;
+        if (const Ended ended = run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK);
+            ended != Ended::Done)
+            return ended;
     }
 }

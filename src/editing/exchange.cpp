@@ -100,17 +100,28 @@ std::string read_warpspec(const std::vector<uint8_t>& bytes, Database& theirs) {
 // Reads the file whole and checks it, then takes from it what the merge rules allow; a file
 // refused anywhere leaves the main Database as it was.
 ExchangeResult import_file(Universe& u, const std::string& path, size_t limit,
-                           const std::string& too_long, Reader reader) {
+                           const std::string& too_long, Reader reader,
+                           const ContradictionQuestion& go_on) {
     ExchangeResult result;
     std::vector<uint8_t> bytes;
     if (!read_whole(path, limit, too_long, bytes, result)) return result;
     std::unique_ptr<Database> theirs(new (std::nothrow) Database{});
     if (!theirs) return failed(ExchangeStatus::Refused, "Unable to get memory.", 0, NOT_CHANGED);
     if (std::string why = reader(bytes, *theirs); !why.empty()) return refused_file(path, why);
+    result.compared = compare_warps(u.image(), *theirs);
+    if (contradicts_widely(result.compared) && go_on && !go_on(result.compared)) {
+        ExchangeResult declined = failed(
+            ExchangeStatus::Declined,
+            path + format_text(": Its warps contradict yours in %d of the %d sectors you both know.",
+                               result.compared.contradicting, result.compared.both_known),
+            0, NOT_CHANGED);
+        declined.compared = result.compared;
+        return declined;
+    }
 
     std::vector<MergeWarning> warnings;
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
-        const SectorTaken taken = merge_sector(u, *theirs, i, warnings);
+        const SectorTaken taken = merge_sector(u, *theirs, i, warnings, ExploredMark::Taken);
         if (taken.warps) {
             ++result.sectors;
             result.warps += u.sector(i).warp_count;
@@ -174,19 +185,21 @@ void count_exported(const Database& db, ExchangeResult& result, bool ports) {
 
 }  // namespace
 
-ExchangeResult import_twx(Universe& u, const std::string& path) {
+ExchangeResult import_twx(Universe& u, const std::string& path,
+                          const ContradictionQuestion& go_on) {
     return import_file(u, path, TWX_FILE_SIZE,
                        format_text("The file is longer than a TWX export file (%zu bytes).",
                                    TWX_FILE_SIZE),
-                       read_twx);
+                       read_twx, go_on);
 }
 
-ExchangeResult import_warpspec(Universe& u, const std::string& path) {
+ExchangeResult import_warpspec(Universe& u, const std::string& path,
+                               const ContradictionQuestion& go_on) {
     return import_file(
         u, path, WARPSPEC_LIMIT,
         format_text("The file is longer than the %zu bytes a warpspec list may have.",
                     WARPSPEC_LIMIT),
-        read_warpspec);
+        read_warpspec, go_on);
 }
 
 ExchangeResult export_twx(const Universe& u, const std::string& path,

@@ -3,8 +3,11 @@
 // such a file (atomically: a complete new file replaces the old one); import reads one and takes
 // from it, by the rules of the merge of another trader's database, what the user does not know
 // yet: the warps of sectors not seen (or seen only unexplored where the file's are explored) and
-// the ports not found, within one Stardock and three class 0 ports. Fighters, mines, busted
-// dates, avoids and port trading status are never taken as the user's own.
+// the ports not found, within one Stardock and three class 0 ports; a sector whose warps are
+// taken from a TWX record that says when the sector was seen becomes explored. Fighters, mines,
+// busted dates, avoids and port trading status are never taken as the user's own. A file whose
+// warps contradict the user's for many sectors is taken only when the caller's question says
+// so (it may come from another game).
 //
 // A file that cannot be read whole, or that breaks its format anywhere, is refused before
 // anything is taken: the universe is then exactly as it was. The operations print nothing;
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "database/universe.h"
+#include "editing/merge_sector.h"
 
 // How an exchange operation ended.
 enum class ExchangeStatus : uint8_t {
@@ -25,6 +29,8 @@ enum class ExchangeStatus : uint8_t {
     Refused,    // the file breaks its format, or is the user's own database to be written
                 // over: reason says why; nothing changed
     FileError,  // the file could not be opened, read or written: reason and error_number
+    Declined,   // the file's warps contradict the database's for many sectors and the
+                // question said not to go on: reason says so; nothing changed
 };
 
 // One line of what an operation has to say, without a line end.
@@ -42,18 +48,26 @@ struct ExchangeResult {
     int warps = 0;     // warps in those sectors
     int ports = 0;     // ports taken / written
     int warnings = 0;  // differences between the file and the database (import only)
+    WarpComparison compared;  // import: the file's warps against the database's
     // The warnings of an import in their order, then the closing lines; or the error lines.
     std::vector<ExchangeMessage> messages;
 };
 
-// Reads a "TWX export v1" file and merges it into u (warps CHANGE_WARPS, ports CHANGE_PORTS).
-ExchangeResult import_twx(Universe& u, const std::string& path);
+// Asked once a file is read and before anything is taken, when its warps contradict u's for
+// many sectors (contradicts_widely): true to go on. An empty question goes on.
+using ContradictionQuestion = std::function<bool(const WarpComparison& compared)>;
+
+// Reads a "TWX export v1" file and merges it into u (warps CHANGE_WARPS, ports CHANGE_PORTS);
+// go_on is asked as its type says.
+ExchangeResult import_twx(Universe& u, const std::string& path,
+                          const ContradictionQuestion& go_on = {});
 // Writes u's image as a "TWX export v1" file, created now by the program's clock. A path that
 // leads to own_database (the user's own database file) is refused.
 ExchangeResult export_twx(const Universe& u, const std::string& path,
                           const std::string& own_database);
-// Reads a warpspec list and merges its warps into u.
-ExchangeResult import_warpspec(Universe& u, const std::string& path);
+// Reads a warpspec list and merges its warps into u, go_on as for import_twx.
+ExchangeResult import_warpspec(Universe& u, const std::string& path,
+                               const ContradictionQuestion& go_on = {});
 // Writes the warps of u's image as a warpspec list; own_database as for export_twx.
 ExchangeResult export_warpspec(const Universe& u, const std::string& path,
                                const std::string& own_database);

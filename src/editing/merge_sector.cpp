@@ -30,7 +30,7 @@ bool warps_differ(const SectorRecord& mine, const SectorRecord& theirs) {
 }
 
 bool merge_warps(Universe& u, const Database& theirs, uint16_t i,
-                 std::vector<MergeWarning>& warnings) {
+                 std::vector<MergeWarning>& warnings, ExploredMark explored) {
     const SectorRecord& m = u.sector(i);
     const SectorRecord& t = theirs.sectors[i];
     if (t.warp_count == 0) return false;
@@ -43,10 +43,13 @@ bool merge_warps(Universe& u, const Database& theirs, uint16_t i,
              verdict});
     }
     if (!take) return false;
-    // The warps alone: whether the sector is explored is the user's own knowledge.
+    // The warps alone: whether the sector is explored is the user's own knowledge, unless an
+    // exchange file tells when the game showed the sector (mine were unknown or unexplored).
+    const bool seen = explored == ExploredMark::Taken && (t.flags & SF_EXPLORED);
     SectorRecord& changed = u.edit(i, CHANGE_WARPS);
     std::memcpy(changed.warps, t.warps, sizeof changed.warps);
     changed.warp_count = t.warp_count;
+    if (seen) changed.flags |= SF_EXPLORED;
     return true;
 }
 
@@ -120,9 +123,42 @@ bool merge_port(Universe& u, const Database& theirs, uint16_t i,
 }  // namespace
 
 SectorTaken merge_sector(Universe& u, const Database& theirs, uint16_t i,
-                         std::vector<MergeWarning>& warnings) {
+                         std::vector<MergeWarning>& warnings, ExploredMark explored) {
     SectorTaken taken;
-    taken.warps = merge_warps(u, theirs, i, warnings);
+    taken.warps = merge_warps(u, theirs, i, warnings, explored);
     taken.port = merge_port(u, theirs, i, warnings);
     return taken;
+}
+
+namespace {
+
+// True when every warp of a is one of b's.
+bool warps_within(const SectorRecord& a, const SectorRecord& b) {
+    for (int k = 0; k < a.warp_count && k < 6; ++k) {
+        bool found = false;
+        for (int j = 0; j < b.warp_count && j < 6; ++j) found = found || a.warps[k] == b.warps[j];
+        if (!found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WarpComparison compare_warps(const Database& mine, const Database& theirs) {
+    WarpComparison c;
+    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        const SectorRecord& m = mine.sectors[i];
+        const SectorRecord& t = theirs.sectors[i];
+        if (m.warp_count == 0 || t.warp_count == 0) continue;
+        ++c.both_known;
+        // A list of a sector seen only in part (unexplored) may hold fewer warps than the
+        // other; a warp that the other list lacks on both sides cannot be right for both.
+        if (!warps_within(m, t) && !warps_within(t, m)) ++c.contradicting;
+    }
+    return c;
+}
+
+bool contradicts_widely(const WarpComparison& c) {
+    return c.contradicting >= CONTRADICTION_MINIMUM &&
+           c.contradicting * CONTRADICTION_SHARE >= c.both_known;
 }

@@ -135,7 +135,8 @@ int surf_read_png(const std::string& path, SurfacePicture& picture);
 // (e.g. the picture's footer). Returns the key upper-cased as its console code (Enter 13), or
 // KEY_CODE_BREAK when the run is to end. "P", unless it is one of the keys, saves the picture as
 // a new PNG file in the current directory and says where. When the picture cannot be shown at
-// all, the reason is on the text screen and Enter is returned once the user pressed it.
+// all (nothing but the file could show it, and the file cannot be written), the reason is on
+// the text screen and SURF_CANNOT_SHOW is returned at once, without a key read.
 int surf_show(const char* keys, const char* prompt);
 
 // How surf_show shows a picture.

@@ -326,9 +326,13 @@ int show_in_file(const char* keys, const char* prompt, const SurfacePicture& pic
         con_write("\r\n");
         Saved.push_back(path);
     } else {
+        // Nothing shows the picture: the reason, and no keys to wait for.
+        const int failed = surf_result();
         con_write("The picture could not be written:\r\n  ");
-        con_write(surf_error_text(surf_result()));
+        con_write(surf_error_text(failed));
         con_write("\r\n");
+        surface_fail(SURF_CANNOT_SHOW, surf_error_text(failed));
+        return SURF_CANNOT_SHOW;
     }
     tell_keys(prompt);
     return console_keys(keys, picture,
@@ -428,7 +432,7 @@ int surf_show(const char* keys, const char* prompt) {
     switch (Chosen) {
     case SurfacePresenter::Terminal: key = show_in_terminal(keys, prompt, picture); break;
     case SurfacePresenter::Window: key = show_in_window(keys, prompt, picture); break;
-    case SurfacePresenter::File: key = show_in_file(keys, prompt, picture); break;
+    case SurfacePresenter::File: return show_in_file(keys, prompt, picture);
     case SurfacePresenter::Auto:
     case SurfacePresenter::Capture:
         Shown.push_back(picture);

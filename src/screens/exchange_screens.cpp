@@ -9,6 +9,8 @@
 #include "editing/strip.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "screens/listing_pager.h"
 #include "ui/file_dialogue.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
@@ -17,17 +19,43 @@
 
 void show_exchange_result(const ExchangeResult& result) {
     // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
-    // before such a group when it would not fit.
+    // before such a group when it would not fit (C there runs on to the end). ESC between two
+    // warnings ends their listing on the screen; the log still gets every one.
+    ListingPager pages;
+    bool listing = true;
     const std::vector<ExchangeMessage>& lines = result.messages;
     for (size_t i = 0; i < lines.size();) {
         size_t end = i + 1;
-        if (lines[i].kind == ExchangeMessage::Warning) end = std::min(i + 2, lines.size());
+        const bool warning = lines[i].kind == ExchangeMessage::Warning;
+        if (warning) end = std::min(i + 2, lines.size());
         else
             while (end < lines.size() && lines[end].kind == lines[i].kind) ++end;
-        reserve_lines(int(end - i));
+        if (warning && listing && i > 0 && pages.stop_wanted()) {
+            listing = false;
+            pages.reserve(1);
+            con_write("Listing of the warnings stopped by ESC.\r\n");
+        }
+        if (warning && !listing) {
+            for (; i < end; ++i) report_file_write(lines[i].text + "\r\n");
+            continue;
+        }
+        pages.reserve(int(end - i));
         for (; i < end; ++i) report_write(lines[i].text + "\r\n");
     }
 }
+
+namespace {
+
+// The question before an import of a file whose warps contradict the database's widely.
+bool import_all_the_same(const std::string& name, const WarpComparison& c) {
+    con_printf("\nWARNING: The warps of %s contradict yours in %d of the %d sectors you both "
+               "know.\r\n",
+               name.c_str(), c.contradicting, c.both_known);
+    con_write("         It may come from another game.\r\n");
+    return ask_no("Import it all the same?");
+}
+
+}  // namespace
 
 uint16_t exchange_import_command() {
     con_write("\nEnter the name of the TWX export or warpspec file to import: ");
@@ -38,8 +66,17 @@ uint16_t exchange_import_command() {
     con_write("\r\n");
     const bool twx = is_twx_file(name);
     Universe u = main_universe();
-    const ExchangeResult result = twx ? import_twx(u, name) : import_warpspec(u, name);
-    restart_page(2);  // the question and its answer
+    bool asked = false;
+    const ContradictionQuestion go_on = [&](const WarpComparison& c) {
+        asked = true;
+        return import_all_the_same(name, c);
+    };
+    const ExchangeResult result = twx ? import_twx(u, name, go_on) : import_warpspec(u, name, go_on);
+    if (result.status == ExchangeStatus::Declined) {
+        con_write("Your database was not changed.\r\n");
+        return 1;
+    }
+    restart_page(asked ? 6 : 2);  // the questions and their answers
     if (result.status == ExchangeStatus::Done) {
         begin_log(twx ? "Import a TWX export file" : "Import a warpspec list", name,
                   "file being imported");

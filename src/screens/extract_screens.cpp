@@ -20,25 +20,11 @@ void ScreenStatus::begin(const std::string& path) {
     count_lines(2);
 }
 
-void ScreenStatus::reserve(int n) {
-    if (screen().lines_on_page + n > int(screen().rows) - 2) {
-        if (!run_on_) {
-            con_text_color(LIGHTGREEN);
-            con_write("\r\nPaused.  Press 'Enter' to continue.");
-            con_cursor_hidden();
-            run_on_ = wait_key_from(std::string(1, char(KEY_CODE_ENTER)) + 'C') == 'C';
-            con_write("\r\n");
-            con_cursor_normal();
-            con_text_color(LIGHTGRAY);
-        }
-        screen().lines_on_page = 0;
-    }
-    screen().lines_on_page += n;
-}
+void ScreenStatus::reserve(int n) { pages_.reserve(n); }
 
 void ScreenStatus::text(std::string_view text) { report_write(std::string(text)); }
 
-bool ScreenStatus::stop_wanted() { return escape_waiting(); }
+bool ScreenStatus::stop_wanted() { return pages_.stop_wanted(); }
 
 void ScreenStatus::end() { end_report(false); }
 

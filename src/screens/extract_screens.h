@@ -8,6 +8,7 @@
 #include "capture/extract_result.h"
 #include "capture/source.h"
 #include "capture/status_sink.h"
+#include "screens/listing_pager.h"
 
 // The listing on the screen and into the log. One for each extraction: C at a pause lets the
 // rest of that extraction run on without pausing.
@@ -20,7 +21,7 @@ public:
     void end() override;
 
 private:
-    bool run_on_ = false;  // C at a pause: no more pauses in this extraction
+    ListingPager pages_;  // C at a pause: no more pauses in this extraction
 };
 
 // Extracts the named capture file into the main Database of the run, the listing on the screen

@@ -25,5 +25,6 @@ void draw_warp(const MapMetrics& metrics, int x1, int y1, int x2, int y2, uint16
 // A title in the title style, green, centred across the surface with its bottom at row y.
 void draw_title(const char* text, int y);
 // Draws the legend of the symbols and shows it until Enter is pressed (or the run is to end:
-// the key code KEY_CODE_BREAK is returned then, else Enter's).
+// the key code KEY_CODE_BREAK is returned then, else Enter's); SURF_CANNOT_SHOW, at once, when
+// the picture cannot be shown.
 int show_symbols(const MapMetrics& metrics);

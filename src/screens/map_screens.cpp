@@ -33,8 +33,9 @@ void end_at_break(int key) {
 }
 
 // Draws the map with its title and footer and shows it until Enter; "?" shows the legend and
-// then the map again.
-void show_map(const MapLayout& layout, const std::function<void()>& title) {
+// then the map again. The menu command's result: 0 after Enter, 1 (the menu pauses) when the
+// picture could not be shown, its reason on the text screen.
+uint16_t show_map(const MapLayout& layout, const std::function<void()>& title) {
     for (;;) {
         surf_clear();
         title();
@@ -42,8 +43,11 @@ void show_map(const MapLayout& layout, const std::function<void()>& title) {
         draw_title(MAP_FOOTER, surf_max_y());
         const int key = surf_show("?\r", MAP_FOOTER);
         end_at_break(key);
-        if (key != '?') return;
-        end_at_break(show_symbols(layout.metrics));
+        if (key < 0) return 1;
+        if (key != '?') return 0;
+        const int legend = show_symbols(layout.metrics);
+        end_at_break(legend);
+        if (legend < 0) return 1;
     }
 }
 
@@ -63,8 +67,7 @@ uint16_t display_around_sector_command(DistanceEngine& engine) {
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
-    show_map(*layout, [&] { draw_title(title, metrics->title_height); });
-    return 0;
+    return show_map(*layout, [&] { draw_title(title, metrics->title_height); });
 }
 
 uint16_t display_along_route_command(DistanceEngine& engine) {
@@ -101,7 +104,7 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));
-    show_map(*layout, [&] {
+    return show_map(*layout, [&] {
         const int y = metrics->title_height;
         if (room) {
             draw_title(title, y);
@@ -118,13 +121,13 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         surf_set_color(COLOR_WARNING);
         surf_text(middle + title_width / 2 + 1, y, NO_ROOM);
     });
-    return 0;
 }
 
 uint16_t symbols_command() {
     const std::optional<MapMetrics> metrics = enter_graphics();
     if (!metrics) return 1;
     GraphicsOn graphics;
-    end_at_break(show_symbols(*metrics));
-    return 0;
+    const int key = show_symbols(*metrics);
+    end_at_break(key);
+    return key < 0 ? 1 : 0;
 }

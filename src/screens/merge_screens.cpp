@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "screens/listing_pager.h"
 #include "ui/file_dialogue.h"
 #include "ui/lines.h"
 #include "ui/messages.h"
@@ -50,9 +51,24 @@ MergeCounts merge_into(Universe& u, const Database& theirs, const NoteTable& the
     write("\nChecking warp and port information ...\r\n");
     count_lines(2);
     const SectorsMerged sectors = merge_sectors(u, theirs);
-    // Each warning of two lines; the page pauses first when they would not fit.
-    for (const MergeWarning& w : sectors.warnings) {
-        reserve_lines(2);
+    // Each warning of two lines; the page pauses first when they would not fit (C there runs
+    // on to the end). ESC between two warnings ends their listing on the screen; the log still
+    // gets every one.
+    ListingPager pages;
+    bool listing = true;
+    for (size_t i = 0; i < sectors.warnings.size(); ++i) {
+        const MergeWarning& w = sectors.warnings[i];
+        if (listing && i > 0 && pages.stop_wanted()) {
+            listing = false;
+            pages.reserve(1);
+            con_write("Listing of the warnings stopped by ESC.\r\n");
+        }
+        if (!listing) {
+            report_file_write(w.first);
+            report_file_write(w.second);
+            continue;
+        }
+        pages.reserve(2);
         write(w.first);
         write(w.second);
     }
@@ -61,7 +77,7 @@ MergeCounts merge_into(Universe& u, const Database& theirs, const NoteTable& the
     counts.ports = sectors.ports;
     write("Done with warps and ports.\r\n");
     // The first note and its question on one page.
-    if (pause_when_full(12)) restart_page(0);
+    if (pages.pause_when_full(12)) restart_page(0);
 
     write("\nChecking notes ...\r\n");
     AskedNoteDecisions decisions;
@@ -89,6 +105,17 @@ void merge_file(const std::string& path) {
         return;
     }
     if (!load_database_file(path, *theirs, *their_notes)) return;
+    // A file of another game would bring warps that contradict most of what the user knows.
+    if (const WarpComparison c = compare_warps(*MainDatabase, *theirs); contradicts_widely(c)) {
+        con_printf("\nWARNING: Their warps contradict yours in %d of the %d sectors you both "
+                   "know.\r\n",
+                   c.contradicting, c.both_known);
+        con_write("         Their database may come from another game.\r\n");
+        if (!ask_no("Merge it all the same?")) {
+            con_write("Your database was not changed.\r\n");
+            return;
+        }
+    }
 
     restart_page(0);
     begin_log("Merge another trader's database", path, "database file being merged");

@@ -187,6 +187,13 @@ TEST(BatchOptions, MistakesAreRefusedWithTheirMessage) {
         {{"--report", "summary", "--", "--extract", "g"},
          "one database name at most, not also 'g'"},
         {{"--extract=c.txt", "g"}, "unknown option '--extract=c.txt'"},
+        {{"--report", "route", "1", "5", "6", "GAME"}, "--report route takes FROM TO, not also '6'"},
+        {{"--report", "tunnels", "3", "4", "g"}, "--report tunnels takes DEPTH, not also '4'"},
+        {{"--report", "route", "1", "5", "g", "6"}, "one database name at most, not also '6'"},
+        {{"--help", "extra"}, "--help takes nothing after it, not 'extra'"},
+        {{"-h", "g"}, "-h takes nothing after it, not 'g'"},
+        {{"--version", "extra"}, "--version takes nothing after it, not 'extra'"},
+        {{"g", "--version", "--help"}, "--version takes nothing after it, not '--help'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));

@@ -226,4 +226,43 @@ TEST_F(Extraction, TheResultSaysHowItEnded) {
     }
 }
 
+// Every record is read within its line: the extraction is given each piece in a heap block of
+// its own, the NUL after the text its last byte, so the address sanitizer stops at any read
+// past a line's end. The records end at the file's end, without their line end, or with it.
+TEST_F(Extraction, RecordsAreReadWithinTheirLine) {
+    struct ExactPieces final : PieceFilter {
+        std::unique_ptr<char[]> held;
+        PieceRead read_piece(LineSource& source, std::string_view& piece) override {
+            const PieceRead read = source.read_piece(piece);
+            if (read != PieceRead::Text) return read;
+            held.reset(new char[piece.size() + 1]);
+            std::copy(piece.begin(), piece.end(), held.get());
+            held[piece.size()] = '\0';
+            piece = std::string_view(held.get(), piece.size());
+            return read;
+        }
+    };
+    const char* const records[] = {
+        "1% 852%%  252%",  // the percentages where the fillers and marks stand
+        "1% 852%%  252%\n",
+        "1 - 100 10% - 200",
+        "1   ",
+        "1 -",
+        "1 - 5",
+        "1 2 3",
+        "1 2 -",
+    };
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        for (const std::string& start : {std::string(":\n"), PROMPT + ": \n"}) {
+            write_file_text(dir.file("C.TXT"), start + record);
+            OwnUniverse own;
+            RecordingStatus sink;
+            ExactPieces pieces;
+            const ExtractResult result = extract_file(dir.file("C.TXT"), own.u, sink, &pieces);
+            EXPECT_EQ(result.ended, Ended::Done) << sink.listing;
+        }
+    }
+}
+
 }  // namespace

@@ -271,7 +271,8 @@ TEST_F(Interrogation, LongListingsStopAtEscAndCrossReadBlocks) {
     for (unsigned i = 1; i <= 1000; ++i)
         text += std::to_string(i) + " " + std::to_string(i % 1000 + 1) + "\n";
     std::string listing = extract(text, "\x1b");
-    EXPECT_NE(listing.find("(4096)  Extraction stopped by ESC.\n"), std::string::npos) << listing;
+    // The stop is the listing's last line: no file error follows it.
+    EXPECT_TRUE(listing.ends_with("(4096)  Extraction stopped by ESC.\n")) << listing;
     EXPECT_EQ(sector(89).warp_count, 1);
     EXPECT_EQ(sector(90).warp_count, 2);
 

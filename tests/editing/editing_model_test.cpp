@@ -11,6 +11,7 @@
 
 #include "database/universe.h"
 #include "editing/merge.h"
+#include "editing/merge_sector.h"
 #include "editing/notes.h"
 #include "editing/sector_edit.h"
 #include "editing/twx.h"
@@ -536,6 +537,57 @@ TEST(NotesModel, StoreAndDeleteMarkTheUniverseModified) {
     delete_note(w.u, 8);
     EXPECT_FALSE(w.u.note(8));
     EXPECT_TRUE(w.modified);
+}
+
+}  // namespace
+
+namespace {
+
+// Another trader's warps against mine: a sector contradicts when neither list holds the other,
+// and a file is suspect once 20 sectors, and a tenth of those both know, contradict.
+TEST(MergeModel, WarpsAreComparedBeforeAnythingIsTaken) {
+    struct Sector {
+        std::vector<uint16_t> mine, theirs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sector> sectors;
+        int both_known, contradicting;
+    };
+    const Case cases[] = {
+        {"the same warps", {{{2, 3}, {2, 3}}}, 1, 0},
+        {"in another order", {{{2, 3}, {3, 2}}}, 1, 0},
+        {"mine seen only in part", {{{2}, {2, 3}}}, 1, 0},
+        {"theirs seen only in part", {{{2, 3, 4}, {4}}}, 1, 0},
+        {"a warp each that the other lacks", {{{2, 3}, {2, 4}}}, 1, 1},
+        {"known to one of us only", {{{2}, {}}, {{}, {5}}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mine = std::make_unique<Database>();
+        auto theirs = std::make_unique<Database>();
+        uint16_t s = 10;
+        for (const Sector& sector : c.sectors) {
+            for (uint16_t w : sector.mine) mine->sectors[s].warps[mine->sectors[s].warp_count++] = w;
+            for (uint16_t w : sector.theirs)
+                theirs->sectors[s].warps[theirs->sectors[s].warp_count++] = w;
+            ++s;
+        }
+        const WarpComparison got = compare_warps(*mine, *theirs);
+        EXPECT_EQ(got.both_known, c.both_known);
+        EXPECT_EQ(got.contradicting, c.contradicting);
+    }
+    struct Share {
+        int both_known, contradicting;
+        bool wide;
+    };
+    for (const Share& share : {Share{1000, 100, true}, Share{1000, 99, false}, Share{30, 20, true},
+                               Share{19, 19, false}, Share{0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(share.contradicting) + " of " +
+                     std::to_string(share.both_known));
+        EXPECT_EQ(contradicts_widely(WarpComparison{share.both_known, share.contradicting}),
+                  share.wide);
+    }
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ TEST(ExchangeMenu, TwxExportImportedIntoANewDatabase) {
         ASSERT_EQ(got.warp_count, want.warp_count);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got.warps[k], want.warps[k]);
         EXPECT_EQ(got.port_class, want.port_class);
-        EXPECT_EQ(got.flags & (SF_EXPLORED | SF_AVOID | SF_PORT_KNOWN), 0);
+        // Seen sectors come back explored; what is the user's own never comes from a file.
+        EXPECT_EQ(got.flags & SF_EXPLORED, want.warp_count > 0 ? want.flags & SF_EXPLORED : 0);
+        EXPECT_EQ(got.flags & (SF_AVOID | SF_PORT_KNOWN), 0);
     }
     EXPECT_EQ(after.sector(6).flags & (SF_PORT | SF_STARDOCK), SF_PORT | SF_STARDOCK);
     EXPECT_EQ(after.sector(3).flags & (SF_PORT | SF_SELLS_ORGANICS), SF_PORT | SF_SELLS_ORGANICS);
@@ -194,6 +196,51 @@ TEST(ExchangeMenu, NoNameReturnsAtOnce) {
           into_modify_menu() + "i" + ENTER + ENTER + "x" + ENTER + "q" + ENTER + save_and_exit());
     ASSERT_EQ(s.exit_code, 0) << script::transcript();
     EXPECT_EQ(script::transcript_plain().find(MENU_PAUSE), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Thirty sectors in a ring, each warping to the sector `step` ahead.
+Database ring_universe(uint16_t step) {
+    Database db = fresh_image();
+    for (uint16_t s = 1; s <= 30; ++s) set_warps(db, s, {uint16_t((s + step - 1) % 30 + 1)}, true);
+    return db;
+}
+
+// A file of another game contradicts every sector both know: the question comes before
+// anything is taken, No leaves the database as it was and Yes takes what the rules allow.
+TEST(ExchangeMenu, AFileOfAnotherGameIsTakenOnlyWhenTheUserSaysSo) {
+    // Yes, then C at the first pause of the 30 warnings: the listing runs on to its end.
+    for (const std::string& answer : {"n" + ENTER, "y" + ENTER + "c"}) {
+        SCOPED_TRACE(answer);
+        ProgramRun s;
+        write_database_file(s, "MINE.DAT", ring_universe(1));
+        write_file_text(s.work.file("OTHER.TXT"), warpspec_text(ring_universe(2)));
+        const std::vector<uint8_t> before = read_file_bytes(s.work.file("MINE.DAT"));
+        s.run({"mine"}, into_modify_menu() + "i" + ENTER + "other.txt" + ENTER + answer + ENTER +
+                            save_and_exit());
+        ASSERT_EQ(s.exit_code, 0) << script::transcript();
+        const std::string t = script::transcript_plain();
+        EXPECT_NE(t.find("WARNING: The warps of OTHER.TXT contradict yours in 30 of the 30 "
+                         "sectors you both know.\n         It may come from another game.\n"
+                         "Import it all the same? [y/N]"),
+                  std::string::npos)
+            << t;
+        if (answer[0] == 'n') {
+            EXPECT_NE(t.find("Your database was not changed.\n"), std::string::npos) << t;
+            EXPECT_EQ(t.find("Import complete"), std::string::npos) << t;
+            EXPECT_EQ(read_file_bytes(s.work.file("MINE.DAT")), before);
+        } else {
+            const size_t asked = t.find("Import it all the same?");
+            EXPECT_EQ(occurrences(t.substr(asked, t.find("Import complete") - asked),
+                                  "Paused.  Press 'Enter' to continue."),
+                      1)
+                << t;
+            EXPECT_NE(t.find("Import complete with 30 warnings."), std::string::npos) << t;
+        }
+    }
 }
 
 }  // namespace

@@ -576,3 +576,48 @@ TEST(Merge, NoNameReturnsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thirty sectors in a ring, each warping to the sector `step` ahead.
+Database ring_of(uint16_t step) {
+    Database db = fresh_image();
+    for (uint16_t s = 1; s <= 30; ++s) set_warps(db, s, {uint16_t((s + step - 1) % 30 + 1)}, true);
+    return db;
+}
+
+// Their database contradicts every sector both know: the question comes before anything is
+// merged; No leaves MINE.DAT as it was. Yes merges, and ESC during the warnings ends their
+// listing on the screen while the log gets every one.
+TEST(MergeMenu, ADatabaseOfAnotherGameIsMergedOnlyWhenTheUserSaysSo) {
+    for (const std::string& answer : {"n" + ENTER, "y" + ENTER + "\x1b"}) {
+        SCOPED_TRACE(answer);
+        ProgramRun s;
+        write_database_file(s, "MINE.DAT", ring_of(1));
+        write_database_file(s, "THEIRS.DAT", ring_of(2));
+        const std::vector<uint8_t> before = read_file_bytes(s.work.file("MINE.DAT"));
+        run_merge(s, answer);
+        const std::string t = script::transcript_plain();
+        EXPECT_NE(t.find("WARNING: Their warps contradict yours in 30 of the 30 sectors you both "
+                         "know.\n         Their database may come from another game.\n"
+                         "Merge it all the same? [y/N]"),
+                  std::string::npos)
+            << t;
+        if (answer[0] == 'n') {
+            EXPECT_NE(t.find("Your database was not changed.\n"), std::string::npos) << t;
+            EXPECT_EQ(t.find("Checking warp"), std::string::npos) << t;
+            EXPECT_EQ(read_file_bytes(s.work.file("MINE.DAT")), before);
+            continue;
+        }
+        EXPECT_EQ(occurrences(t, "WARNING: Sector "), 1) << t;
+        EXPECT_NE(t.find("Listing of the warnings stopped by ESC.\nDone with warps and ports."),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find("Merge complete with 0 errors and 30 warnings."), std::string::npos);
+        const std::string log = read_log(s);
+        EXPECT_EQ(occurrences(log, "WARNING: Sector "), 30) << log;
+        EXPECT_EQ(log.find("stopped by ESC"), std::string::npos) << log;
+    }
+}
+
+}  // namespace

@@ -400,8 +400,10 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
             EXPECT_EQ(got.port_class, want.port_class);
             EXPECT_EQ(got.flags & PRODUCTS, class_products(want.port_class));
         }
-        // The user's own: never taken from a file.
-        EXPECT_EQ(got.flags & (SF_EXPLORED | SF_AVOID | SF_PORT_KNOWN), 0);
+        // Explored where the sector was seen (its warps went out with a seen time), unexplored
+        // where it never was (sector 700); the user's own is never taken from a file.
+        EXPECT_EQ(got.flags & SF_EXPLORED, want.warp_count > 0 ? want.flags & SF_EXPLORED : 0);
+        EXPECT_EQ(got.flags & (SF_AVOID | SF_PORT_KNOWN), 0);
         EXPECT_EQ(got.fighters, 0);
         EXPECT_EQ(got.mines, 0);
         EXPECT_EQ(got.fighter_mode, 0);
@@ -409,6 +411,8 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
         EXPECT_EQ(got.fuel_qty, 0);
     }
     EXPECT_EQ(fighters_known(*MainDatabase), 0);
+    EXPECT_FALSE(MainDatabase->sectors[700].flags & SF_EXPLORED);
+    EXPECT_TRUE(MainDatabase->sectors[1].flags & SF_EXPLORED);
     EXPECT_EQ(in.messages.back().text, "Copied warps for 7 sectors (15 warps) and 2 ports.");
 }
 

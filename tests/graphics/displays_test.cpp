@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <filesystem>
 #include <string>
 
 #include "graphics/layout.h"
@@ -17,6 +18,7 @@
 #include "screens/map_drawing.h"
 #include "screens/map_graphics.h"
 #include "screens/map_screens.h"
+#include "support/test_dirs.h"
 #include "ui/prompts.h"
 #include "session/session.h"
 
@@ -302,6 +304,38 @@ TEST_F(DisplaysTest, PictureCannotBeShownLeavesTheReasonOnTheTextScreen) {
     EXPECT_NE(screen.find(PAUSED), std::string::npos) << screen;
     EXPECT_EQ(shown(), 0u);
     EXPECT_FALSE(surf_is_open());
+}
+
+// Without a terminal or a window to show it and with MAP.PNG that cannot be written (a folder
+// of that name), each command ends as when the graphics cannot start: the reason, then the
+// menu's pause, without the picture's footer or the key that would save a copy.
+TEST_F(DisplaysTest, AMapThatCannotBeWrittenEndsTheCommandAtTheMenusPause) {
+    build_neighbourhood();
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("MAP.PNG"));
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    surf_set_presenter(SurfacePresenter::File);
+    struct Case {
+        const char* what;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"around a sector", "s" + ENTER + "100" + ENTER + ENTER},
+        {"along a route", "r" + ENTER + "200" + ENTER + "205" + ENTER + ENTER},
+        {"the symbols", "?" + ENTER + ENTER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string screen = run(c.keys);
+        const size_t reason = screen.find("The picture could not be written:\n  ");
+        EXPECT_NE(reason, std::string::npos) << screen;
+        EXPECT_NE(screen.find(PAUSED, reason), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("PRESS ENTER TO END"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("P saves"), std::string::npos) << screen;
+        EXPECT_FALSE(surf_is_open());
+    }
+    std::filesystem::current_path(old);
 }
 
 TEST_F(DisplaysTest, BreakAtAPictureEndsTheRunWithGraphicsLeft) {

@@ -389,7 +389,7 @@ TEST_F(SurfaceTest, TheFilePresenterNamesItsFileAndPSavesNumberedCopies) {
     EXPECT_EQ(surf_saved_files().size(), 3u);
 }
 
-TEST_F(SurfaceTest, AFileThatCannotBeWrittenIsReportedAndEnterStillEnds) {
+TEST_F(SurfaceTest, AFileThatCannotBeWrittenIsReportedWithoutWaitingForAKey) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("gone"));
     InDirectory here(dir.file("gone"));
@@ -398,9 +398,10 @@ TEST_F(SurfaceTest, AFileThatCannotBeWrittenIsReportedAndEnterStillEnds) {
     ASSERT_EQ(surf_open(), SURF_OK);
     std::filesystem::remove(dir.file("gone"));
     script::keys("?\r");
-    EXPECT_EQ(surf_show("\r", "PRESS ENTER TO END SYMBOL DISPLAY"), KEY_CODE_ENTER);
+    EXPECT_EQ(surf_show("\r", "PRESS ENTER TO END SYMBOL DISPLAY"), SURF_CANNOT_SHOW);
     EXPECT_NE(script::find("The picture could not be written:").y, 0) << script::dump();
-    EXPECT_EQ(script::pending(), 0);
+    EXPECT_EQ(script::find("PRESS ENTER TO END SYMBOL DISPLAY").y, 0) << script::dump();
+    EXPECT_EQ(script::pending(), 2);  // the keys are left for the menu
 }
 
 TEST_F(SurfaceTest, TheWindowShowsThePictureAndTakesTheTerminalsKeys) {

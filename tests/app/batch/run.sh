@@ -118,6 +118,20 @@ run import_warp_list 0 --import-warpspec GAME.WS COPY
 cp COPY.DAT before.dat
 run import_refused 3 --import-twx CAPTURE.TXT COPY
 cmp -s COPY.DAT before.dat || fail "a refused import changed the database"
+# A list of another game: its warps contradict the database's in every sector both know.
+ring() {
+    echo ":"
+    for ((i = 1; i <= 30; i++)); do echo "$i $(((i + $1 - 1) % 30 + 1))"; done
+    echo ":"
+}
+ring 1 >RING.WS
+ring 2 >OTHER.WS
+run import_ring 0 --import-warpspec RING.WS --create RING
+cp RING.DAT before.dat
+run import_contradicting 3 --import-warpspec OTHER.WS RING
+cmp -s RING.DAT before.dat || fail "a contradicting import changed the database"
+run import_contradicting_forced 0 --import-warpspec OTHER.WS --force RING
+run force_without_import 2 --export-twx X.TWX --force RING
 
 # ---- Two programs on one database, and the stop signals ------------------------------------
 # A long extraction holds the lock of GAME.DAT while it runs: the capture above, then lines of
