@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
 
     OwnRun run;
     const GeneratedUniverse universe = make_universe(uint32_t(seed));
-    load_universe(universe, *MainDatabase);
-    const Database& db = *MainDatabase;
+    load_universe(universe, active_session().image());
+    const Database& db = active_session().image();
     const Universe u = main_universe();
     DistanceEngine engine;
     const uint16_t origin = universe.stardock;
@@ -232,8 +232,8 @@ int main(int argc, char** argv) {
 
     // The paired ports: the most pairs the list holds, annotated for a ship with a transwarp
     // drive from the origin, then the same plans on the literal engine.
-    const int placed = place_port_pairs(*MainDatabase, MAX_PAIRS);
-    MainDatabase->header.ship_flags |= SHIP_TRANSWARP;
+    const int placed = place_port_pairs(active_session().image(), MAX_PAIRS);
+    active_session().image().header.ship_flags |= SHIP_TRANSWARP;
     main_universe().changed(CHANGE_ALL);
     engine.forget_columns();
     QuietProgress quiet;

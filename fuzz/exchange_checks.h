@@ -36,14 +36,14 @@ using Importer = ExchangeResult (*)(Universe& u, const std::string& path,
 // Imports the file into a new main Database, which theirs (the file as its reader took it, or
 // nullptr for a refused file) must explain, then imports it once more. Releases the Database.
 inline void expect_import(Importer import, const std::string& path, const Database* theirs) {
-    summary_record(*MainDatabase).flags |= SF_DEAD_END;
+    summary_record(active_session().image()).flags |= SF_DEAD_END;
     static Database before;
-    std::memcpy(&before, MainDatabase, IMAGE_SIZE);
+    std::memcpy(&before, &active_session().image(), IMAGE_SIZE);
     main_universe().saved();
-    const ChangeCounts counts = (*MainChanges);
+    const ChangeCounts counts = main_universe().changes();
     Universe u = main_universe();
     const ExchangeResult r = import(u, path, {});
-    const Database& now = *MainDatabase;
+    const Database& now = active_session().image();
     if (!theirs) {
         FUZZ_EXPECT(r.status != ExchangeStatus::Done, "a refused file was imported");
         FUZZ_EXPECT(std::memcmp(&now, &before, IMAGE_SIZE) == 0, "a refused file changed things");
@@ -98,15 +98,15 @@ inline void expect_import(Importer import, const std::string& path, const Databa
                 sectors, ports);
     FUZZ_EXPECT(main_universe().modified() == (sectors + ports > 0), "main_universe().modified() %d for %d changes",
                 int(main_universe().modified()), sectors + ports);
-    FUZZ_EXPECT(((*MainChanges).warps != counts.warps) == (sectors > 0) &&
-                    ((*MainChanges).ports != counts.ports) == (ports > 0),
+    FUZZ_EXPECT((main_universe().changes().warps != counts.warps) == (sectors > 0) &&
+                    (main_universe().changes().ports != counts.ports) == (ports > 0),
                 "the change counts do not tell what changed");
 
     static Database first;
-    std::memcpy(&first, MainDatabase, IMAGE_SIZE);
+    std::memcpy(&first, &active_session().image(), IMAGE_SIZE);
     const ExchangeResult again = import(u, path, {});
     FUZZ_EXPECT(again.status == ExchangeStatus::Done && again.sectors == 0 && again.ports == 0 &&
-                    std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
+                    std::memcmp(&active_session().image(), &first, IMAGE_SIZE) == 0,
                 "a second import of the same file took something");
 }
 

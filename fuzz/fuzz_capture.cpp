@@ -101,17 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string capture = fuzz::scratch_file("CAPTURE.TXT");
     fuzz::write_file(capture, data, size);
-    const SectorRecord summary_before = MainDatabase->sectors[0];
+    const SectorRecord summary_before = active_session().image().sectors[0];
     extract_capture(capture);
 
-    expect_extracted(*MainDatabase, summary_before);
-    fuzz::expect_round_trip(*MainDatabase, *MainNotes);
+    expect_extracted(active_session().image(), summary_before);
+    fuzz::expect_round_trip(active_session().image(), active_session().notes());
 
     // The same capture once more, line by line through pieces of their own size.
     fuzz::new_run();
     screen().rows = UINT16_MAX;
     ExactPieces pieces;
     extract_capture(capture, &pieces);
-    expect_extracted(*MainDatabase, summary_before);
+    expect_extracted(active_session().image(), summary_before);
     return 0;
 }

@@ -57,7 +57,7 @@ void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_av
     static DistanceEntry want[SECTOR_SLOTS];
     const DistanceColumns& columns =
         active_session().distances.compute(main_universe(), origin, target, honour_avoids);
-    reference::reference_distances(*MainDatabase, origin, target, honour_avoids, want);
+    reference::reference_distances(active_session().image(), origin, target, honour_avoids, want);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const DistanceEntry& have = columns[s];
         const DistanceEntry& w = want[s];
@@ -90,7 +90,7 @@ void expect_sweep(uint16_t origin, uint16_t target, const uint8_t (&steps)[6], b
         }
         const DistanceColumns& columns =
             active_session().distances.compute(main_universe(), origin, target, honour_avoids);
-        reference::reference_backward(*MainDatabase, target, honour_avoids, want);
+        reference::reference_backward(active_session().image(), target, honour_avoids, want);
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
             const DistanceEntry& have = columns[s];
             const DistanceEntry& w = want[s];
@@ -107,7 +107,7 @@ void expect_sweep(uint16_t origin, uint16_t target, const uint8_t (&steps)[6], b
 }
 
 bool lists_warp(uint16_t from, uint16_t to) {
-    const SectorRecord& r = MainDatabase->sectors[from];
+    const SectorRecord& r = active_session().image().sectors[from];
     for (int k = 0; k < r.warp_count && k < 6; ++k)
         if (r.warps[k] == to) return true;
     return false;
@@ -142,7 +142,7 @@ void expect_route(uint16_t origin, uint16_t target) {
         FUZZ_EXPECT(here >= 1 && here <= SECTOR_COUNT && lists_warp(here, next),
                     "step %d of the route goes from %u to %u, which it does not list", i,
                     unsigned(here), unsigned(next));
-        FUZZ_EXPECT(!(MainDatabase->sectors[here].flags & SF_AVOID),
+        FUZZ_EXPECT(!(active_session().image().sectors[here].flags & SF_AVOID),
                     "step %d of the route leaves avoided sector %u", i, unsigned(here));
     }
     print_route(origin, target, route);
@@ -151,10 +151,10 @@ void expect_route(uint16_t origin, uint16_t target) {
 // After a determination the one-way masks and the back doors are what the warps make them.
 void expect_one_way_facts() {
     static Database derived;
-    std::memcpy(&derived, MainDatabase, IMAGE_SIZE);
+    std::memcpy(&derived, &active_session().image(), IMAGE_SIZE);
     reference::reference_one_way(derived);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-        const SectorRecord& have = MainDatabase->sectors[s];
+        const SectorRecord& have = active_session().image().sectors[s];
         const SectorRecord& want = derived.sectors[s];
         FUZZ_EXPECT(have.one_way_mask == want.one_way_mask,
                     "sector %u one-way mask %02x, the warps make %02x", unsigned(s),
@@ -176,12 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Database* image = allocate_database();
     if (!image) fuzz::fail("no memory for the database");
     std::memcpy(&pristine, image, IMAGE_SIZE);
-    const LoadResult loaded = read_database(path, *image, *MainNotes);
+    const LoadResult loaded = read_database(path, *image, active_session().notes());
     if (loaded.status != LoadStatus::Loaded) {
         FUZZ_EXPECT(std::memcmp(image, &pristine, IMAGE_SIZE) == 0,
                     "a refused file (status %d) changed the image", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            FUZZ_EXPECT(!MainNotes->slot[i], "a refused file (status %d) left a note for sector %zu",
+            FUZZ_EXPECT(!active_session().notes().slot[i], "a refused file (status %d) left a note for sector %zu",
                         int(loaded.status), i);
         delete image;
         return 0;
@@ -195,9 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "dead-end facts kept valid over %u repaired sectors", loaded.warps_packed);
 
     // What the start-up does with a loaded main Database.
-    std::memcpy(MainDatabase, image, IMAGE_SIZE);
+    std::memcpy(&active_session().image(), image, IMAGE_SIZE);
     delete image;
-    image = MainDatabase;
+    image = &active_session().image();
     main_universe().replaced();
     if (loaded.file_version < CONVERSION_THRESHOLD) main_universe().invalidate_dead_ends();
     const bool determined = !dead_ends_valid(*image);
@@ -239,6 +239,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_with_keys(sector_keys(target), full_sector_report_command);
     run_with_keys("", database_summary);
 
-    fuzz::expect_round_trip(*image, *MainNotes);
+    fuzz::expect_round_trip(*image, active_session().notes());
     return 0;
 }

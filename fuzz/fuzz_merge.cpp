@@ -67,7 +67,7 @@ bool taken_port(const SectorRecord& now, const SectorRecord& before, const Secto
 // What must hold after a merge of theirs into the main Database, which was `before`.
 void expect_merged(const Database& before, const NoteTable& notes_before, const Database& theirs,
                    const NoteTable& their_notes, const char* which) {
-    const Database& now = *MainDatabase;
+    const Database& now = active_session().image();
     uint16_t sector = 0;
     const char* fault = fuzz::record_fault(now, sector);
     FUZZ_EXPECT(fault == nullptr, "%s: the merged image has %s in sector %u", which, fault,
@@ -105,7 +105,7 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
         if (n.flags & SF_STARDOCK) ++stardocks;
         if ((n.flags & SF_PORT) && n.port_class == 0) ++class0;
         changed = changed || !same_warps(n, b) || !same_port(n, b);
-        const std::optional<std::string>& note = MainNotes->slot[i];
+        const std::optional<std::string>& note = active_session().notes().slot[i];
         FUZZ_EXPECT(note == notes_before.slot[i] || note == their_notes.slot[i],
                     "%s: the note of sector %u is nobody's", which, unsigned(i));
         changed = changed || note != notes_before.slot[i];
@@ -163,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_file(path, data, size);
 
     // A new database, as the program creates one.
-    summary_record(*MainDatabase).flags |= SF_DEAD_END;
-    std::memcpy(&pristine, MainDatabase, IMAGE_SIZE);
+    summary_record(active_session().image()).flags |= SF_DEAD_END;
+    std::memcpy(&pristine, &active_session().image(), IMAGE_SIZE);
     clear_notes(no_notes);
     std::memset(&theirs, 0, sizeof theirs);
     clear_notes(their_notes);
@@ -172,10 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     merge_with_answers(path, "yn");
     if (loaded.status != LoadStatus::Loaded) {
-        FUZZ_EXPECT(std::memcmp(MainDatabase, &pristine, IMAGE_SIZE) == 0,
+        FUZZ_EXPECT(std::memcmp(&active_session().image(), &pristine, IMAGE_SIZE) == 0,
                     "a refused file (status %d) changed the database", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            FUZZ_EXPECT(!MainNotes->slot[i], "a refused file (status %d) left a note for sector %zu",
+            FUZZ_EXPECT(!active_session().notes().slot[i], "a refused file (status %d) left a note for sector %zu",
                         int(loaded.status), i);
         FUZZ_EXPECT(!main_universe().modified(), "a refused file (status %d) marked the database modified",
                     int(loaded.status));
@@ -184,13 +184,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_merged(pristine, no_notes, theirs, their_notes, "first merge");
 
     // The same file again, every note declined: nothing is new.
-    std::memcpy(&first, MainDatabase, IMAGE_SIZE);
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i) first_notes.slot[i] = MainNotes->slot[i];
-    const ChangeCounts counts = (*MainChanges);
+    std::memcpy(&first, &active_session().image(), IMAGE_SIZE);
+    for (size_t i = 0; i < SECTOR_SLOTS; ++i) first_notes.slot[i] = active_session().notes().slot[i];
+    const ChangeCounts counts = main_universe().changes();
     merge_with_answers(path, "n");
-    FUZZ_EXPECT(std::memcmp(MainDatabase, &first, IMAGE_SIZE) == 0,
+    FUZZ_EXPECT(std::memcmp(&active_session().image(), &first, IMAGE_SIZE) == 0,
                 "a second merge of the same file changed the database");
-    FUZZ_EXPECT((*MainChanges).warps == counts.warps && (*MainChanges).ports == counts.ports,
+    FUZZ_EXPECT(main_universe().changes().warps == counts.warps && main_universe().changes().ports == counts.ports,
                 "a second merge of the same file told of changes");
 
     // A file that disagrees with theirs, as the program writes it.
@@ -203,6 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     merge_with_answers(variant_path, "ynn");
     expect_merged(first, first_notes, *variant, their_notes, "merge of the variant");
 
-    fuzz::expect_round_trip(*MainDatabase, *MainNotes);
+    fuzz::expect_round_trip(active_session().image(), active_session().notes());
     return 0;
 }

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c >= 32 && c <= 126 && typed.size() < WARP_LINE_LIMIT) typed += c;
     const WarpLine line = parse_warp_line(typed);
     fuzz::new_run();
-    SectorRecord& r = MainDatabase->sectors[SECTOR];
+    SectorRecord& r = active_session().image().sectors[SECTOR];
     for (size_t k = 0; k < WARP_SLOTS; ++k) r.warps[k] = OLD_WARPS[k];
     r.warp_count = 2;
     r.flags |= SF_EXPLORED;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     warps_command();
 
     uint16_t at = 0;
-    const char* fault = fuzz::record_fault(*MainDatabase, at);
+    const char* fault = fuzz::record_fault(active_session().image(), at);
     FUZZ_EXPECT(fault == nullptr, "%s in sector %u", fault, unsigned(at));
     bool same = line.status == WarpLine::WARPS && line.count == 2;
     for (size_t k = 0; same && k < WARP_SLOTS; ++k) same = line.warps[k] == OLD_WARPS[k];

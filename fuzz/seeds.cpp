@@ -57,36 +57,36 @@ void extract_universe(const std::string& capture) {
 void write_databases(const std::string& demo_capture, const std::string& generated_capture) {
     // A new database: the dead-end facts of an empty universe are valid.
     fuzz::new_run();
-    summary_record(*MainDatabase).flags |= SF_DEAD_END;
-    save("new.dat", *MainDatabase, *MainNotes);
-    MainNotes->slot[1] = "Federation space";
-    MainNotes->slot[500] = std::string(NOTE_BLOCK_SIZE - 1, 'n');
-    MainNotes->slot[1000] = "";
-    save("new-notes.dat", *MainDatabase, *MainNotes);
+    summary_record(active_session().image()).flags |= SF_DEAD_END;
+    save("new.dat", active_session().image(), active_session().notes());
+    active_session().notes().slot[1] = "Federation space";
+    active_session().notes().slot[500] = std::string(NOTE_BLOCK_SIZE - 1, 'n');
+    active_session().notes().slot[1000] = "";
+    save("new-notes.dat", active_session().image(), active_session().notes());
 
     extract_universe(demo_capture);
-    Database& demo = *MainDatabase;
+    Database& demo = active_session().image();
     uint16_t stardock = 0, toll = 0;
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         if (demo.sectors[s].flags & SF_STARDOCK) stardock = s;
         if (!toll && demo.sectors[s].fighter_mode == 'T') toll = s;
     }
     ask_for(demo, 1, stardock ? stardock : 500);
-    save("demo.dat", demo, *MainNotes);
-    MainNotes->slot[stardock ? stardock : 2] = "Stardock: buy the transwarp drive";
-    MainNotes->slot[7] = "pirates\tnearby";
-    MainNotes->slot[999] = std::string(NOTE_BLOCK_SIZE - 1, 'x');
+    save("demo.dat", demo, active_session().notes());
+    active_session().notes().slot[stardock ? stardock : 2] = "Stardock: buy the transwarp drive";
+    active_session().notes().slot[7] = "pirates\tnearby";
+    active_session().notes().slot[999] = std::string(NOTE_BLOCK_SIZE - 1, 'x');
     demo.header.ship_flags = SHIP_TRANSWARP | SHIP_TWARP_TO_TOLLS;
     ask_for(demo, toll ? toll : 3, 1);
     demo.sectors[10].flags |= SF_AVOID;
     demo.sectors[20].flags |= SF_AVOID;
     demo.sectors[30].busted_date = GameDate{2001, 15, 6};
-    save("demo-notes.dat", demo, *MainNotes);
+    save("demo-notes.dat", demo, active_session().notes());
 
     // A file of an old format version: converted, its dead ends determined again.
     Database variant = demo;
     variant.header.format_version = 0.4f;
-    save("demo-old-version.dat", variant, *MainNotes);
+    save("demo-old-version.dat", variant, active_session().notes());
     // Warps with gaps and a wrong count, repaired by the loader; one-way bits on the way.
     variant = demo;
     SectorRecord& gaps = variant.sectors[2];
@@ -94,7 +94,7 @@ void write_databases(const std::string& demo_capture, const std::string& generat
     gaps.warps[0] = 0;
     gaps.warp_count = 2;
     gaps.one_way_mask = 0x21;
-    save("demo-unpacked.dat", variant, *MainNotes);
+    save("demo-unpacked.dat", variant, active_session().notes());
     // Dead-end facts marked out of date, with depths that do not fit the warps.
     variant = demo;
     variant.sectors[0].flags &= uint16_t(~SF_DEAD_END);
@@ -102,10 +102,10 @@ void write_databases(const std::string& demo_capture, const std::string& generat
     save("demo-stale-dead-ends.dat", variant, NoteTable{});
 
     extract_universe(generated_capture);
-    ask_for(*MainDatabase, 17, 900);
-    MainDatabase->header.ship_flags = SHIP_TRANSWARP;
-    MainNotes->slot[17] = "home";
-    save("generated.dat", *MainDatabase, *MainNotes);
+    ask_for(active_session().image(), 17, 900);
+    active_session().image().header.ship_flags = SHIP_TRANSWARP;
+    active_session().notes().slot[17] = "home";
+    save("generated.dat", active_session().image(), active_session().notes());
 }
 
 void write_config(const std::string& name, const ConfigBlock& block,

@@ -268,7 +268,7 @@ int run_batch(const Options& options) {
         show_message("** ERROR **  Unable to get memory.\r\n");
         return EXIT_FILE_ERROR;
     }
-    ScreenState screen(session->config, session->paths);
+    ScreenState screen(session->config, session->paths, session->universe());
     RunScope scope(*session, screen);
     try {
         return batch_session(*session, options);

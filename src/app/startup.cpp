@@ -246,6 +246,6 @@ int run_program(int argc, char** argv) {
         show_message("** ERROR **  Unable to get memory.\r\n");
         return EXIT_FILE_ERROR;
     }
-    ScreenState screen(session->config, session->paths);
+    ScreenState screen(session->config, session->paths, session->universe());
     return run_program(*session, screen, argc, argv);
 }

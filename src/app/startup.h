@@ -43,7 +43,7 @@ class OwnRun {
 public:
     OwnRun()
         : session_(new Session),
-          screen_(new ScreenState(session_->config, session_->paths)),
+          screen_(new ScreenState(session_->config, session_->paths, session_->universe())),
           scope_(*session_, *screen_) {}
     Session& session() { return *session_; }
     ScreenState& screen() { return *screen_; }

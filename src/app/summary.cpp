@@ -31,7 +31,7 @@ std::string sector_or_unknown(unsigned sector) {
 
 // The lines of the summary; stops at the first write the user abandoned.
 int write_summary(const SummaryCounts& c) {
-    const DatabaseHeader& h = MainDatabase->header;
+    const DatabaseHeader& h = main_universe().header();
     con_text_color(LIGHTGREEN);
     if (int r = report_write("Database: " + active_session().paths.database + "\r\n")) return r;
     if (int r = heading("SECTOR INFORMATION")) return r;
@@ -85,7 +85,7 @@ int write_summary(const SummaryCounts& c) {
 }  // namespace
 
 uint16_t database_summary() {
-    const SummaryCounts counts = count_summary(*MainDatabase, *MainNotes);
+    const SummaryCounts counts = count_summary(main_universe().image(), main_universe().notes());
     if (begin_report("Database summary", 0)) return 0;
     if (report_write("\r\n")) return 0;
     if (write_summary(counts)) return 0;

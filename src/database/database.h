@@ -165,8 +165,3 @@ struct ChangeCounts {
     uint32_t mines = 1;     // deployed mines
 };
 
-// The main Database of the run in progress (its image, notes and change counts), set while the
-// run's session is active, for the code that does not yet receive its universe as a parameter.
-extern Database* MainDatabase;
-extern NoteTable* MainNotes;
-extern ChangeCounts* MainChanges;

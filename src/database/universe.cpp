@@ -1,7 +1,5 @@
 #include "database/universe.h"
 
-Universe* MainUniverse = nullptr;
-
 void Universe::changed(unsigned kinds) {
     if (kinds == CHANGE_NONE) return;
     *modified_ = true;

@@ -82,7 +82,3 @@ private:
 };
 
 
-// The universe of the run in progress, lent by the run's session while it is active, for the
-// code that does not yet receive it as a parameter.
-extern Universe* MainUniverse;
-inline Universe& main_universe() { return *MainUniverse; }

@@ -558,7 +558,7 @@ uint16_t modify_custom_report_command() {
     // An unused slot starts afresh; it keeps the bytes of its old report until then.
     if (report.type == CR_UNUSED)
         report =
-            new_custom_report(MainDatabase && (MainDatabase->header.ship_flags & SHIP_TRANSWARP));
+            new_custom_report((main_universe().header().ship_flags & SHIP_TRANSWARP));
 
     Dialogue d(report, book.modified);
     if (!d.ask_type()) return 0;

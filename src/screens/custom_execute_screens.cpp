@@ -24,7 +24,7 @@ namespace {
 // The line under a sector that says what a transwarp jump would bring.
 std::string transwarp_line(const CustomResultRow& row) {
     std::string line = "          Twarp:  ";
-    if (fighters_known(*MainDatabase) == 0) return line + "No deployed fighters.\r\n";
+    if (fighters_known(main_universe().image()) == 0) return line + "No deployed fighters.\r\n";
     if (row.lock_sector == 0) return line + "No route from a fighter.\r\n";
     if (row.turns >= row.distance) line += "No benefit ";
     line += row.turns == UNREACHABLE ? std::string(" ??? turns,")
@@ -48,7 +48,7 @@ int write_result(const CustomResultRow& row, bool transwarp) {
         if (int r = report_write(transwarp_line(row))) return r;
         count_lines(1);
     }
-    const auto& note = MainNotes->slot[row.sector];
+    const auto& note = main_universe().note(row.sector);
     if (int r = write_note(note ? &*note : nullptr, 10, nullptr)) return r;
     if (transwarp) {
         if (int r = report_write("\n")) return r;

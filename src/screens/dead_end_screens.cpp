@@ -22,7 +22,7 @@ namespace {
 
 bool is_sector(uint16_t s) { return s >= 1 && s <= SECTOR_COUNT; }
 
-const SectorRecord& record(uint16_t s) { return MainDatabase->sectors[s]; }
+const SectorRecord& record(uint16_t s) { return main_universe().sector(s); }
 
 bool has_flag(uint16_t s, uint16_t flag) { return is_sector(s) && (record(s).flags & flag); }
 
@@ -118,7 +118,7 @@ ListingResult list_tunnels(int depth) {
 // The counts by depth on a cleared screen; into the report file too with into_file (the file
 // holds them once, the screen shows them before every choice of the menu command).
 ReportFlow write_dead_end_counts(bool into_file) {
-    const Database& db = *MainDatabase;
+    const Database& db = main_universe().image();
     const int deepest = max_dead_end_depth(db);
     const std::vector<int> per_depth = dead_ends_by_depth(main_universe());
     con_clear_screen();
@@ -233,7 +233,7 @@ int list_lane_sectors(LaneReport& Run, const std::vector<uint16_t>& sectors) {
 }  // namespace
 
 void show_dead_end_determination() {
-    if (dead_ends_valid(*MainDatabase)) {
+    if (dead_ends_valid(main_universe().image())) {
         con_write("Deadend information is OK.\r\n");
         return;
     }
@@ -270,7 +270,7 @@ uint16_t print_dead_end_report(int tunnel_depth) {
 }
 
 uint16_t dead_end_command() {
-    const int deepest = max_dead_end_depth(*MainDatabase);
+    const int deepest = max_dead_end_depth(main_universe().image());
     if (begin_report("Dead end sector analysis", 0)) return 0;
     for (bool first = true;; first = false) {
         if (write_dead_end_counts(first)) return 0;

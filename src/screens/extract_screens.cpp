@@ -9,6 +9,7 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 #include "ui/screen.h"
+#include "session/session.h"
 
 void ScreenStatus::begin(const std::string& path) {
     restart_page(0);

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
 

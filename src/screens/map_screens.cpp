@@ -16,6 +16,7 @@
 #include "screens/map_graphics.h"
 #include "screens/route_screens.h"
 #include "ui/prompts.h"
+#include "session/session.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ uint16_t show_map(const MapLayout& layout, const std::function<void()>& title) {
     for (;;) {
         surf_clear();
         title();
-        draw_map(layout, *MainDatabase);
+        draw_map(layout, main_universe().image());
         draw_title(MAP_FOOTER, surf_max_y());
         const int key = surf_show("?\r", MAP_FOOTER);
         end_at_break(key);
@@ -63,7 +64,7 @@ uint16_t display_around_sector_command(DistanceEngine& engine) {
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
-    const int distance = layout_around_sector(*layout, *metrics, *MainDatabase, nearer, sector);
+    const int distance = layout_around_sector(*layout, *metrics, main_universe().image(), nearer, sector);
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
@@ -100,7 +101,7 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         return 1;
     }
     auto layout = std::make_unique<MapLayout>();
-    const bool room = layout_route(*layout, *metrics, *MainDatabase, route.sectors.data(), length);
+    const bool room = layout_route(*layout, *metrics, main_universe().image(), route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));

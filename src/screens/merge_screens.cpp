@@ -14,6 +14,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void merge_file(const std::string& path) {
     }
     if (!load_database_file(path, *theirs, *their_notes)) return;
     // A file of another game would bring warps that contradict most of what the user knows.
-    if (const WarpComparison c = compare_warps(*MainDatabase, *theirs); contradicts_widely(c)) {
+    if (const WarpComparison c = compare_warps(main_universe().image(), *theirs); contradicts_widely(c)) {
         con_printf("\nWARNING: Their warps contradict yours in %d of the %d sectors you both "
                    "know.\r\n",
                    c.contradicting, c.both_known);

@@ -11,6 +11,7 @@
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
+#include "session/session.h"
 
 namespace {
 

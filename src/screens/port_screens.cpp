@@ -20,7 +20,7 @@
 
 namespace {
 
-bool ship_has_transwarp() { return MainDatabase->header.ship_flags & SHIP_TRANSWARP; }
+bool ship_has_transwarp() { return main_universe().header().ship_flags & SHIP_TRANSWARP; }
 
 void too_many_pairs() {
     show_message("** ERROR ** Number of pairs exceeds program limit.\r\n");
@@ -162,7 +162,7 @@ Flow print_pair_entry(const PortPair& pair) {
                                          : format_text("%-3u", unsigned(pair.distance));
     if (ship_has_transwarp()) {
         line += "   Twarp: ";
-        if (fighters_known(*MainDatabase) == 0) {
+        if (fighters_known(main_universe().image()) == 0) {
             line += " No deployed fighters.";
         } else if (pair.turns < pair.distance) {
             // A jump onto fighters the start cannot reach by warps has no known length.

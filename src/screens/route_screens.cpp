@@ -222,7 +222,7 @@ uint16_t print_transwarp_route_report(uint16_t from, uint16_t to) {
 }
 
 bool say_when_no_fighters() {
-    if (fighters_known(*MainDatabase) != 0) return false;
+    if (fighters_known(main_universe().image()) != 0) return false;
     con_write("You have no deployed fighters for locking the transwarp.\r\n");
     return true;
 }

@@ -21,7 +21,7 @@ namespace {
 // The one-way marker: character 175 of the DOS code page, a right-pointing double angle.
 const char* const ONE_WAY_MARKER = "\xC2\xBB";
 
-const SectorRecord& record(uint16_t sector) { return MainDatabase->sectors[sector]; }
+const SectorRecord& record(uint16_t sector) { return main_universe().sector(sector); }
 
 // How many slots of the warp list hold the sector's warps. A record that claims more than the
 // six slots has only six.
@@ -196,7 +196,7 @@ int write_full_report(uint16_t sector) {
     if (int rc = write_port_section(r)) return rc;
     if (int rc = report_write("\r\n")) return rc;
 
-    const auto& note = MainNotes->slot[sector];
+    const auto& note = main_universe().note(sector);
     if (!note) return report_write("There is no note for this sector.\r\n");
     if (int rc = report_write("NOTE:")) return rc;
     return write_note(&*note, 8, nullptr);

@@ -36,13 +36,7 @@ bool session_active() { return Active != nullptr; }
 
 namespace {
 
-void lend(Session* session) {
-    Active = session;
-    MainDatabase = session ? &session->image() : nullptr;
-    MainNotes = session ? &session->notes() : nullptr;
-    MainChanges = session ? session->changes() : nullptr;
-    MainUniverse = session ? &session->universe() : nullptr;
-}
+void lend(Session* session) { Active = session; }
 
 }  // namespace
 

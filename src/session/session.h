@@ -33,8 +33,6 @@ public:
     const Database& image() const { return *image_; }
     NoteTable& notes() { return notes_; }
     const NoteTable& notes() const { return notes_; }
-    // The change counts, for the code that reads them without the universe.
-    ChangeCounts* changes() { return &changes_; }
 
     RunPaths paths;
     // The first save of a loaded database keeps the old file as ".BAK".
@@ -60,6 +58,9 @@ std::unique_ptr<Session> make_session();
 // parameter. ActiveSession makes a session the run's for as long as it lives.
 Session& active_session();
 bool session_active();
+// The universe of the run's session.
+inline Universe& main_universe();
+
 class ActiveSession {
 public:
     explicit ActiveSession(Session& session);
@@ -70,3 +71,5 @@ public:
 private:
     Session* previous_;
 };
+
+inline Universe& main_universe() { return active_session().universe(); }

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "ui/pager.h"
 #include "ui/report.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ const char* port_type_text(uint8_t port_class) {
 }
 
 std::string sector_flags_text(uint16_t sector) {
-    const SectorRecord& s = MainDatabase->sectors[sector];
+    const SectorRecord& s = screen().universe->sector(sector);
     uint16_t flags = s.flags;
     std::string text;
     text += (flags & SF_EXPLORED) ? ". " : "U ";
@@ -58,7 +59,7 @@ std::string sector_flags_text(uint16_t sector) {
 }
 
 std::string port_info_text(uint16_t sector) {
-    const SectorRecord& s = MainDatabase->sectors[sector];
+    const SectorRecord& s = screen().universe->sector(sector);
     std::string text;
     if (s.flags & SF_PORT) {
         text = std::string(port_type_text(s.port_class)) + "  ";
@@ -79,7 +80,7 @@ std::string port_info_text(uint16_t sector) {
 }
 
 int note_lines(uint16_t sector) {
-    const auto& note = MainNotes->slot[sector];
+    const auto& note = screen().universe->note(sector);
     if (!note) return 0;
     return note->size() <= NOTE_ONE_LINE_LIMIT ? 1 : 2;
 }
@@ -95,7 +96,7 @@ int write_port_info(uint16_t sector) {
 namespace {
 
 const std::string* note_of(uint16_t sector) {
-    const auto& slot = MainNotes->slot[sector];
+    const auto& slot = screen().universe->note(sector);
     return slot ? &*slot : nullptr;
 }
 

@@ -11,10 +11,12 @@ ScreenState* InUse = nullptr;
 
 }  // namespace
 
-ScreenState::ScreenState() : ScreenState(DefaultConfig, NoPaths) {}
+ScreenState::ScreenState()
+    : config(&DefaultConfig), paths(&NoPaths), universe(nullptr), seen_resizes(con_resize_count()) {}
 
-ScreenState::ScreenState(const Configuration& config, const RunPaths& paths)
-    : config(&config), paths(&paths), seen_resizes(con_resize_count()) {}
+ScreenState::ScreenState(const Configuration& config, const RunPaths& paths,
+                         const Universe& universe)
+    : config(&config), paths(&paths), universe(&universe), seen_resizes(con_resize_count()) {}
 
 ScreenState::~ScreenState() {
     if (report_file && report_file == output.stream) atomic_commit(output);

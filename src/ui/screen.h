@@ -1,5 +1,6 @@
 // What the kit keeps for the run it serves from one prompt to the next: what it reads of the run
-// (the configuration and the paths of the main Database's files), the page of the reports and
+// (the configuration, the paths of the main Database's files, and the universe whose sectors
+// its report lines show), the page of the reports and
 // listings, the report or log file being written, and the menu waiting for its selection. Each
 // run has its own, made the kit's for as long as the run lasts (ScreenInUse); without one the
 // kit works on a screen of the defaults.
@@ -10,6 +11,7 @@
 
 #include "database/config_file.h"
 #include "database/dbfile.h"
+#include "database/universe.h"
 #include "platform/files.h"
 
 struct MenuEntry;
@@ -18,7 +20,7 @@ using MenuHeading = void (*)(const char* title);
 
 struct ScreenState {
     ScreenState();
-    ScreenState(const Configuration& config, const RunPaths& paths);
+    ScreenState(const Configuration& config, const RunPaths& paths, const Universe& universe);
     // A report or log file still open is closed with what was written.
     ~ScreenState();
     ScreenState(const ScreenState&) = delete;
@@ -28,6 +30,7 @@ struct ScreenState {
     // headers, the log itself).
     const Configuration* config;
     const RunPaths* paths;
+    const Universe* universe;  // none without a run
 
     // The page.
     uint16_t rows = 25;        // bottom row of the text window; 25 until measured

@@ -126,7 +126,7 @@ TEST(SaveSafety, AFileTheUserMayNotWriteIsSaidAtLoadAndNotSavedOver) {
         const int code = in_child([&] {
             if (!become_ordinary_user()) return child_failed("cannot become an ordinary user");
             fresh_run_with_database();
-            if (!load_database_file(path, *MainDatabase, *MainNotes, nullptr, true))
+            if (!load_database_file(path, active_session().image(), active_session().notes(), nullptr, true))
                 return child_failed("the file did not load");
             if (!has(script::transcript(), "Load complete.\r\n" + c.warning + "\n"))
                 return child_failed("no warning after the load");

@@ -16,13 +16,13 @@ const std::string STOP = "                       Terminating avoid processing.\n
 class AvoidExtraction : public CaptureTest {
 protected:
     void avoid(std::initializer_list<int> sectors) {
-        for (int i : sectors) MainDatabase->sectors[i].flags |= SF_AVOID;
+        for (int i : sectors) active_session().image().sectors[i].flags |= SF_AVOID;
     }
     // The sectors and records that carry SF_AVOID, record 0 included.
     std::set<int> avoided() {
         std::set<int> result;
         for (int i = 0; i <= SECTOR_COUNT; ++i)
-            if (MainDatabase->sectors[i].flags & SF_AVOID) result.insert(i);
+            if (active_session().image().sectors[i].flags & SF_AVOID) result.insert(i);
         return result;
     }
 };
@@ -139,7 +139,7 @@ TEST_F(AvoidExtraction, RandomListsEndAndKeepRecordZero) {
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         fresh();
-        SectorRecord summary_before = summary_record(*MainDatabase);
+        SectorRecord summary_before = summary_record(active_session().image());
         std::string capture;
         for (int list = 0; list < 6; ++list) {
             capture += random() % 2 ? MARKER : "Sectors you have marked to Avoid>\n";
@@ -148,7 +148,7 @@ TEST_F(AvoidExtraction, RandomListsEndAndKeepRecordZero) {
             capture += "\n";
         }
         extract(capture);
-        EXPECT_EQ(std::memcmp(&summary_record(*MainDatabase), &summary_before,
+        EXPECT_EQ(std::memcmp(&summary_record(active_session().image()), &summary_before,
                               sizeof summary_before),
                   0);
     }

@@ -71,5 +71,5 @@ protected:
         if (listing.find("  END OF FILE\n", last) == std::string::npos) return listing;
         return listing.substr(0, last);
     }
-    SectorRecord& sector(uint16_t i) { return MainDatabase->sectors[i]; }
+    SectorRecord& sector(uint16_t i) { return active_session().image().sectors[i]; }
 };

@@ -9,6 +9,7 @@
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
 #include "support/fixed_clock.h"
+#include "session/session.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         std::string differences;
         int shown = 0;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            std::string want = expected(u, s), have = stored(MainDatabase->sectors[s]);
+            std::string want = expected(u, s), have = stored(active_session().image().sectors[s]);
             if (want != have && shown++ < 10)
                 differences += "sector " + std::to_string(s) + "\n  universe: " + want +
                                "\n  database: " + have + "\n";
         }
         EXPECT_EQ(differences, "");
 
-        const Database& db = *MainDatabase;
+        const Database& db = active_session().image();
         EXPECT_EQ(fighters_known(db), 1);
         EXPECT_EQ(mines_known(db), 1);
         const StatusFacts& f = u.status;
@@ -147,13 +148,13 @@ TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
         std::string differences;
         int shown = 0;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            std::string want = expected(u, s, true), have = stored(MainDatabase->sectors[s]);
+            std::string want = expected(u, s, true), have = stored(active_session().image().sectors[s]);
             if (want != have && shown++ < 10)
                 differences += "sector " + std::to_string(s) + "\n  universe: " + want +
                                "\n  database: " + have + "\n";
         }
         EXPECT_EQ(differences, "");
-        const DatabaseHeader& h = MainDatabase->header;
+        const DatabaseHeader& h = active_session().image().header;
         EXPECT_EQ(bool(h.game_flags & GF_REGISTERED), u.status.registered);
         EXPECT_EQ(std::string(h.stats_date), stats_date_text(todays_status(u.status)));
         EXPECT_TRUE(date_is_set(h.next_clear));

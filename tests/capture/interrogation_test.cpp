@@ -41,7 +41,7 @@ TEST_F(Interrogation, CompleteSectorListing) {
         ASSERT_TRUE(sector(i).flags & SF_EXPLORED);
     }
     EXPECT_TRUE(main_universe().modified());
-    EXPECT_FALSE(dead_ends_valid(*MainDatabase));
+    EXPECT_FALSE(dead_ends_valid(active_session().image()));
     // The log holds the same listing.
     std::string log = read_file_text(dir.file("GAME.LOG"));
     EXPECT_NE(log.find("(1002)      Sector processing complete.\n(1004)"), std::string::npos);

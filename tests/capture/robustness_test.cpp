@@ -9,6 +9,7 @@
 
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
+#include "session/session.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ TEST_F(Robustness, RandomBytes) {
     }
     // A Ctrl-Z ends a capture file: keep them out so all of the bytes are read.
     std::replace(text.begin(), text.end(), char(26), 'z');
-    SectorRecord before = MainDatabase->sectors[0];
+    SectorRecord before = active_session().image().sectors[0];
     std::string listing = extract(text);
     EXPECT_NE(listing.find("END OF FILE"), std::string::npos);
-    expect_sound(*MainDatabase, before);
+    expect_sound(active_session().image(), before);
 }
 
 TEST_F(Robustness, ShuffledRealLines) {
@@ -93,10 +94,10 @@ TEST_F(Robustness, ShuffledRealLines) {
         std::string text;
         for (const std::string& l : lines) text += l;
         fresh();
-        SectorRecord before = MainDatabase->sectors[0];
+        SectorRecord before = active_session().image().sectors[0];
         std::string listing = extract(text);
         EXPECT_NE(listing.find("END OF FILE"), std::string::npos);
-        expect_sound(*MainDatabase, before);
+        expect_sound(active_session().image(), before);
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(ScanExtraction, FighterScanReplacesTheDeployment) {
         EXPECT_EQ(sector(e.sector).fighters, e.fighters);
         EXPECT_EQ(sector(e.sector).fighter_mode, e.mode);
     }
-    EXPECT_EQ(fighters_known(*MainDatabase), 1);
+    EXPECT_EQ(fighters_known(active_session().image()), 1);
     EXPECT_TRUE(main_universe().modified());
     EXPECT_NE(script::transcript().find("(   2)  Found deployed fighter scan.\r\n"),
               std::string::npos);
@@ -70,7 +70,7 @@ TEST_F(ScanExtraction, FighterScanReplacesTheDeployment) {
 TEST_F(ScanExtraction, NoFightersDeployedClearsEverySector) {
     deploy(1, 10, 'D');
     deploy(1000, 10, 'O');
-    summary_record(*MainDatabase).fighters = 1;
+    summary_record(active_session().image()).fighters = 1;
     EXPECT_EQ(extract(TITLE + "\nNo fighters deployed\n"),
               "(   1)  Found deployed fighter scan.\n"
               "(   3)    No fighters deployed.\n"
@@ -81,7 +81,7 @@ TEST_F(ScanExtraction, NoFightersDeployedClearsEverySector) {
     EXPECT_EQ(sector(1).fighters, 0);
     EXPECT_EQ(sector(1).fighter_mode, 0);
     EXPECT_EQ(sector(1000).fighters, 0);
-    EXPECT_EQ(fighters_known(*MainDatabase), 0);
+    EXPECT_EQ(fighters_known(active_session().image()), 0);
 }
 
 TEST_F(ScanExtraction, FighterLinesThatStopOrWarn) {
@@ -171,7 +171,7 @@ TEST_F(ScanExtraction, FighterLinesThatStopOrWarn) {
         std::string listing = extract(TITLE + c.lines);
         EXPECT_EQ(without_end_of_file(listing), c.listing);
         for (auto [i, count] : c.fighters) EXPECT_EQ(sector(i).fighters, count) << "sector " << i;
-        const SectorRecord& summary = summary_record(*MainDatabase);
+        const SectorRecord& summary = summary_record(active_session().image());
         EXPECT_EQ(summary.fighters, 1);
         EXPECT_EQ(summary.fighter_mode, 0);
     }
@@ -202,7 +202,7 @@ TEST_F(ScanExtraction, MineScan) {
     EXPECT_EQ(sector(7).mines, 99);
     EXPECT_EQ(sector(50).mines, 100);  // today's games allow more than 99
     EXPECT_EQ(sector(60).mines, 2);
-    EXPECT_EQ(mines_known(*MainDatabase), 1);
+    EXPECT_EQ(mines_known(active_session().image()), 1);
 
     fresh();
     sector(4).mines = 3;
@@ -213,7 +213,7 @@ TEST_F(ScanExtraction, MineScan) {
               "(   2)    End of deployed mine scan.\n"
               "(   3)  END OF FILE\n");
     EXPECT_EQ(sector(4).mines, 0);
-    EXPECT_EQ(mines_known(*MainDatabase), 0);
+    EXPECT_EQ(mines_known(active_session().image()), 0);
 }
 
 TEST_F(ScanExtraction, TwoLineWarningPausesWhenOnlyOneLineIsLeft) {
@@ -256,7 +256,7 @@ TEST_F(ScanExtraction, RandomLinesKeepTheRecordsSound) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         fresh();
-        SectorRecord summary_before = summary_record(*MainDatabase);
+        SectorRecord summary_before = summary_record(active_session().image());
         std::string capture;
         for (int line = 0; line < 80; ++line) {
             if (random() % 6 == 0) capture += random() % 2 ? TITLE : "Deployed  Mine  Scan\n";
@@ -265,7 +265,7 @@ TEST_F(ScanExtraction, RandomLinesKeepTheRecordsSound) {
             if (random() % 12) capture += "\n";
         }
         extract(capture);
-        SectorRecord summary = summary_record(*MainDatabase);
+        SectorRecord summary = summary_record(active_session().image());
         EXPECT_LE(summary.fighters, 1);
         EXPECT_LE(summary.mines, 1);
         summary.fighters = summary_before.fighters;

@@ -39,7 +39,7 @@ protected:
         return listing.substr(FOUND.size(), start - FOUND.size()) +
                listing.substr(at + end.size(), eof - at - end.size());
     }
-    DatabaseHeader& header() { return MainDatabase->header; }
+    DatabaseHeader& header() { return active_session().image().header; }
 };
 
 TEST_F(StatusExtraction, WholeScreen) {
@@ -344,7 +344,7 @@ TEST_F(StatusExtraction, RandomScreensKeepTheHeaderSound) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         fresh();
-        SectorRecord summary_before = summary_record(*MainDatabase);
+        SectorRecord summary_before = summary_record(active_session().image());
         std::string capture;
         for (int line = 0; line < 120; ++line) {
             if (random() % 10 == 0) capture += TITLE;
@@ -354,7 +354,7 @@ TEST_F(StatusExtraction, RandomScreensKeepTheHeaderSound) {
         }
         extract(capture);
         const DatabaseHeader& h = header();
-        EXPECT_EQ(std::memcmp(&summary_record(*MainDatabase), &summary_before,
+        EXPECT_EQ(std::memcmp(&summary_record(active_session().image()), &summary_before,
                               sizeof summary_before),
                   0);
         EXPECT_EQ(h.stats_date[28], 0);

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "support/fixed_clock.h"
 #include "ui/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(TodaysLayout, TodaysStatusScreen) {
         << listing;
     EXPECT_EQ(listing.find("invalid"), std::string::npos) << listing;
     // Nov 27, 2038 is Nov 27, 2026 on today's calendar; 28 days is a clearing day.
-    GameDate next = MainDatabase->header.next_clear;
+    GameDate next = active_session().image().header.next_clear;
     EXPECT_EQ(next.year, 2026);
     EXPECT_EQ(next.month, 12);
     EXPECT_EQ(next.day, 25);

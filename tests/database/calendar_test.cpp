@@ -86,8 +86,8 @@ class BustedCycle : public ::testing::Test {
 protected:
     void SetUp() override { fresh_run_with_database(); }
     void TearDown() override { fresh_run(); }
-    void bust(uint16_t sector, GameDate when) { MainDatabase->sectors[sector].busted_date = when; }
-    bool busted(uint16_t sector) { return date_is_set(MainDatabase->sectors[sector].busted_date); }
+    void bust(uint16_t sector, GameDate when) { active_session().image().sectors[sector].busted_date = when; }
+    bool busted(uint16_t sector) { return date_is_set(active_session().image().sectors[sector].busted_date); }
 };
 
 TEST_F(BustedCycle, Cases) {
@@ -195,7 +195,7 @@ TEST_F(BustedCycle, Cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         test_clock::set(c.today.year, c.today.month, c.today.day);
-        DatabaseHeader& h = MainDatabase->header;
+        DatabaseHeader& h = active_session().image().header;
         h.last_clear = c.last;
         h.next_clear = c.next;
         for (size_t i = 0; i < c.busts.size(); ++i) bust(uint16_t(i + 1), c.busts[i]);
@@ -211,7 +211,7 @@ TEST_F(BustedCycle, Cases) {
 
 TEST_F(BustedCycle, MaintenanceMessagesAreLightCyan) {
     test_clock::set(1993, 1, 20);
-    MainDatabase->header.next_clear = date(1993, 1, 1);
+    active_session().image().header.next_clear = date(1993, 1, 1);
     bust(7, date(1992, 12, 1));
     show_busted_cycle(active_session());
     EXPECT_EQ(script::written_in(LIGHTCYAN),

@@ -158,17 +158,17 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         script::reset();
         std::filesystem::remove(path);
         if (!c.missing) write_file_text(path, std::string(c.bytes.begin(), c.bytes.end()));
-        MainDatabase->header.planets = 77;
-        const std::vector<uint8_t> before = image_bytes(*MainDatabase);
-        clear_notes(*MainNotes);
-        MainNotes->slot[4] = "kept";
+        active_session().image().header.planets = 77;
+        const std::vector<uint8_t> before = image_bytes(active_session().image());
+        clear_notes(active_session().notes());
+        active_session().notes().slot[4] = "kept";
 
         EXPECT_EQ(load_main_database(active_session(), path), 3);
         EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n" + c.message);
-        EXPECT_EQ(image_bytes(*MainDatabase), before);
+        EXPECT_EQ(image_bytes(active_session().image()), before);
         // A refused file leaves the notes as they were, like the image.
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            EXPECT_EQ(MainNotes->slot[i],
+            EXPECT_EQ(active_session().notes().slot[i],
                       i == 4 ? std::optional<std::string>("kept") : std::nullopt);
         if (c.missing) {
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -203,7 +203,7 @@ TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMain
 
         Database second{};
         NoteTable second_notes;
-        Database& target = c.main ? *MainDatabase : second;
+        Database& target = c.main ? active_session().image() : second;
         ASSERT_EQ(c.main ? load_main_database(active_session(), path)
                          : load_database(path, second, second_notes),
                   0);
@@ -242,9 +242,9 @@ TEST_F(DatabaseLoad, OddButSoundFilesLoad) {
         write_file_bytes(path, c.bytes);
         ASSERT_EQ(load_main_database(active_session(), path), 0);
         EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\nLoad complete.\r\n\n");
-        EXPECT_EQ(image_bytes(*MainDatabase), first(c.bytes, IMAGE));
+        EXPECT_EQ(image_bytes(active_session().image()), first(c.bytes, IMAGE));
     }
-    EXPECT_EQ(MainNotes->slot[5], std::string(121, 'n'));
+    EXPECT_EQ(active_session().notes().slot[5], std::string(121, 'n'));
 }
 
 TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
@@ -305,7 +305,7 @@ TEST_F(DatabaseLoad, GappedWarpsArePackedAndRecountedWithTheirOneWayBits) {
     script::reset();
     ASSERT_EQ(load_main_database(active_session(), path), 0);
     EXPECT_NE(script::transcript().find("Determining dead end"), std::string::npos);
-    EXPECT_TRUE(dead_ends_valid(*MainDatabase));
+    EXPECT_TRUE(dead_ends_valid(active_session().image()));
     EXPECT_TRUE(main_universe().modified());
 }
 
@@ -313,13 +313,13 @@ TEST_F(DatabaseLoad, LaterNoteReplacesEarlierAndSaveWritesThemInAscendingOrder) 
     write_file_bytes(path,
                      fresh_bytes({{9, "nine"}, {3, "three"}, {9, "NINE again"}, {1000, "last"}}));
     ASSERT_EQ(load_main_database(active_session(), path), 0);
-    EXPECT_EQ(MainNotes->slot[9], "NINE again");
-    EXPECT_EQ(MainNotes->slot[3], "three");
-    EXPECT_EQ(MainNotes->slot[1000], "last");
+    EXPECT_EQ(active_session().notes().slot[9], "NINE again");
+    EXPECT_EQ(active_session().notes().slot[3], "three");
+    EXPECT_EQ(active_session().notes().slot[1000], "last");
 
     // A text longer than the note block is stored as much as fits, with its NUL.
-    MainNotes->slot[500] = std::string(130, 'x');
-    MainNotes->slot[2] = "";
+    active_session().notes().slot[500] = std::string(130, 'x');
+    active_session().notes().slot[2] = "";
     main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
     ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
@@ -337,7 +337,7 @@ TEST_F(DatabaseSave, UnchangedOrDeclinedWritesNothing) {
     EXPECT_EQ(script::transcript(), "");
 
     main_universe().changed(CHANGE_OTHER);
-    MainDatabase->header.planets = 9;
+    active_session().image().header.planets = 9;
     script::keys("n\r");
     EXPECT_EQ(save_main_database(main_universe(), path, active_session().backup), -1);
     EXPECT_EQ(script::transcript(),
@@ -356,7 +356,7 @@ TEST_F(DatabaseSave, BackupIsMadeAtTheFirstSaveOnlyReplacingAnOldOne) {
     ASSERT_EQ(active_session().backup, 1);
 
     script::reset();
-    MainDatabase->header.planets = 5;
+    active_session().image().header.planets = 5;
     main_universe().changed(CHANGE_OTHER);
     script::keys("y\r");
     ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
@@ -369,10 +369,10 @@ TEST_F(DatabaseSave, BackupIsMadeAtTheFirstSaveOnlyReplacingAnOldOne) {
     EXPECT_EQ(active_session().backup, -1);
     EXPECT_FALSE(main_universe().modified());
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
-    EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase, {{4, "four"}}));
+    EXPECT_EQ(read_file_bytes(path), database_file_bytes(active_session().image(), {{4, "four"}}));
 
     script::reset();
-    MainDatabase->header.planets = 6;
+    active_session().image().header.planets = 6;
     main_universe().changed(CHANGE_OTHER);
     script::keys("\r");
     ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
@@ -380,7 +380,7 @@ TEST_F(DatabaseSave, BackupIsMadeAtTheFirstSaveOnlyReplacingAnOldOne) {
               "\r\nThe database has been modified.  Save to disk? [Y/n] Y\r\n"
               "Saving data to disk.\r\nSave complete.\r\n");
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
-    EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase, {{4, "four"}}));
+    EXPECT_EQ(read_file_bytes(path), database_file_bytes(active_session().image(), {{4, "four"}}));
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"GAME.BAK", "GAME.DAT"}));
 }
 
@@ -388,12 +388,12 @@ TEST_F(DatabaseSave, NewDatabaseNeverGetsABackup) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         script::reset();
-        MainDatabase->header.planets = uint8_t(10 + round);
+        active_session().image().header.planets = uint8_t(10 + round);
         main_universe().changed(CHANGE_OTHER);
         script::keys("\r");
         ASSERT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
         EXPECT_EQ(script::transcript().find("backup"), std::string::npos) << script::transcript();
-        EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
+        EXPECT_EQ(read_file_bytes(path), database_file_bytes(active_session().image()));
         EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"GAME.DAT"});
         EXPECT_EQ(active_session().backup, 0);
     }
@@ -413,7 +413,7 @@ TEST_F(DatabaseSave, FailedBackupRenameIsAWarningAndIsNotTriedAgain) {
               "         Backup file not made.\r\n"
               "Saving data to disk.\r\nSave complete.\r\n");
     EXPECT_EQ(active_session().backup, 0);
-    EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
+    EXPECT_EQ(read_file_bytes(path), database_file_bytes(active_session().image()));
 }
 
 TEST_F(DatabaseSave, OpenFailureSavesNothingAndKeepsTheChange) {
@@ -458,13 +458,13 @@ TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
         script::reset();
         write_file_bytes(path, original);
         write_file_bytes(dir.file("GAME.BAK"), {'b', 'a', 'k'});
-        clear_notes(*MainNotes);
+        clear_notes(active_session().notes());
         if (c.many_notes) {
-            for (const auto& [sector, text] : many) MainNotes->slot[sector] = text;
+            for (const auto& [sector, text] : many) active_session().notes().slot[sector] = text;
         } else {
-            MainNotes->slot[4] = "four";
+            active_session().notes().slot[4] = "four";
         }
-        MainDatabase->header.planets = 99;
+        active_session().image().header.planets = 99;
         active_session().backup = BACKUP_DONE;  // the backup of this run is made
         main_universe().changed(CHANGE_OTHER);
         script::keys("\r");
@@ -511,7 +511,7 @@ TEST_F(DatabaseSave, FailedFirstSaveLeavesTheFileInPlaceWithItsBackup) {
     script::keys("\r");
     EXPECT_EQ(save_main_database(main_universe(), path, active_session().backup), 0);
     EXPECT_EQ(read_file_bytes(dir.file("GAME.BAK")), original);
-    EXPECT_EQ(read_file_bytes(path), database_file_bytes(*MainDatabase));
+    EXPECT_EQ(read_file_bytes(path), database_file_bytes(active_session().image()));
 }
 
 }  // namespace

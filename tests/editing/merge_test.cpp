@@ -449,7 +449,7 @@ TEST(Merge, NoMemoryForANoteKeepsWhatWasCopied) {
     TempDir dir;
     active_session().paths.database = "MINE.DAT";
     active_session().paths.log = dir.file("MINE.LOG");
-    const Database theirs = *MainDatabase;
+    const Database theirs = active_session().image();
     NoteTable their_notes;
     their_notes.slot[4] = "four";
     their_notes.slot[5] = "five";
@@ -541,7 +541,7 @@ TEST(Merge, CopiesTellTheirChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh_run_with_database();
-        Database& mine = *MainDatabase;
+        Database& mine = active_session().image();
         set_warps(mine, 1, {2}, false);
         set_warps(mine, 2, {3}, true);
         auto theirs = std::make_unique<Database>(mine);
@@ -552,13 +552,13 @@ TEST(Merge, CopiesTellTheirChanges) {
         DistanceEngine engine;
         ASSERT_EQ(engine.compute(main_universe(), 1, 0, true)[3].hops_from, 2);
         summary_record(mine).flags |= SF_DEAD_END;  // determined for these warps
-        const ChangeCounts before = (*MainChanges);
+        const ChangeCounts before = main_universe().changes();
 
         Universe u = main_universe();
         merge_sectors(u, *theirs);
         EXPECT_EQ(engine.compute(main_universe(), 1, 0, true)[3].hops_from, c.hops);
-        EXPECT_EQ((*MainChanges).warps != before.warps, c.their_shortcut);
-        EXPECT_EQ((*MainChanges).ports != before.ports, c.their_port);
+        EXPECT_EQ(main_universe().changes().warps != before.warps, c.their_shortcut);
+        EXPECT_EQ(main_universe().changes().ports != before.ports, c.their_port);
         EXPECT_EQ(main_universe().modified(), c.their_shortcut || c.their_port);
         EXPECT_EQ(dead_ends_valid(mine), !c.their_shortcut);
     }

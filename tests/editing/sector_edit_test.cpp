@@ -63,7 +63,7 @@ Edited run_edit(const Database& image, const std::string& keys) {
     Edited e;
     e.exit_code = s.run({"ed"}, ENTER + "m" + ENTER + keys + answers({"q", "y", "", "x"}));
     e.transcript = script::transcript();
-    e.changes = *MainChanges;
+    e.changes = main_universe().changes();
     e.file = read_file_bytes(s.work.file("ED.DAT"));
     if (e.file.size() >= IMAGE_SIZE) std::memcpy(e.saved.get(), e.file.data(), IMAGE_SIZE);
     return e;

@@ -368,7 +368,7 @@ protected:
 
 TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     const Database original = traded_universe();
-    *MainDatabase = original;
+    active_session().image() = original;
     const std::string path = dir.file("OUT.TWX");
     const ExchangeResult out = export_twx(path);
     ASSERT_EQ(int(out.status), int(ExchangeStatus::Done)) << out.reason;
@@ -378,7 +378,7 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(read_file_bytes(path).size(), TWX_FILE_SIZE);
 
     fresh_run_with_database();
-    const uint32_t warps_before = (*MainChanges).warps, ports_before = (*MainChanges).ports;
+    const uint32_t warps_before = main_universe().changes().warps, ports_before = main_universe().changes().ports;
     const ExchangeResult in = import_twx(path);
     ASSERT_EQ(int(in.status), int(ExchangeStatus::Done)) << in.reason;
     EXPECT_EQ(in.sectors, 7);
@@ -386,12 +386,12 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(in.ports, 2);  // sector 1's class 0 port was there already
     EXPECT_EQ(in.warnings, 0);
     EXPECT_TRUE(main_universe().modified());
-    EXPECT_GT((*MainChanges).warps, warps_before);
-    EXPECT_GT((*MainChanges).ports, ports_before);
+    EXPECT_GT(main_universe().changes().warps, warps_before);
+    EXPECT_GT(main_universe().changes().ports, ports_before);
 
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         SCOPED_TRACE(s);
-        const SectorRecord& got = MainDatabase->sectors[s];
+        const SectorRecord& got = active_session().image().sectors[s];
         const SectorRecord& want = original.sectors[s];
         ASSERT_EQ(got.warp_count, want.warp_count);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got.warps[k], want.warps[k]);
@@ -410,26 +410,26 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
         EXPECT_FALSE(date_is_set(got.busted_date));
         EXPECT_EQ(got.fuel_qty, 0);
     }
-    EXPECT_EQ(fighters_known(*MainDatabase), 0);
-    EXPECT_FALSE(MainDatabase->sectors[700].flags & SF_EXPLORED);
-    EXPECT_TRUE(MainDatabase->sectors[1].flags & SF_EXPLORED);
+    EXPECT_EQ(fighters_known(active_session().image()), 0);
+    EXPECT_FALSE(active_session().image().sectors[700].flags & SF_EXPLORED);
+    EXPECT_TRUE(active_session().image().sectors[1].flags & SF_EXPLORED);
     EXPECT_EQ(in.messages.back().text, "Copied warps for 7 sectors (15 warps) and 2 ports.");
 }
 
 TEST_F(TwxExchange, ImportKeepsWhatTheUserExplored) {
     write_file_bytes(dir.file("IN.TWX"), hand_built());
-    set_warps(*MainDatabase, 7, {8}, true);   // explored: kept
-    set_warps(*MainDatabase, 8, {9}, false);  // unexplored, theirs never seen: kept
-    set_port(*MainDatabase, 7, 1, SF_SELLS_EQUIPMENT, true);
-    MainDatabase->sectors[7].flags |= SF_EXPLORED;
+    set_warps(active_session().image(), 7, {8}, true);   // explored: kept
+    set_warps(active_session().image(), 8, {9}, false);  // unexplored, theirs never seen: kept
+    set_port(active_session().image(), 7, 1, SF_SELLS_EQUIPMENT, true);
+    active_session().image().sectors[7].flags |= SF_EXPLORED;
     const ExchangeResult r = import_twx(dir.file("IN.TWX"));
     ASSERT_EQ(int(r.status), int(ExchangeStatus::Done));
     EXPECT_EQ(r.warnings, 3);
     EXPECT_EQ(r.sectors, 0);
     EXPECT_EQ(r.ports, 1);  // the Stardock
-    EXPECT_EQ(MainDatabase->sectors[7].warps[0], 8);
-    EXPECT_EQ(MainDatabase->sectors[7].port_class, 1);
-    EXPECT_EQ(MainDatabase->sectors[8].warps[0], 9);
+    EXPECT_EQ(active_session().image().sectors[7].warps[0], 8);
+    EXPECT_EQ(active_session().image().sectors[7].port_class, 1);
+    EXPECT_EQ(active_session().image().sectors[8].warps[0], 9);
     std::vector<std::string> lines;
     for (const ExchangeMessage& m : r.messages) lines.push_back(m.text);
     const std::vector<std::string> want = {
@@ -446,9 +446,9 @@ TEST_F(TwxExchange, ImportKeepsWhatTheUserExplored) {
 }
 
 TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
-    *MainDatabase = traded_universe();
+    active_session().image() = traded_universe();
     main_universe().saved();
-    const Database before = *MainDatabase;
+    const Database before = active_session().image();
     Bytes damaged = hand_built();
     damaged[twx_record_offset(500) + TWX_WARP_COUNT] = 9;
     seal(damaged);
@@ -501,7 +501,7 @@ TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
             lines.push_back(m.text);
         }
         EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(std::memcmp(MainDatabase, &before, sizeof before), 0);
+        EXPECT_EQ(std::memcmp(&active_session().image(), &before, sizeof before), 0);
         EXPECT_FALSE(main_universe().modified());
     }
 }
@@ -521,7 +521,7 @@ TEST_F(TwxExchange, ExportFailuresLeaveNoFile) {
 
 TEST_F(TwxExchange, PrintedMessagesGoWhereTheirKindBelongs) {
     write_file_bytes(dir.file("IN.TWX"), hand_built());
-    set_warps(*MainDatabase, 7, {8}, true);
+    set_warps(active_session().image(), 7, {8}, true);
     const ExchangeResult r = import_twx(dir.file("IN.TWX"));
     std::vector<std::string> out, err;
     print_exchange_result(

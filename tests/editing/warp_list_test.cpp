@@ -95,7 +95,7 @@ protected:
 
 TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
     const Database original = small_universe();
-    *MainDatabase = original;
+    active_session().image() = original;
     const std::string path = dir.file("WARPS.TXT");
     const ExchangeResult out = export_warpspec(path);
     ASSERT_EQ(int(out.status), int(ExchangeStatus::Done)) << out.reason;
@@ -104,17 +104,17 @@ TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(out.messages.back().text, "Wrote 6 sectors with warps (9 warps) to " + path + ".");
 
     fresh_run_with_database();
-    const uint32_t warps_before = (*MainChanges).warps;
+    const uint32_t warps_before = main_universe().changes().warps;
     const ExchangeResult in = import_warpspec(path);
     ASSERT_EQ(int(in.status), int(ExchangeStatus::Done)) << in.reason;
     EXPECT_EQ(in.sectors, 6);
     EXPECT_EQ(in.warps, 9);
     EXPECT_EQ(in.ports, 0);
     EXPECT_TRUE(main_universe().modified());
-    EXPECT_GT((*MainChanges).warps, warps_before);
+    EXPECT_GT(main_universe().changes().warps, warps_before);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         SCOPED_TRACE(s);
-        const SectorRecord& got = MainDatabase->sectors[s];
+        const SectorRecord& got = active_session().image().sectors[s];
         ASSERT_EQ(got.warp_count, original.sectors[s].warp_count);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got.warps[k], original.sectors[s].warps[k]);
         EXPECT_EQ(got.flags & SF_EXPLORED, 0);
@@ -123,21 +123,21 @@ TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
 
 TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
     write_file_text(dir.file("W.TXT"), ":\n7 8 9\n8 7\n:\n");
-    set_warps(*MainDatabase, 7, {9}, false);
+    set_warps(active_session().image(), 7, {9}, false);
     main_universe().saved();
     const ExchangeResult r = import_warpspec(dir.file("W.TXT"));
     EXPECT_EQ(r.sectors, 1);  // sector 8 only: the list's warps count as unexplored
     EXPECT_EQ(r.warnings, 1);
-    EXPECT_EQ(MainDatabase->sectors[7].warp_count, 1);
-    EXPECT_EQ(MainDatabase->sectors[8].warps[0], 7);
+    EXPECT_EQ(active_session().image().sectors[7].warp_count, 1);
+    EXPECT_EQ(active_session().image().sectors[8].warps[0], 7);
 
-    const Database before = *MainDatabase;
+    const Database before = active_session().image();
     main_universe().saved();
     write_file_text(dir.file("BAD.TXT"), ":\n20 21\n21 20 1001\n:\n");
     const ExchangeResult bad = import_warpspec(dir.file("BAD.TXT"));
     EXPECT_EQ(int(bad.status), int(ExchangeStatus::Refused));
     EXPECT_EQ(bad.reason, dir.file("BAD.TXT") + ": Line 3: 1001 is not a sector from 1 to 1000.");
-    EXPECT_EQ(std::memcmp(MainDatabase, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&active_session().image(), &before, sizeof before), 0);
     EXPECT_FALSE(main_universe().modified());
 
     std::string huge = ":\n";
@@ -148,7 +148,7 @@ TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
     EXPECT_EQ(big.reason,
               dir.file("HUGE.TXT") +
                   ": The file is longer than the 1048576 bytes a warpspec list may have.");
-    EXPECT_EQ(std::memcmp(MainDatabase, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&active_session().image(), &before, sizeof before), 0);
 }
 
 }  // namespace

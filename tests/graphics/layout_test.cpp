@@ -66,7 +66,7 @@ protected:
     int around(uint16_t s, const MapMetrics& m) {
         const std::vector<DistanceEntry> nearer =
             active_session().distances.rows(main_universe(), s, s, false, BY_NEARER);
-        return layout_around_sector(*layout, m, *MainDatabase, nearer, s);
+        return layout_around_sector(*layout, m, active_session().image(), nearer, s);
     }
     int count_cells(int16_t value) const {
         int n = 0;
@@ -211,7 +211,7 @@ TEST_F(LayoutTest, LinkCompletionAddsBatchLinksInWarpOrderThenBackDoors) {
     layout->candidates[2] = candidate(22, {1});
     layout->candidates[3] = candidate(23, {1});
     layout->candidate_count = 4;
-    complete_links(*layout, *MainDatabase, 4);
+    complete_links(*layout, active_session().image(), 4);
 
     struct Expect {
         std::vector<uint16_t> links;
@@ -381,7 +381,7 @@ TEST_F(LayoutTest, RouteRunsAsASerpentine) {
         SCOPED_TRACE(c.what);
         std::vector<uint16_t> route;
         for (int i = 0; i <= c.length; ++i) route.push_back(uint16_t(100 + i));
-        EXPECT_TRUE(layout_route(*layout, grid_of(c.columns, c.rows), *MainDatabase, route.data(),
+        EXPECT_TRUE(layout_route(*layout, grid_of(c.columns, c.rows), active_session().image(), route.data(),
                                  c.length));
         std::vector<Cell> cells;
         for (uint16_t s : route) cells.push_back(cell_of(s));
@@ -390,7 +390,7 @@ TEST_F(LayoutTest, RouteRunsAsASerpentine) {
     }
     // Between two route sectors of a row, and down the turn, no sector may stand.
     std::vector<uint16_t> route = {1, 2, 3, 4, 5, 6, 7, 8};
-    layout_route(*layout, grid_of(13, 9), *MainDatabase, route.data(), 7);
+    layout_route(*layout, grid_of(13, 9), active_session().image(), route.data(), 7);
     EXPECT_EQ(cell_at(*layout, 12, 5), CELL_BLOCKED);  // free in the pattern, kept for the turn
     EXPECT_EQ(cell_at(*layout, 11, 3), CELL_BLOCKED);
     EXPECT_EQ(cell_at(*layout, 11, 4), CELL_FREE);
@@ -405,7 +405,7 @@ TEST_F(LayoutTest, EveryRouteUpToTheCapacityStaysInsideTheGrid) {
                 SCOPED_TRACE(testing::Message() << columns << " x " << rows << ", " << length);
                 std::vector<uint16_t> route;
                 for (int i = 0; i <= length; ++i) route.push_back(uint16_t(100 + i));
-                layout_route(*layout, m, *MainDatabase, route.data(), length);
+                layout_route(*layout, m, active_session().image(), route.data(), length);
                 std::set<Cell> seen;
                 for (int i = 0; i <= length; ++i) {
                     const Cell at = cell_of(route[i]);
@@ -426,7 +426,7 @@ TEST_F(LayoutTest, EveryRouteUpToTheCapacityStaysInsideTheGrid) {
 TEST_F(LayoutTest, RouteBeyondTheCapacityPlacesNothing) {
     std::vector<uint16_t> route;
     for (int i = 0; i <= 24; ++i) route.push_back(uint16_t(100 + i));
-    EXPECT_FALSE(layout_route(*layout, grid_of(13, 9), *MainDatabase, route.data(), 24));
+    EXPECT_FALSE(layout_route(*layout, grid_of(13, 9), active_session().image(), route.data(), 24));
     for (uint16_t s : route) EXPECT_FALSE(is_placed(*layout, s)) << s;
 }
 
@@ -437,7 +437,7 @@ TEST_F(LayoutTest, RouteNeighboursArePlacedBesideTheirRouteSector) {
     std::vector<uint16_t> route = {1, 2, 3};
     // Route cells (2,5), (6,5), (10,5); 7 goes up left of 2 (balance 0), then 8 away from the
     // centre column and, the balance now above, down: right below 3.
-    EXPECT_TRUE(layout_route(*layout, grid_of(13, 9), *MainDatabase, route.data(), 2));
+    EXPECT_TRUE(layout_route(*layout, grid_of(13, 9), active_session().image(), route.data(), 2));
     EXPECT_EQ(cell_of(7), Cell(5, 4));
     EXPECT_EQ(cell_of(8), Cell(11, 6));
     EXPECT_EQ(layout->placement[7].flags, 0);
@@ -450,7 +450,7 @@ TEST_F(LayoutTest, RouteNeighboursOutnumberingTheFreeCellsAreNotPlaced) {
     warps(30, {1});
     sector(1).flags |= SF_BACK_DOOR;
     std::vector<uint16_t> route = {1, 2};
-    EXPECT_FALSE(layout_route(*layout, grid_of(5, 5), *MainDatabase, route.data(), 1));
+    EXPECT_FALSE(layout_route(*layout, grid_of(5, 5), active_session().image(), route.data(), 1));
     EXPECT_EQ(layout->grid.free_cells, 10);
     for (uint16_t s : {10, 14, 20, 24, 30}) EXPECT_FALSE(is_placed(*layout, s)) << s;
 }
@@ -502,7 +502,7 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
         uint16_t p = to;
         for (int i = hops; i >= 0; --i, p = d[p].prev) route[i] = p;
         SCOPED_TRACE(testing::Message() << from << " to " << to);
-        layout_route(*layout, m, *MainDatabase, route, hops);
+        layout_route(*layout, m, active_session().image(), route, hops);
         check(0);
     }
 }

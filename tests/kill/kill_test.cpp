@@ -292,7 +292,7 @@ void report(EventKind kind, uint32_t value) {
     if (load_main_database(active_session(), active_session().paths.database) != EXIT_DONE)
         child_fail("NAME.DAT did not load");
     if (active_session().backup != BACKUP_DUE) child_fail("the load did not make the first save's backup due");
-    std::optional<uint32_t> loaded = note_generation(*MainNotes, 1);
+    std::optional<uint32_t> loaded = note_generation(active_session().notes(), 1);
     if (!loaded) child_fail("NAME.DAT holds no generation");
     uint32_t g = *loaded;
     if (start_custom_reports(book) != 0) child_fail("NAME.CUS did not load");
@@ -309,7 +309,7 @@ void report(EventKind kind, uint32_t value) {
     for (bool first = true;; first = false) {
         if (std::chrono::steady_clock::now() - started > CHILD_LIFETIME) ::_exit(0);
 
-        put_generation(*MainDatabase, *MainNotes, ++g);
+        put_generation(active_session().image(), active_session().notes(), ++g);
         main_universe().changed(CHANGE_OTHER);
         quiet_console::keys("y" + ENTER);  // "The database has been modified.  Save to disk?"
         report(DATABASE_SAVE_BEGUN, g);

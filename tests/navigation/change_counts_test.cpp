@@ -31,7 +31,7 @@ TEST_F(NavigationTest, DistancesFollowTheChangeNotifications) {
         compute_distances(1, 0, true);
         sort_distances(BY_SECTOR);
         ASSERT_EQ(DistanceTable[3].hops_from, 2);
-        c.change(*MainDatabase);
+        c.change(active_session().image());
         c.notify(main_universe());
         // The same question again: the cached answer must not be given.
         compute_distances(1, 0, true);

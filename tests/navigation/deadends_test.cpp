@@ -176,9 +176,9 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
         show_dead_end_determination();
         for (const auto& [s, want] : c.expected) EXPECT_EQ(facts(s), want) << "sector " << s;
         EXPECT_EQ(facts(999), "");
-        EXPECT_EQ(dead_end_count(*MainDatabase), c.count);
-        EXPECT_EQ(max_dead_end_depth(*MainDatabase), c.deepest);
-        EXPECT_TRUE(dead_ends_valid(*MainDatabase));
+        EXPECT_EQ(dead_end_count(active_session().image()), c.count);
+        EXPECT_EQ(max_dead_end_depth(active_session().image()), c.deepest);
+        EXPECT_TRUE(dead_ends_valid(active_session().image()));
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
     script::reset();
     show_dead_end_determination();
     EXPECT_EQ(script::transcript().rfind(label, 0), 0u);
-    EXPECT_TRUE(dead_ends_valid(*MainDatabase));
+    EXPECT_TRUE(dead_ends_valid(active_session().image()));
 }
 
 // ---- The dead end sector analysis -------------------------------------------------------
@@ -541,7 +541,7 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
                       bool(r.flags & SF_DEAD_END) == dead_end && (r.dead_end_depth > 0) == dead_end;
             if (!ok && shown++ < 5) ADD_FAILURE() << "sector " << s << ": " << facts(s);
         }
-        EXPECT_EQ(int(dead_end_count(*MainDatabase)), dead_ends);
+        EXPECT_EQ(int(dead_end_count(active_session().image())), dead_ends);
         // Every tunnel the generator dug ends in a dead end at least as deep as the tunnel,
         // unless a back door leads into its end.
         for (const auto& tunnel : u.tunnels) {
@@ -555,8 +555,8 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
 TEST_F(DeadEndsGenerated, BothReportsRunOnAGeneratedUniverse) {
     load(make_universe(5));
     show_dead_end_determination();
-    const unsigned count = dead_end_count(*MainDatabase);
-    const unsigned deepest = max_dead_end_depth(*MainDatabase);
+    const unsigned count = dead_end_count(active_session().image());
+    const unsigned deepest = max_dead_end_depth(active_session().image());
     ASSERT_GE(deepest, 2u);
     std::string t = run(dead_end_command, std::to_string(deepest) + ENTER + ENTER + "0" + ENTER);
     EXPECT_NE(t.find("There are " + std::to_string(count) +

@@ -17,6 +17,7 @@
 #include "navigation/engine_table.h"
 #include "reference/distance_reference.h"
 #include "support/run_state.h"
+#include "session/session.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ protected:
         set_warps(10, {11});
         set_warps(11, {9, 10, 12});
         set_warps(12, {11});
-        reference::reference_one_way(*MainDatabase);
+        reference::reference_one_way(active_session().image());
     }
 };
 
@@ -175,7 +176,7 @@ TEST_F(DistanceSearch, AvoidedSectorsAreReachedButNeverPassedThrough) {
     set_warps(3, {1, 5});
     set_warps(4, {2, 5});
     set_warps(5, {3, 4});
-    reference::reference_one_way(*MainDatabase);
+    reference::reference_one_way(active_session().image());
     sector(2).flags |= SF_AVOID;
     struct Case {
         const char* what;
@@ -204,7 +205,7 @@ TEST_F(DistanceSearch, NothingIsCountedBeyond254Hops) {
         else if (s == 300) set_warps(s, {299});
         else set_warps(s, {uint16_t(s - 1), uint16_t(s + 1)});
     }
-    reference::reference_one_way(*MainDatabase);
+    reference::reference_one_way(active_session().image());
     compute_distances(1, 300, true);
     sort_distances(BY_SECTOR);
     EXPECT_EQ(DistanceTable[255].hops_from, 254);
@@ -221,9 +222,9 @@ TEST_F(DistanceSearch, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     const char* old_from = "1:0/1 2:1/1 3:1/1 4:2/2 5:3/4 6:4/5 7:3/4";
     const char* old_to = "1:3/2 2:2/4 3:2/4 4:1/7 5:- 6:- 7:0/7";
     // The warps change without the universe being told: 1 leads only to 3, 2 only to 4.
-    MainDatabase->sectors[1].warps[1] = 0;
-    MainDatabase->sectors[1].warp_count = 1;
-    MainDatabase->sectors[1].warps[0] = 3;
+    active_session().image().sectors[1].warps[1] = 0;
+    active_session().image().sectors[1].warp_count = 1;
+    active_session().image().sectors[1].warps[0] = 3;
 
     compute_distances(1, 7, true);
     EXPECT_EQ(from_column(7), old_from) << "same arguments: answered from the cache";
@@ -236,7 +237,7 @@ TEST_F(DistanceSearch, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
     // Now through the universe: every column is computed again.
     set_warps(1, {3});
     set_warps(2, {4});
-    reference::reference_one_way(*MainDatabase);
+    reference::reference_one_way(active_session().image());
     compute_distances(1, 4, true);
     EXPECT_EQ(from_column(7), "1:0/1 2:3/4 3:1/1 4:2/3 5:3/4 6:4/5 7:3/4") << "a warp change";
     EXPECT_EQ(to_column(7), "1:2/3 2:1/4 3:1/4 4:0/4 5:- 6:- 7:-");
@@ -248,7 +249,7 @@ TEST_F(DistanceSearch, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
 
     set_warps(1, {2, 3});
     set_warps(2, {1, 4});
-    reference::reference_one_way(*MainDatabase);
+    reference::reference_one_way(active_session().image());
     compute_distances(2, 4, false);
     EXPECT_EQ(from_column(7), "1:1/2 2:0/2 3:2/1 4:1/2 5:2/4 6:3/5 7:2/4")
         << "another avoid setting";
@@ -256,7 +257,7 @@ TEST_F(DistanceSearch, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
 
     set_warps(1, {3});
     set_warps(2, {4});
-    reference::reference_one_way(*MainDatabase);
+    reference::reference_one_way(active_session().image());
     invalidate_distances();
     compute_distances(1, 7, true);
     EXPECT_EQ(from_column(7), "1:0/1 2:3/4 3:1/1 4:2/3 5:3/4 6:4/5 7:3/4");
@@ -405,16 +406,16 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const GeneratedUniverse u = make_universe(seed);
-        load_universe(u, *MainDatabase);
-        if (seed >= 20) mangle(*MainDatabase, seed);
+        load_universe(u, active_session().image());
+        if (seed >= 20) mangle(active_session().image(), seed);
         invalidate_distances();
 
         std::mt19937 rng(seed);
         auto any = [&] { return uint16_t(1 + rng() % SECTOR_COUNT); };
         uint16_t unknown = 0, avoided = 0;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            if (!unknown && MainDatabase->sectors[s].warp_count == 0) unknown = s;
-            if (!avoided && (MainDatabase->sectors[s].flags & SF_AVOID)) avoided = s;
+            if (!unknown && active_session().image().sectors[s].warp_count == 0) unknown = s;
+            if (!avoided && (active_session().image().sectors[s].flags & SF_AVOID)) avoided = s;
         }
         ASSERT_TRUE(unknown && avoided);
         const uint16_t a = any(), b = any(), c = any();
@@ -430,7 +431,7 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
                 invalidate_distances();
                 compute_distances(origin, target, honour);
                 sort_distances(BY_SECTOR);
-                reference::reference_distances(*MainDatabase, origin, target, honour, want);
+                reference::reference_distances(active_session().image(), origin, target, honour, want);
                 ASSERT_EQ(differences(want, origin != 0, target != 0), "");
                 if (n >= 3) continue;  // the sort orders on the first three pairs
                 for (DistanceOrder order : ALL_ORDERS) {
@@ -454,14 +455,14 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
             // The sweep: one origin, many targets; only the to-columns are searched again.
             const uint16_t origin = any();
             invalidate_distances();
-            reference::reference_forward(*MainDatabase, origin, honour, want);
+            reference::reference_forward(active_session().image(), origin, honour, want);
             for (int n = 0; n < 8; ++n) {
                 const uint16_t target = n == 0 ? origin : any();
                 SCOPED_TRACE("sweep from " + std::to_string(origin) + " to " +
                              std::to_string(target));
                 compute_distances(origin, target, honour);
                 sort_distances(BY_SECTOR);
-                reference::reference_backward(*MainDatabase, target, honour, want);
+                reference::reference_backward(active_session().image(), target, honour, want);
                 ASSERT_EQ(differences(want, true, true), "");
             }
         }
@@ -475,7 +476,7 @@ std::string sweep_differences(uint16_t origin, const std::vector<uint16_t>& targ
     for (uint16_t target : targets) {
         compute_distances(origin, target, honour);
         sort_distances(BY_SECTOR);
-        reference::reference_backward(*MainDatabase, target, honour, want);
+        reference::reference_backward(active_session().image(), target, honour, want);
         const std::string text = differences(want, false, true);
         if (!text.empty())
             return "target " + std::to_string(target) + (honour ? " honouring" : " ignoring") +
@@ -503,14 +504,14 @@ TEST_F(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
     const Case cases[] = {{3, true, false}, {3, false, true}, {22, false, false}, {27, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.downwards ? " downwards" : " upwards"));
-        load_universe(make_universe(c.seed), *MainDatabase);
-        if (c.seed >= 20) mangle(*MainDatabase, c.seed);
+        load_universe(make_universe(c.seed), active_session().image());
+        if (c.seed >= 20) mangle(active_session().image(), c.seed);
         invalidate_distances();
         const uint16_t origin = uint16_t(1 + c.seed * 389 % SECTOR_COUNT);
         const std::vector<uint16_t> targets =
             c.downwards ? sectors_from_to(SECTOR_COUNT, 1) : sectors_from_to(1, SECTOR_COUNT);
         EXPECT_EQ(sweep_differences(origin, targets, c.honour), "");
-        reference::reference_forward(*MainDatabase, origin, c.honour, want);
+        reference::reference_forward(active_session().image(), origin, c.honour, want);
         EXPECT_EQ(differences(want, true, false), "");
     }
 }
@@ -531,7 +532,7 @@ TEST_F(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        load_universe(make_universe(2), *MainDatabase);
+        load_universe(make_universe(2), active_session().image());
         invalidate_distances();
         EXPECT_EQ(sweep_differences(500, sectors_from_to(1, 30), true), "");
         Universe u = main_universe();
@@ -539,7 +540,7 @@ TEST_F(DistanceAgreement, ASweepFollowsTheRecordsAsTheyChange) {
         EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 60), true), "");
     }
     // The avoid setting changing among the targets of a batch, and targets out of sequence.
-    load_universe(make_universe(2), *MainDatabase);
+    load_universe(make_universe(2), active_session().image());
     invalidate_distances();
     EXPECT_EQ(sweep_differences(500, sectors_from_to(1, 30), true), "");
     EXPECT_EQ(sweep_differences(500, sectors_from_to(31, 40), false), "");
@@ -579,7 +580,7 @@ TEST_F(DistanceSearch, SweepsOverDeepCorridorsMatchTheLiteralEngine) {
         set_warps(RING, {uint16_t(RING + 1)});
         set_warps(RING + 1, {end});
         set_warps(3, {2, 4, HUB, NO_WARPS});
-        reference::reference_one_way(*MainDatabase);
+        reference::reference_one_way(active_session().image());
         for (uint16_t s = 1; s <= 12; ++s)
             sector(s).one_way_mask &= uint8_t(~(1u << (s == 1 ? 1 : 2)));
         sector(uint16_t(end / 2)).flags |= SF_AVOID;

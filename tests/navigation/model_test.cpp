@@ -100,7 +100,7 @@ TEST_F(NavigationModel, TranswarpPlansLockNearestTheTargetThenNearestTheStart) {
             sector(s).fighters = 10;
             sector(s).fighter_mode = mode;
         }
-        summary_record(*MainDatabase).fighters = c.fighters.empty() ? 0 : 1;
+        summary_record(active_session().image()).fighters = c.fighters.empty() ? 0 : 1;
         main_universe().edit_header(CHANGE_FIGHTERS).ship_flags =
             c.tolls_allowed ? SHIP_TWARP_TO_TOLLS : 0;
         const TranswarpPlan p = plan_transwarp(engine, main_universe(), 1, c.target);
@@ -138,7 +138,7 @@ TEST_F(NavigationModel, DeadEndDeterminationWritesTheFactsAndSaysWhatItFound) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.build(*this);
-        if (c.valid_before) summary_record(*MainDatabase).flags |= SF_DEAD_END;
+        if (c.valid_before) summary_record(active_session().image()).flags |= SF_DEAD_END;
         else main_universe().invalidate_dead_ends();
         main_universe().saved();
         RecordedProgress progress;
@@ -147,7 +147,7 @@ TEST_F(NavigationModel, DeadEndDeterminationWritesTheFactsAndSaysWhatItFound) {
         EXPECT_EQ(s.was_valid, c.summary.was_valid);
         EXPECT_EQ(s.dead_ends, c.summary.dead_ends);
         EXPECT_EQ(s.deepest, c.summary.deepest);
-        EXPECT_TRUE(dead_ends_valid(*MainDatabase));
+        EXPECT_TRUE(dead_ends_valid(active_session().image()));
         EXPECT_EQ(main_universe().modified(), !c.valid_before);
         if (c.valid_before) {
             EXPECT_TRUE(progress.shown.empty());
@@ -156,8 +156,8 @@ TEST_F(NavigationModel, DeadEndDeterminationWritesTheFactsAndSaysWhatItFound) {
         ASSERT_FALSE(progress.shown.empty());
         EXPECT_EQ(progress.shown.front(), 0);
         EXPECT_EQ(progress.shown.back(), 100);
-        EXPECT_EQ(dead_end_count(*MainDatabase), s.dead_ends);
-        EXPECT_EQ(max_dead_end_depth(*MainDatabase), s.deepest);
+        EXPECT_EQ(dead_end_count(active_session().image()), s.dead_ends);
+        EXPECT_EQ(max_dead_end_depth(active_session().image()), s.deepest);
     }
 }
 

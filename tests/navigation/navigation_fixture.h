@@ -34,14 +34,14 @@ public:
     // date.
     SectorRecord& sector(uint16_t s) {
         const bool modified = main_universe().modified();
-        const bool dead_ends = dead_ends_valid(*MainDatabase);
+        const bool dead_ends = dead_ends_valid(active_session().image());
         SectorRecord& r = main_universe().edit(s, CHANGE_ALL);
         if (!modified) main_universe().saved();
-        if (dead_ends) summary_record(*MainDatabase).flags |= SF_DEAD_END;
+        if (dead_ends) summary_record(active_session().image()).flags |= SF_DEAD_END;
         return r;
     }
     // The record of sector s, to be read.
-    const SectorRecord& record(uint16_t s) const { return MainDatabase->sectors[s]; }
+    const SectorRecord& record(uint16_t s) const { return active_session().image().sectors[s]; }
     // A warp from one sector to another, which makes the first explored.
     void add_warp(uint16_t from, uint16_t to) {
         SectorRecord& r = sector(from);

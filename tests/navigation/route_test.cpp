@@ -142,8 +142,8 @@ TEST_F(RouteTest, RouteReportAsksMoreBeforeAnEntryThatDoesNotFit) {
     const Case cases[] = {{"no note", 0, 3}, {"68 characters", 68, 4}, {"69 characters", 69, 5}};
     chain(10, 11);
     for (const Case& c : cases) {
-        if (c.note) MainNotes->slot[11] = std::string(c.note, 'n');
-        else MainNotes->slot[11].reset();
+        if (c.note) active_session().notes().slot[11] = std::string(c.note, 'n');
+        else active_session().notes().slot[11].reset();
         const Route route{RouteStatus::Found, 1, {10, 11}};
         // The title, the heading and the first entry take 4 lines before the second.
         int fits = 25 - c.lines - 4;

@@ -47,7 +47,7 @@ protected:
         active_session().paths.log = dir.file("GAME.LOG");
     }
 
-    void note(uint16_t s, const std::string& text) { MainNotes->slot[s] = text; }
+    void note(uint16_t s, const std::string& text) { active_session().notes().slot[s] = text; }
 
     // The universe as a database that saw all of it: explored sectors with their warps, every
     // port but the class 0 ones with its trading status, the fighters, mines and avoids.

@@ -165,8 +165,8 @@ TEST_F(NearestReports, PageHoldsTheEntriesThatFitWithTheirNotes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        MainNotes->slot[19].reset();
-        MainNotes->slot[20].reset();
+        active_session().notes().slot[19].reset();
+        active_session().notes().slot[20].reset();
         if (c.noted) note(c.noted, std::string(c.note_length - 1, 'x') + "y");
         screen().rows = 25;
         EXPECT_EQ(run(nearest_sectors_command, "1" + ENTER + "n" + ENTER), 0);

@@ -64,7 +64,7 @@ protected:
             sector(f.sector).fighters = 10;
             sector(f.sector).fighter_mode = f.mode;
         }
-        summary_record(*MainDatabase).fighters = fighters.empty() ? 0 : 1;
+        summary_record(active_session().image()).fighters = fighters.empty() ? 0 : 1;
         invalidate_distances();
     }
     std::string run(const std::string& keys) {
@@ -114,7 +114,7 @@ TEST_F(TranswarpTest, PlanChoosesTheLockNearestTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         deploy(c.fighters);
-        MainDatabase->header.ship_flags = c.tolls_allowed ? SHIP_TWARP_TO_TOLLS : 0;
+        active_session().image().header.ship_flags = c.tolls_allowed ? SHIP_TWARP_TO_TOLLS : 0;
         const TranswarpPlan plan = plan_transwarp(active_session().distances, main_universe(), 10, 15);
         EXPECT_EQ(plan.lock_sector, c.plan.lock_sector);
         EXPECT_EQ(plan.turns, c.plan.turns);
@@ -341,7 +341,7 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
         if (g.avoid) sector(s).flags |= SF_AVOID;
         sector(s).fighters = g.fighters;
         sector(s).fighter_mode = g.fighter_mode;
-        if (g.fighters) summary_record(*MainDatabase).fighters = 1;
+        if (g.fighters) summary_record(active_session().image()).fighters = 1;
     }
     derive_one_way();
     // The first destination, from the first class 0 port, to which a jump pays off by at least

@@ -7,6 +7,7 @@
 #include "ports/busted_ports.h"
 #include "support/scripted_console.h"
 #include "ui/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ public:
         sector(s).busted_date = GameDate{1993, day, month};
     }
     void cycle(GameDate last, GameDate next) {
-        MainDatabase->header.last_clear = last;
-        MainDatabase->header.next_clear = next;
+        active_session().image().header.last_clear = last;
+        active_session().image().header.next_clear = next;
     }
 };
 

@@ -25,7 +25,7 @@ class Class0Test : public PortsTest {
 public:
     void SetUp() override {
         PortsTest::SetUp();
-        MainDatabase->header.game_flags |= GF_REGISTERED;
+        active_session().image().header.game_flags |= GF_REGISTERED;
     }
     void class0(uint16_t s) {
         sector(s).flags |= SF_PORT;
@@ -91,7 +91,7 @@ TEST_F(Class0Test, ComparesTheStardockOfARegisteredGameAndThreeClass0Ports) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        uint16_t& flags = MainDatabase->header.game_flags;
+        uint16_t& flags = active_session().image().header.game_flags;
         flags = c.registered ? uint16_t(flags | GF_REGISTERED) : uint16_t(flags & ~GF_REGISTERED);
         for (uint16_t s : {3, 9}) {
             if (c.stardock_known) sector(s).flags |= SF_STARDOCK;

@@ -49,10 +49,10 @@ public:
             sector(s).fighters = 10;
             sector(s).fighter_mode = 'D';
         }
-        summary_record(*MainDatabase).fighters = sectors.size() ? 1 : 0;
+        summary_record(active_session().image()).fighters = sectors.size() ? 1 : 0;
     }
     void transwarp_drive(bool on) {
-        uint16_t& flags = MainDatabase->header.ship_flags;
+        uint16_t& flags = active_session().image().header.ship_flags;
         flags = on ? uint16_t(flags | SHIP_TRANSWARP) : uint16_t(flags & ~SHIP_TRANSWARP);
     }
     // The universe was changed by hand: what a writer of the database would tell its users.

@@ -17,7 +17,7 @@ class Lines : public ::testing::Test {
 protected:
     void SetUp() override { fresh_run_with_database(); }
     void TearDown() override { fresh_run(); }
-    SectorRecord& sector(uint16_t i) { return MainDatabase->sectors[i]; }
+    SectorRecord& sector(uint16_t i) { return active_session().image().sectors[i]; }
 };
 
 TEST_F(Lines, FlagsColumn) {
@@ -97,7 +97,7 @@ TEST_F(Lines, PortColumn) {
 
 TEST_F(Lines, SectorLinesAndHeading) {
     sector(12).flags = SF_EXPLORED;
-    MainNotes->slot[12] = "near the dock";
+    active_session().notes().slot[12] = "near the dock";
     EXPECT_EQ(write_sector_line_dist(12, 255), 0);
     EXPECT_EQ(write_sector_line_dist(12, 7), 0);
     EXPECT_EQ(write_sector_line(12), 0);
@@ -172,7 +172,7 @@ TEST_F(Lines, PiecesReachTheFileWithoutCarriageReturns) {
     std::string path = testing::TempDir() + "lines_test.rpt";
     screen().report_file = std::fopen(path.c_str(), "w");
     ASSERT_NE(screen().report_file, nullptr);
-    MainNotes->slot[1] = "class 0 here";
+    active_session().notes().slot[1] = "class 0 here";
     write_column_header(false, false);
     write_column_header(false, true);  // the repeat after a page break stays on the screen
     write_sector_line(1);

@@ -1,5 +1,0 @@
-#include "database/database.h"
-
-Database* MainDatabase = nullptr;
-NoteTable* MainNotes = nullptr;
-ChangeCounts* MainChanges = nullptr;
