@@ -26,12 +26,11 @@
 namespace {
 
 // Offers the main Database for saving: 1 (the menu pauses) when a save was tried.
-uint16_t offer_main_database() {
+AfterCommand offer_main_database() {
     Session& session = active_session();
     return save_main_database(session.universe(), session.paths.database, session.backup) ==
                    SAVE_NOT_DONE
-               ? 0
-               : 1;
+               ? AfterCommand::Menu : AfterCommand::Pause;
 }
 
 const MenuEntry MODIFY_MENU[] = {
@@ -57,7 +56,7 @@ const MenuEntry MODIFY_MENU[] = {
 
 // Leaving the Modify Database menu brings the dead-end facts and the space lanes up to date,
 // then offers the changed database for saving.
-uint16_t modify_menu() {
+AfterCommand modify_menu() {
     run_menu("Modify Database Menu:", MODIFY_MENU);
     show_derived_facts_update();
     return offer_main_database();
@@ -71,7 +70,7 @@ const MenuEntry NOTES_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-uint16_t notes_menu() {
+AfterCommand notes_menu() {
     run_menu("Notes Menu:", NOTES_MENU);
     return offer_main_database();
 }
@@ -87,7 +86,7 @@ const MenuEntry PORT_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-uint16_t port_menu() { return run_menu("Port Reports Menu:", PORT_MENU); }
+AfterCommand port_menu() { return run_menu("Port Reports Menu:", PORT_MENU); }
 
 const MenuEntry SECTOR_MENU[] = {
     {'F', full_sector_report_command, "* (F)ull report on a sector"},
@@ -105,7 +104,7 @@ const MenuEntry SECTOR_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-uint16_t sector_menu() { return run_menu("Sector Reports Menu:", SECTOR_MENU); }
+AfterCommand sector_menu() { return run_menu("Sector Reports Menu:", SECTOR_MENU); }
 
 const MenuEntry ROUTE_MENU[] = {
     {'N', normal_route_command, "* (N)ormal route"},
@@ -115,7 +114,7 @@ const MenuEntry ROUTE_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-uint16_t route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
+AfterCommand route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
 
 const MenuEntry CUSTOM_MENU[] = {
     {'C', copy_custom_report_command, "  (C)opy a report"},
@@ -146,7 +145,7 @@ const MenuEntry GRAPHIC_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-uint16_t graphic_menu() { return run_menu("Graphic Displays Menu:", GRAPHIC_MENU); }
+AfterCommand graphic_menu() { return run_menu("Graphic Displays Menu:", GRAPHIC_MENU); }
 
 const MenuEntry TOP_MENU[] = {
     {'M', modify_menu, "  (M)odify Database"},
@@ -166,16 +165,16 @@ const MenuEntry TOP_MENU[] = {
 
 }  // namespace
 
-uint16_t run_custom_menu() {
+AfterCommand run_custom_menu() {
     while (run_menu_once("Custom Reports Menu:",
                          custom_reports_defined(active_session().custom.set) ? CUSTOM_MENU
                                                                        : CUSTOM_MENU_EMPTY,
                          draw_custom_menu_heading)) {
     }
-    return save_custom_reports(active_session().custom) != SAVE_NOT_DONE ? 1 : 0;
+    return save_custom_reports(active_session().custom) != SAVE_NOT_DONE ? AfterCommand::Pause : AfterCommand::Menu;
 }
 
 void run_top_menu(bool new_database) {
-    if (new_database && modify_menu() != 0) pause_to_menu();
+    if (new_database && modify_menu() == AfterCommand::Pause) pause_to_menu();
     run_menu("Top Level Menu:", TOP_MENU);
 }

@@ -1,9 +1,10 @@
 // The menu tree of the program: the top-level menu and the submenus it leads to.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
 // The top-level menu; for a new database the Modify Database menu runs first.
 void run_top_menu(bool new_database);
 // The custom reports menu: the six slots above its entries; leaving it offers the changed
-// reports for saving. 1 when a save was tried (the calling menu pauses), else 0.
-uint16_t run_custom_menu();
+// reports for saving. Pause when a save was tried (the calling menu pauses), else Menu.
+AfterCommand run_custom_menu();

@@ -84,11 +84,11 @@ int write_summary(const SummaryCounts& c) {
 
 }  // namespace
 
-uint16_t database_summary() {
+AfterCommand database_summary() {
     const SummaryCounts counts = count_summary(main_universe().image(), main_universe().notes());
-    if (begin_report("Database summary", 0)) return 0;
-    if (report_write("\r\n")) return 0;
-    if (write_summary(counts)) return 0;
+    if (begin_report("Database summary", 0)) return AfterCommand::Menu;
+    if (report_write("\r\n")) return AfterCommand::Menu;
+    if (write_summary(counts)) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }

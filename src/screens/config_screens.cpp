@@ -27,11 +27,11 @@ void print_lines(std::initializer_list<const char*> lines) {
 // The texts of the configuration menu, label and current value, rebuilt before each showing.
 char MenuTexts[5][96];
 
-uint16_t entry_dv_lines();
-uint16_t entry_hot_keys();
-uint16_t entry_screen_writes();
-uint16_t entry_video();
-uint16_t entry_log_mode();
+AfterCommand entry_dv_lines();
+AfterCommand entry_hot_keys();
+AfterCommand entry_screen_writes();
+AfterCommand entry_video();
+AfterCommand entry_log_mode();
 
 const MenuEntry CONFIG_MENU[] = {
     {'D', entry_dv_lines, MenuTexts[0]},      {'H', entry_hot_keys, MenuTexts[1]},
@@ -63,7 +63,7 @@ void build_menu_texts() {
                   on(c, ConfigSwitch::LogAppend) ? "Append" : "Overwrite");
 }
 
-uint16_t entry_dv_lines() {
+AfterCommand entry_dv_lines() {
     print_lines({
         "The program will automatically detect the maximum height for the window while\r\n",
         "under DESQview.  If you typically run with the window at other than maximum\r\n",
@@ -82,10 +82,10 @@ uint16_t entry_dv_lines() {
     // own height stays in force.
     set_dv_lines(c, uint8_t(lines));
     build_menu_texts();
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t entry_hot_keys() {
+AfterCommand entry_hot_keys() {
     print_lines({
         "Hot keys allow you to enter a single key for many prompts without having\r\n",
         "to press return.  As soon as you press a valid key the program continues.\r\n",
@@ -106,10 +106,10 @@ uint16_t entry_hot_keys() {
     }
     if (change) toggle_switch(c, ConfigSwitch::HotKeys);
     build_menu_texts();
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t entry_screen_writes() {
+AfterCommand entry_screen_writes() {
     print_lines({
         "BIOS screen writes are used to ensure compatiblity.  Direct screen writes\r\n",
         "will output to the screen faster but some systems may have problems.\r\n\n",
@@ -130,10 +130,10 @@ uint16_t entry_screen_writes() {
         con_set_direct_writes(on(c, ConfigSwitch::DirectWrites));
     }
     build_menu_texts();
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t entry_video() {
+AfterCommand entry_video() {
     print_lines({
         "The video driver specifies the driver to use when displaying the graphic\r\n",
         "pictures of space.  If set to auto the program will determine at run time\r\n",
@@ -161,10 +161,10 @@ uint16_t entry_video() {
     if (!matched || chosen != configured)
         set_video(c, VIDEO_MODES[chosen].driver, VIDEO_MODES[chosen].mode);
     build_menu_texts();
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t entry_log_mode() {
+AfterCommand entry_log_mode() {
     print_lines({
         "A log file is made during some of the Modify menu functions for later review,\r\n",
         "in particular the Extract and Merge functions.  The primary purpose of the\r\n",
@@ -186,7 +186,7 @@ uint16_t entry_log_mode() {
     }
     if (change) toggle_switch(c, ConfigSwitch::LogAppend);
     build_menu_texts();
-    return 0;
+    return AfterCommand::Menu;
 }
 
 }  // namespace
@@ -251,8 +251,8 @@ SaveOutcome save_config(Configuration& c) {
     return outcome;
 }
 
-uint16_t config_menu() {
+AfterCommand config_menu() {
     build_menu_texts();
     run_menu("Configuration Menu:", CONFIG_MENU);
-    return save_config(active_session().config) != SAVE_NOT_DONE ? 1 : 0;
+    return save_config(active_session().config) != SAVE_NOT_DONE ? AfterCommand::Pause : AfterCommand::Menu;
 }

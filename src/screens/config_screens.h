@@ -3,6 +3,7 @@
 // configuration menu, and the question before saving a changed block when that menu is left
 // and at the end of the run, with the first-save backup's messages.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
 #include "database/config_file.h"
@@ -15,6 +16,6 @@ void load_config(Configuration& c);
 void apply_config(const Configuration& c);
 // Offers the changed block for saving.
 SaveOutcome save_config(Configuration& c);
-// The configuration menu, on the run's configuration: 1 when leaving it attempted a save,
-// else 0.
-uint16_t config_menu();
+// The configuration menu, on the run's configuration: Pause when leaving it attempted a save,
+// else Menu.
+AfterCommand config_menu();

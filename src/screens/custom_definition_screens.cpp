@@ -534,17 +534,17 @@ void show_custom_report(const CustomReport& r, int k) {
     end_report(false);
 }
 
-uint16_t display_custom_report_command() {
+AfterCommand display_custom_report_command() {
     CustomReportBook& book = active_session().custom;
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
     const int k = choose_custom_report(book, "Select report number to display or 0 to abort");
-    if (k == 0) return 0;
+    if (k == 0) return AfterCommand::Menu;
     show_custom_report(custom_slot(book.set, k), k);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t modify_custom_report_command() {
+AfterCommand modify_custom_report_command() {
     CustomReportBook& book = active_session().custom;
     con_clear_screen();
     red_heading("Custom reports:\r\n\n");
@@ -552,7 +552,7 @@ uint16_t modify_custom_report_command() {
     con_printf("Select report number to modify or 0 to abort [%d]: ", book.current);
     con_text_color(YELLOW);
     const int k = read_choice("0123456", char('0' + book.current)) - '0';
-    if (k == 0) return 0;
+    if (k == 0) return AfterCommand::Menu;
     book.current = k;
     CustomReport& report = custom_slot(book.set, k);
     // An unused slot starts afresh; it keeps the bytes of its old report until then.
@@ -561,7 +561,7 @@ uint16_t modify_custom_report_command() {
             new_custom_report((main_universe().header().ship_flags & SHIP_TRANSWARP));
 
     Dialogue d(report, book.modified);
-    if (!d.ask_type()) return 0;
+    if (!d.ask_type()) return AfterCommand::Menu;
     d.ask_distances();
     d.ask_attributes();
     if (d.type() == CR_SINGLE_PORT) d.ask_port();
@@ -569,10 +569,10 @@ uint16_t modify_custom_report_command() {
     if (d.type() == CR_PAIRED_PORTS) d.ask_pairs();
     else d.ask_sector_sort();
     d.ask_title();
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t copy_custom_report_command() {
+AfterCommand copy_custom_report_command() {
     CustomReportBook& book = active_session().custom;
     con_clear_screen();
     red_heading("Custom reports:\r\n\n");
@@ -580,29 +580,29 @@ uint16_t copy_custom_report_command() {
     const std::string keys = report_choice_keys(book.set);
     const char dflt = char('0' + current_defined_report(book));
     const int source = ask_slot("Select report number of source or 0 to abort", keys, dflt);
-    if (source == 0) return 0;
+    if (source == 0) return AfterCommand::Menu;
     con_write("\r\n");
     std::string destinations = "0123456";
     destinations.erase(destinations.find(char('0' + source)), 1);
     const int destination = ask_destination(book.set, destinations);
-    if (destination == 0) return 0;
+    if (destination == 0) return AfterCommand::Menu;
     copy_custom_report(book, source, destination);
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t read_custom_reports_command() {
+AfterCommand read_custom_reports_command() {
     CustomReportBook& book = active_session().custom;
     con_write("\nEnter the name of the custom report file to read: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
     con_text_color(LIGHTGRAY);
     con_write("\r\n");
-    if (name.empty()) return 0;
+    if (name.empty()) return AfterCommand::Menu;
     name = upper_file_part(name);
 
     CustomReportSet scratch;
     size_t warnings = 0;
-    if (load_custom_reports(name, scratch, &warnings) != 0) return 1;
+    if (load_custom_reports(name, scratch, &warnings) != 0) return AfterCommand::Pause;
     // The warnings about the file stay on the screen until the user has read them.
     if (warnings != 0) pause_to_continue();
     for (;;) {
@@ -611,7 +611,7 @@ uint16_t read_custom_reports_command() {
         list_custom_reports(scratch);
         const int k =
             ask_slot("Select report number to view or 0 to quit", report_choice_keys(scratch), '0');
-        if (k == 0) return 0;
+        if (k == 0) return AfterCommand::Menu;
         const CustomReport& source = custom_slot(scratch, k);
         show_custom_report(source, k);
         con_write("\r\n");

@@ -6,6 +6,7 @@
 // out of another custom reports file. Every change is made at once in the run's book and marks
 // it modified; leaving the menu offers it for saving.
 #pragma once
+#include "database/outcome.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,9 +45,9 @@ void draw_custom_menu_heading(const char* title);
 // Writes one definition as a report ("Display custom report"), slot number k.
 void show_custom_report(const CustomReport& report, int k);
 
-// The commands of the custom reports menu on the run's book; Display and Read return 1 when
+// The commands of the custom reports menu on the run's book; Display and Read return Pause when
 // the menu should pause, the others 0.
-uint16_t display_custom_report_command();
-uint16_t modify_custom_report_command();
-uint16_t copy_custom_report_command();
-uint16_t read_custom_reports_command();
+AfterCommand display_custom_report_command();
+AfterCommand modify_custom_report_command();
+AfterCommand copy_custom_report_command();
+AfterCommand read_custom_reports_command();

@@ -59,7 +59,7 @@ int write_result(const CustomResultRow& row, bool transwarp) {
 
 }  // namespace
 
-uint16_t print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
+AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
                                     uint16_t start) {
     const Universe u = main_universe();
     std::optional<ProgressBar> bar;
@@ -73,64 +73,64 @@ uint16_t print_custom_sector_report(DistanceEngine& engine, const CustomReport& 
     const SectorRun run = find_report_sectors(u, engine, report, start, progress);
     if (run.ended == Ended::Stopped) {
         con_write("\r\nDetected ESC, aborting.");
-        return 1;
+        return AfterCommand::Pause;
     }
     if (bar) con_write("\r\n");
 
-    if (begin_report(report_title(report), start)) return 0;
-    if (write_column_header(true, false)) return 0;
+    if (begin_report(report_title(report), start)) return AfterCommand::Menu;
+    if (write_column_header(true, false)) return AfterCommand::Menu;
     for (const CustomResultRow& row : run.rows) {
         const int lines = 1 + (run.transwarp ? 2 : 0) + note_lines(row.sector);
         // The entry with 2 rows kept free; after "More?" the heading is repeated on the
         // screen only.
         const PageBreak page = page_break(lines + 2);
-        if (page == PageBreak::Stop) return 0;
-        if (page == PageBreak::NewPage && write_column_header(true, true)) return 0;
-        if (write_result(row, run.transwarp)) return 0;
+        if (page == PageBreak::Stop) return AfterCommand::Menu;
+        if (page == PageBreak::NewPage && write_column_header(true, true)) return AfterCommand::Menu;
+        if (write_result(row, run.transwarp)) return AfterCommand::Menu;
     }
-    if (run.rows.empty() && report_write("\nNone were found.\r\n")) return 0;
+    if (run.rows.empty() && report_write("\nNone were found.\r\n")) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
+AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
                                     uint16_t start) {
-    if (prepare_run_pairs(engine, start, report_pair_order(report)) == Ended::Stopped) return 1;
+    if (prepare_run_pairs(engine, start, report_pair_order(report)) == Ended::Stopped) return AfterCommand::Pause;
     const std::vector<PortPair> pairs =
         report_pairs(main_universe(), report, active_session().pairs.pairs());
-    if (begin_report(report_title(report), start)) return 0;
+    if (begin_report(report_title(report), start)) return AfterCommand::Menu;
     for (const PortPair& pair : pairs)
-        if (print_pair_entry(pair) == Flow::Stop) return 0;
+        if (print_pair_entry(pair) == Flow::Stop) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t print_custom_report(const CustomReport& report, uint16_t start) {
+AfterCommand print_custom_report(const CustomReport& report, uint16_t start) {
     switch (report.type) {
     case CR_PAIRED_PORTS: return print_custom_paired_report(active_session().distances, report, start);
     case CR_SINGLE_PORT:
     case CR_SECTOR: return print_custom_sector_report(active_session().distances, report, start);
-    default: return 0;
+    default: return AfterCommand::Menu;
     }
 }
 
-uint16_t execute_custom_report(DistanceEngine& engine) {
+AfterCommand execute_custom_report(DistanceEngine& engine) {
     CustomReportBook& book = active_session().custom;
     con_clear_screen();
     con_text_color(LIGHTRED);
     con_write("Custom reports:\r\n\n");
     con_text_color(LIGHTGRAY);
     list_custom_reports(book.set);
-    if (choose_custom_report(book, "Select report number to execute or 0 to abort") == 0) return 0;
+    if (choose_custom_report(book, "Select report number to execute or 0 to abort") == 0) return AfterCommand::Menu;
     con_clear_screen();
     const uint16_t start = ask_sector();
-    if (start == 0) return 0;
+    if (start == 0) return AfterCommand::Menu;
     // The run works on a copy: nothing it does can change the stored report.
     const CustomReport report = current_custom_report(book);
     switch (report.type) {
     case CR_PAIRED_PORTS: return print_custom_paired_report(engine, report, start);
     case CR_SINGLE_PORT:
     case CR_SECTOR: return print_custom_sector_report(engine, report, start);
-    default: return 0;
+    default: return AfterCommand::Menu;
     }
 }

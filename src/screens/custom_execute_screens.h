@@ -3,24 +3,25 @@
 // for given answers (custom/execute.h computes them). Output goes to the screen and, with "*"
 // typed before the menu key, into a report file.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
 #include "custom/report_set.h"
 #include "navigation/distance.h"
 
 // Runs a sector or single-port report from the start sector and lists its sectors, after the
-// transwarp plans under a progress bar that ESC stops when transwarp is considered: 1 when it
-// was listed or stopped with ESC, 0 when the user stopped it at a prompt or abandoned the
+// transwarp plans under a progress bar that ESC stops when transwarp is considered: Pause when it
+// was listed or stopped with ESC, Menu when the user stopped it at a prompt or abandoned the
 // report.
-uint16_t print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
+AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
                                     uint16_t start);
 // Runs a paired-ports report from the start sector with the run's pair list, with the same
 // results.
-uint16_t print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
+AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
                                     uint16_t start);
 // Runs the report of whichever type from the start sector with the run's engine: the results
-// above, 0 for a report of no known type.
-uint16_t print_custom_report(const CustomReport& report, uint16_t start);
+// above, Menu for a report of no known type.
+AfterCommand print_custom_report(const CustomReport& report, uint16_t start);
 
-// 1 when the menu is to pause, 0 otherwise.
-uint16_t execute_custom_report(DistanceEngine& engine);
+// Pause when the menu is to pause, Menu otherwise.
+AfterCommand execute_custom_report(DistanceEngine& engine);

@@ -261,44 +261,44 @@ void show_derived_facts_update() {
     show_space_lane_check();
 }
 
-uint16_t print_dead_end_report(int tunnel_depth) {
-    if (begin_report("Dead end sector analysis", 0)) return 0;
-    if (write_dead_end_counts(true)) return 0;
-    if (tunnel_depth > 0 && list_tunnels(tunnel_depth) == LISTING_ABANDONED) return 0;
+AfterCommand print_dead_end_report(int tunnel_depth) {
+    if (begin_report("Dead end sector analysis", 0)) return AfterCommand::Menu;
+    if (write_dead_end_counts(true)) return AfterCommand::Menu;
+    if (tunnel_depth > 0 && list_tunnels(tunnel_depth) == LISTING_ABANDONED) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t dead_end_command() {
+AfterCommand dead_end_command() {
     const int deepest = max_dead_end_depth(main_universe().image());
-    if (begin_report("Dead end sector analysis", 0)) return 0;
+    if (begin_report("Dead end sector analysis", 0)) return AfterCommand::Menu;
     for (bool first = true;; first = false) {
-        if (write_dead_end_counts(first)) return 0;
+        if (write_dead_end_counts(first)) return AfterCommand::Menu;
         con_write("\r\n");
         uint16_t depth =
             ask_number("Enter the depth to examine or 0 to quit", 0, uint16_t(deepest), 0);
         if (depth == 0) break;
         const ListingResult listed = list_tunnels(depth);
-        if (listed == LISTING_ABANDONED) return 0;
+        if (listed == LISTING_ABANDONED) return AfterCommand::Menu;
         if (listed == LISTING_DONE) pause_to_continue();
     }
     end_report(false);
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t print_dead_end_cluster_report(uint16_t origin) {
+AfterCommand print_dead_end_cluster_report(uint16_t origin) {
     const std::vector<DeadEndCluster> clusters =
         dead_end_clusters(active_session().distances, main_universe(), origin);
-    if (begin_report("Cluster dead end analysis", origin)) return 0;
+    if (begin_report("Cluster dead end analysis", origin)) return AfterCommand::Menu;
     con_text_color(WHITE);
     int r = report_write(CLUSTER_HEADING);
     con_text_color(LIGHTGRAY);
-    if (r) return 0;
+    if (r) return AfterCommand::Menu;
     count_lines(3);
 
     for (const DeadEndCluster& c : clusters) {
         PageBreak page = page_break(2);
-        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::Stop) return AfterCommand::Menu;
         if (page == PageBreak::NewPage) {
             con_text_color(WHITE);
             con_write(CLUSTER_HEADING);
@@ -313,32 +313,32 @@ uint16_t print_dead_end_cluster_report(uint16_t origin) {
         line += c.hops == UNREACHABLE ? std::string("???") : format_text("%3u", unsigned(c.hops));
         line += format_text("   %4u  %3u   %s\r\n", unsigned(c.mouth), unsigned(c.steps),
                             dead_ends.c_str());
-        if (report_write(line)) return 0;
+        if (report_write(line)) return AfterCommand::Menu;
     }
     pause_when_full(4);
-    if (report_printf("\nFound %d dead end clusters.\r\n", int(clusters.size()))) return 0;
+    if (report_printf("\nFound %d dead end clusters.\r\n", int(clusters.size()))) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t cluster_dead_end_command() {
+AfterCommand cluster_dead_end_command() {
     const uint16_t chosen = ask_sector();
-    if (chosen == 0) return 0;
+    if (chosen == 0) return AfterCommand::Menu;
     return print_dead_end_cluster_report(chosen);
 }
 
-uint16_t space_lanes_command() {
-    if (begin_report("Space lanes", 0)) return 0;
-    if (report_file_write("\r\n")) return 0;
+AfterCommand space_lanes_command() {
+    if (begin_report("Space lanes", 0)) return AfterCommand::Menu;
+    if (report_file_write("\r\n")) return AfterCommand::Menu;
     char title[64];
     std::snprintf(title, sizeof title, "%30s SPACE LANE ROUTES\r\n\n", "");
-    if (write(title, LIGHTRED)) return 0;
+    if (write(title, LIGHTRED)) return AfterCommand::Menu;
     restart_page(2);
     const SpaceLanes lanes = find_space_lanes(active_session().distances, main_universe());
     LaneReport report;
     for (const SpaceLane& route : lanes.lanes)
-        if (lane(report, route)) return 0;
-    if (list_lane_sectors(report, lanes.sectors)) return 0;
+        if (lane(report, route)) return AfterCommand::Menu;
+    if (list_lane_sectors(report, lanes.sectors)) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -1,6 +1,7 @@
 // The dead-end and space lane screens: the determination of the dead-end facts with its progress
 // bar, the update of the derived facts after the database was changed, and the three reports.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
 // Brings the dead-end facts up to date with a progress bar, or says "Deadend information is
@@ -12,16 +13,16 @@ void show_space_lane_check();
 // Database menu does.
 void show_derived_facts_update();
 // The dead end sector analysis for given arguments: the counts by depth and, for a tunnel_depth
-// from 1 to the deepest, every tunnel of that depth (0: none). 1 when completed, 0 when
+// from 1 to the deepest, every tunnel of that depth (0: none). Pause when completed, Menu when
 // abandoned. Asks nothing and never pauses.
-uint16_t print_dead_end_report(int tunnel_depth);
+AfterCommand print_dead_end_report(int tunnel_depth);
 // The "(D)ead end sector analysis" command: counts by depth, then the tunnels of a chosen
-// depth, again and again until 0. Always 0 (the menu does not pause).
-uint16_t dead_end_command();
+// depth, again and again until 0. Always Menu (the menu does not pause).
+AfterCommand dead_end_command();
 // The cluster dead end analysis from origin: sectors from which several dead-end tunnels branch,
-// nearest first. 1 when the report was completed, 0 otherwise. Asks nothing.
-uint16_t print_dead_end_cluster_report(uint16_t origin);
+// nearest first. Pause when the report was completed, Menu otherwise. Asks nothing.
+AfterCommand print_dead_end_cluster_report(uint16_t origin);
 // The "(C)luster dead end analysis" command: the sector asked for, then the report above.
-uint16_t cluster_dead_end_command();
+AfterCommand cluster_dead_end_command();
 // The "(S)pace Lanes" command.
-uint16_t space_lanes_command();
+AfterCommand space_lanes_command();

@@ -57,11 +57,11 @@ bool import_all_the_same(const std::string& name, const WarpComparison& c) {
 
 }  // namespace
 
-uint16_t exchange_import_command() {
+AfterCommand exchange_import_command() {
     con_write("\nEnter the name of the TWX export or warpspec file to import: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
-    if (name.empty()) return 0;
+    if (name.empty()) return AfterCommand::Menu;
     name = upper_file_part(name);
     con_write("\r\n");
     const bool twx = is_twx_file(name);
@@ -74,7 +74,7 @@ uint16_t exchange_import_command() {
     const ExchangeResult result = twx ? import_twx(u, name, go_on) : import_warpspec(u, name, go_on);
     if (result.status == ExchangeStatus::Declined) {
         con_write("Your database was not changed.\r\n");
-        return 1;
+        return AfterCommand::Pause;
     }
     restart_page(asked ? 6 : 2);  // the questions and their answers
     if (result.status == ExchangeStatus::Done) {
@@ -85,28 +85,28 @@ uint16_t exchange_import_command() {
     }
     show_exchange_result(result);
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t exchange_export_command() {
+AfterCommand exchange_export_command() {
     const char format =
         ask_choice("\nExport as a (T)WX export v1 file or a (W)arpspec list, or (Q)uit?", "TWQ",
                    'T');
-    if (format == 'Q') return 0;
+    if (format == 'Q') return AfterCommand::Menu;
     con_write(format == 'T' ? "\nEnter the name of the TWX export file to write: "
                             : "\nEnter the name of the warpspec file to write: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
-    if (name.empty()) return 0;
+    if (name.empty()) return AfterCommand::Menu;
     name = upper_file_part(name);
     con_write("\r\n");
     // The user's own database file is refused by the export itself, without the question.
     if (!names_own_database(name, active_session().paths.database) && file_exists(name) &&
         !ask_no("File already exists, overwrite?"))
-        return 0;
+        return AfterCommand::Menu;
     restart_page(4);  // the questions and their answers
     const Universe u = main_universe();
     show_exchange_result(format == 'T' ? export_twx(u, name, active_session().paths.database)
                                        : export_warpspec(u, name, active_session().paths.database));
-    return 1;
+    return AfterCommand::Pause;
 }

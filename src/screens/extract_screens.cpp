@@ -44,12 +44,12 @@ ExtractResult extract_capture(const std::string& path, StatusSink& listing, Piec
     return result;
 }
 
-uint16_t extract_command() {
+AfterCommand extract_command() {
     con_write("Enter the name of the capture file [CAPTURE.TXT].\r\n");
     con_write(": ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
     name = name.empty() ? std::string("CAPTURE.TXT") : upper_file_part(name);
     extract_capture(name);
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -2,6 +2,7 @@
 // status listing on the screen and into the log (NAME.LOG), paused at every full page
 // ("Paused.  Press 'Enter' to continue.", C running on without pauses) and stopped by ESC.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 #include <string>
 
@@ -31,4 +32,4 @@ ExtractResult extract_capture(const std::string& path, PieceFilter* filter = nul
 ExtractResult extract_capture(const std::string& path, StatusSink& listing,
                               PieceFilter* filter = nullptr);
 // The menu command: asks for the capture file and extracts it; always 1 (the menu pauses).
-uint16_t extract_command();
+AfterCommand extract_command();

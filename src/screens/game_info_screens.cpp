@@ -146,7 +146,7 @@ void show_change(const DatabaseHeader& h, const GameInfoChange& change) {
 
 }  // namespace
 
-uint16_t game_information_command() {
+AfterCommand game_information_command() {
     Universe u = main_universe();
     const DatabaseHeader& h = u.header();
     show_game_information(h);
@@ -157,7 +157,7 @@ uint16_t game_information_command() {
     const char item = change.item;
     bool changed = false;
     switch (item) {
-    case 'Q': return 0;
+    case 'Q': return AfterCommand::Menu;
     case 'V': changed = take_version(h, change); break;
     case 'R':
         change.registered = !(h.game_flags & GF_REGISTERED);
@@ -170,22 +170,22 @@ uint16_t game_information_command() {
         if (h.planets == 0) {
             con_write("\nThe citadel percentage needs the number of planets.\r\n");
             con_write("Enter the planets first.\r\n");
-            return 1;
+            return AfterCommand::Pause;
         }
         changed = take_citadels(h, change);
         break;
     case 'D': changed = take_days(h, change); break;
     }
-    if (!changed) return 0;
+    if (!changed) return AfterCommand::Menu;
     change.item = item;
     show_change(h, change);
-    if (!ask_no("\nModify database as shown?")) return 0;
+    if (!ask_no("\nModify database as shown?")) return AfterCommand::Menu;
     store_game_change(u, change, game_date_today());
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t ship_information_command() {
+AfterCommand ship_information_command() {
     Universe u = main_universe();
     const uint16_t flags = u.header().ship_flags;
     con_text_color(LIGHTRED);
@@ -196,7 +196,7 @@ uint16_t ship_information_command() {
                     yes_no(flags & SHIP_TWARP_TO_TOLLS));
     const char item =
         ask_choice("\nEnter the letter for the item to be changed or 'Q' to quit", "wfq", 'Q');
-    if (item == 'Q') return 0;
+    if (item == 'Q') return AfterCommand::Menu;
     const uint16_t bit = item == 'W' ? SHIP_TRANSWARP : SHIP_TWARP_TO_TOLLS;
     const bool now = flags & bit;
 
@@ -205,8 +205,8 @@ uint16_t ship_information_command() {
     const char* name = item == 'W' ? "transwarp" : "transwarp to toll fighters";
     con_printf("    Old %s:  %s", name, yes_no(now));
     con_printf("    New %s:  %s", name, yes_no(!now));
-    if (!ask_no("\nModify database as shown?")) return 0;
+    if (!ask_no("\nModify database as shown?")) return AfterCommand::Menu;
     toggle_ship_flag(u, bit);
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -1,12 +1,13 @@
 // The forms of the game and ship facts set by hand (editing/game_info.h). Each command changes
 // one item per call, shows old and new, and writes only after the user agreed.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
-// "(G)ame information": 1 after a saved change (or a message to be read), 0 when the user
+// "(G)ame information": Pause after a saved change (or a message to be read), Menu when the user
 // quit, declined or changed nothing. Every saved change marks the statistics date
 // "Manually modified MM/DD".
-uint16_t game_information_command();
-// "(S)hip information": 1 after a saved change, 0 otherwise. A change of either flag changes
+AfterCommand game_information_command();
+// "(S)hip information": Pause after a saved change, Menu otherwise. A change of either flag changes
 // which deployed fighters can lock a transwarp jump, so it counts as a change of the fighters.
-uint16_t ship_information_command();
+AfterCommand ship_information_command();

@@ -36,7 +36,7 @@ void end_at_break(int key) {
 // Draws the map with its title and footer and shows it until Enter; "?" shows the legend and
 // then the map again. The menu command's result: 0 after Enter, 1 (the menu pauses) when the
 // picture could not be shown, its reason on the text screen.
-uint16_t show_map(const MapLayout& layout, const std::function<void()>& title) {
+AfterCommand show_map(const MapLayout& layout, const std::function<void()>& title) {
     for (;;) {
         surf_clear();
         title();
@@ -44,23 +44,23 @@ uint16_t show_map(const MapLayout& layout, const std::function<void()>& title) {
         draw_title(MAP_FOOTER, surf_max_y());
         const int key = surf_show("?\r", MAP_FOOTER);
         end_at_break(key);
-        if (key < 0) return 1;
-        if (key != '?') return 0;
+        if (key < 0) return AfterCommand::Pause;
+        if (key != '?') return AfterCommand::Menu;
         const int legend = show_symbols(layout.metrics);
         end_at_break(legend);
-        if (legend < 0) return 1;
+        if (legend < 0) return AfterCommand::Pause;
     }
 }
 
 }  // namespace
 
-uint16_t display_around_sector_command(DistanceEngine& engine) {
+AfterCommand display_around_sector_command(DistanceEngine& engine) {
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
+    if (sector == 0) return AfterCommand::Menu;
     const std::vector<DistanceEntry> nearer =
         engine.rows(main_universe(), sector, sector, false, BY_NEARER);
     const std::optional<MapMetrics> metrics = enter_graphics();
-    if (!metrics) return 1;
+    if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
@@ -71,26 +71,26 @@ uint16_t display_around_sector_command(DistanceEngine& engine) {
     return show_map(*layout, [&] { draw_title(title, metrics->title_height); });
 }
 
-uint16_t display_along_route_command(DistanceEngine& engine) {
+AfterCommand display_along_route_command(DistanceEngine& engine) {
     const uint16_t start = ask_start_sector();
-    if (start == 0) return 0;
+    if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
-    if (dest == 0) return 0;
+    if (dest == 0) return AfterCommand::Menu;
     if (start == dest) {
         con_write("\nYou don't get around much, do you?\r\n");
-        return 1;
+        return AfterCommand::Pause;
     }
     const Route route = extract_route(engine.compute(main_universe(), start, 0, true), dest);
     // A route not found ends with the route report's message: a way not known pauses for it
     // (unless the report was abandoned), a route too long has paused already.
     switch (show_route_status(route, start, dest)) {
     case RouteShown::List: break;
-    case RouteShown::Unknown: return 1;
-    case RouteShown::Ended: return 0;
+    case RouteShown::Unknown: return AfterCommand::Pause;
+    case RouteShown::Ended: return AfterCommand::Menu;
     }
     const int length = route.length;
     const std::optional<MapMetrics> metrics = enter_graphics();
-    if (!metrics) return 1;
+    if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
 
     const int capacity = route_capacity(*metrics);
@@ -98,7 +98,7 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
         leave_graphics();
         con_printf("\nRoute length of %d exceeds graphic capacity length of %d.\r\n", int(length),
                    capacity);
-        return 1;
+        return AfterCommand::Pause;
     }
     auto layout = std::make_unique<MapLayout>();
     const bool room = layout_route(*layout, *metrics, main_universe().image(), route.sectors.data(), length);
@@ -124,11 +124,11 @@ uint16_t display_along_route_command(DistanceEngine& engine) {
     });
 }
 
-uint16_t symbols_command() {
+AfterCommand symbols_command() {
     const std::optional<MapMetrics> metrics = enter_graphics();
-    if (!metrics) return 1;
+    if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
     const int key = show_symbols(*metrics);
     end_at_break(key);
-    return key < 0 ? 1 : 0;
+    return key < 0 ? AfterCommand::Pause : AfterCommand::Menu;
 }

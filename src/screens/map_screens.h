@@ -3,13 +3,14 @@
 // graphics, shows its picture until Enter is pressed ("?" on a map shows the legend and then
 // the map again) and leaves graphics.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
 #include "navigation/distance.h"
 
-// "Display around a (S)ector": 1 when a message waits to be read, else 0.
-uint16_t display_around_sector_command(DistanceEngine& engine);
-// "Display along  a (R)oute": 1 when a message waits to be read, else 0.
-uint16_t display_along_route_command(DistanceEngine& engine);
-// "(?) Symbols": 1 when graphics could not start, else 0.
-uint16_t symbols_command();
+// "Display around a (S)ector": Pause when a message waits to be read, else Menu.
+AfterCommand display_around_sector_command(DistanceEngine& engine);
+// "Display along  a (R)oute": Pause when a message waits to be read, else Menu.
+AfterCommand display_along_route_command(DistanceEngine& engine);
+// "(?) Symbols": Pause when graphics could not start, else Menu.
+AfterCommand symbols_command();

@@ -125,13 +125,13 @@ void merge_file(const std::string& path) {
     end_report(false);
 }
 
-uint16_t merge_command() {
+AfterCommand merge_command() {
     con_write("\nEnter the name of the other trader's database file: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
-    if (name.empty()) return 0;
+    if (name.empty()) return AfterCommand::Menu;
     name = upper_file_part(name);
     con_write("\r\n");
     merge_file(name);
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -2,6 +2,7 @@
 // their file, its load, the log, every warning on the screen and into the log file, their notes
 // offered one by one, and the closing lines that count what was copied.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 #include <string>
 
@@ -9,9 +10,9 @@
 #include "database/universe.h"
 #include "editing/merge.h"
 
-// The menu command: asks for the other trader's file and merges it. 0 when no name was given,
-// otherwise 1 (the menu pauses).
-uint16_t merge_command();
+// The menu command: asks for the other trader's file and merges it. Menu when no name was given,
+// otherwise Pause.
+AfterCommand merge_command();
 // The work of the command after its question: the existence check, the load of their file, the
 // log and the merge itself into the main Database. The file name is used as given.
 void merge_file(const std::string& path);

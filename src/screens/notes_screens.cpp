@@ -40,25 +40,25 @@ int write_listing_entry(uint16_t sector, const std::string& note, const std::str
 
 }  // namespace
 
-uint16_t edit_note_command() {
+AfterCommand edit_note_command() {
     Universe u = main_universe();
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
+    if (sector == 0) return AfterCommand::Menu;
     const std::optional<std::string>& slot = u.note(sector);
 
     if (slot) {
         con_printf("\nCurrent note for sector %u:\r\n", unsigned(sector));
         write_note(&*slot, 4, nullptr);
         char key = ask_choice("\nSelect  (d)elete the note, (c)hange the note, (q)uit", "dcq", 'Q');
-        if (key == 'Q') return 0;
+        if (key == 'Q') return AfterCommand::Menu;
         if (key == 'D') {
             delete_note(u, sector);
             con_write("Done\r\n");
-            return 1;
+            return AfterCommand::Pause;
         }
     } else {
         con_printf("\nThere is no note for sector %u.\r\n", unsigned(sector));
-        if (!ask_yes("\nDo you want to create one?")) return 0;
+        if (!ask_yes("\nDo you want to create one?")) return AfterCommand::Menu;
     }
 
     // A new note starts with the day it is written; the user may keep, change or erase it.
@@ -75,40 +75,40 @@ uint16_t edit_note_command() {
     con_write("    New:");
     write_note(&text, 10, nullptr);
 
-    if (!ask_no("\nModify database as shown?")) return 0;
+    if (!ask_no("\nModify database as shown?")) return AfterCommand::Menu;
     if (!store_note(u, sector, text)) {
         con_write("\n** ERROR ** Unable to allocate memory for the note.\r\n");
-        return 1;
+        return AfterCommand::Pause;
     }
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t view_notes_command() {
+AfterCommand view_notes_command() {
     const Universe u = main_universe();
-    if (begin_report("View notes", 0)) return 0;
-    if (report_file_write("\r\n")) return 0;
+    if (begin_report("View notes", 0)) return AfterCommand::Menu;
+    if (report_file_write("\r\n")) return AfterCommand::Menu;
     for (const NoteRow& row : all_notes(u))
         // A stop leaves the report file open for the menu to mark partial.
-        if (write_listing_entry(row.sector, row.note, nullptr)) return 0;
+        if (write_listing_entry(row.sector, row.note, nullptr)) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t search_notes_command() {
+AfterCommand search_notes_command() {
     con_write("Enter search string:\r\n");
     std::string search;
     edit_line(search, NOTE_MAX_CHARS);
     con_write("\r\n");
-    if (search.empty()) return 0;
+    if (search.empty()) return AfterCommand::Menu;
 
     const Universe u = main_universe();
-    if (begin_report("Search notes", 0)) return 0;
-    if (report_file_write("SEARCH:  " + search + "\r\n\n")) return 0;
+    if (begin_report("Search notes", 0)) return AfterCommand::Menu;
+    if (report_file_write("SEARCH:  " + search + "\r\n\n")) return AfterCommand::Menu;
     const std::vector<NoteRow> found = search_notes(u, search);
     for (const NoteRow& row : found)
-        if (write_listing_entry(row.sector, row.note, &search)) return 0;
-    if (found.empty() && report_write("No matches were found.\r\n")) return 0;
+        if (write_listing_entry(row.sector, row.note, &search)) return AfterCommand::Menu;
+    if (found.empty() && report_write("No matches were found.\r\n")) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -74,40 +74,40 @@ int write_supply_row(const SupplyPlace& row, bool transwarp) {
     return report_write(line + "\r\n");
 }
 
-uint16_t class0_supply_report(DistanceEngine& engine, uint16_t start) {
-    if (begin_report("Closest place to buy class 0 items", start)) return 0;
-    if (report_file_write("\r\n")) return 0;
+AfterCommand class0_supply_report(DistanceEngine& engine, uint16_t start) {
+    if (begin_report("Closest place to buy class 0 items", start)) return AfterCommand::Menu;
+    if (report_file_write("\r\n")) return AfterCommand::Menu;
 
     const Class0Supply supply = compare_class0_supply(main_universe(), engine, start);
     const auto& rows = supply.places;
     const char* stardock_text = !supply.registered ? "Stardock can NOT be used.\r\n"
                                 : rows[STARDOCK_PLACE].sector ? "Stardock can be used.\r\n"
                                                               : "Stardock location is unknown.\r\n";
-    if (report_write(stardock_text)) return 0;
+    if (report_write(stardock_text)) return AfterCommand::Menu;
     if (report_printf("Locations for %d of %d class 0 ports are known.\r\n", supply.class0_known,
                       CLASS0_PORTS))
-        return 0;
+        return AfterCommand::Menu;
     if (supply.none_known()) {
-        if (report_write("\nYou don't know where to buy holds/fighters/shields.\r\n")) return 0;
+        if (report_write("\nYou don't know where to buy holds/fighters/shields.\r\n")) return AfterCommand::Menu;
         end_report(false);
-        return 1;
+        return AfterCommand::Pause;
     }
     if (supply.no_fighters &&
         report_write("You don't have any deployed fighters to use for transwarp.\r\n"))
-        return 0;
+        return AfterCommand::Menu;
 
-    if (write_supply_heading(supply.transwarp)) return 0;
+    if (write_supply_heading(supply.transwarp)) return AfterCommand::Menu;
     for (const SupplyPlace& row : supply.places)
-        if (row.sector != 0 && write_supply_row(row, supply.transwarp)) return 0;
+        if (row.sector != 0 && write_supply_row(row, supply.transwarp)) return AfterCommand::Menu;
 
     if (supply.turns == UNREACHABLE) {
         if (report_write(
                 "\nYou don't know how to get to any place to buy holds/fighters/shields.\r\n"))
-            return 0;
+            return AfterCommand::Menu;
         end_report(false);
-        return 1;
+        return AfterCommand::Pause;
     }
-    if (report_write("\nThe closest place to buy holds/fighters/shields is the\r\n")) return 0;
+    if (report_write("\nThe closest place to buy holds/fighters/shields is the\r\n")) return AfterCommand::Menu;
     std::string text = supply.answer == STARDOCK_PLACE ? "Stardock" : "Class 0 port";
     text += format_text(" at sector %u", unsigned(rows[supply.answer].sector));
     if (supply.transwarp) {
@@ -115,9 +115,9 @@ uint16_t class0_supply_report(DistanceEngine& engine, uint16_t start) {
             text += format_text(" by transwarping to %u", unsigned(rows[supply.answer].lock));
         else text += " using normal movement";
     }
-    if (report_write(text + ".\r\n")) return 0;
+    if (report_write(text + ".\r\n")) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
 const char* const BUSTED_HEADING =
@@ -205,45 +205,45 @@ void show_pair_trade_choices(std::span<const PortPair> pairs) {
     con_write("\r\n");
 }
 
-uint16_t print_paired_ports_report(uint16_t start, int level) {
-    if (level < 1 || level > 3) return 0;
-    if (begin_report(PAIR_TITLES[level], start)) return 0;
+AfterCommand print_paired_ports_report(uint16_t start, int level) {
+    if (level < 1 || level > 3) return AfterCommand::Menu;
+    if (begin_report(PAIR_TITLES[level], start)) return AfterCommand::Menu;
     for (const PortPair& pair : active_session().pairs.pairs())
-        if (pair.trade_class >= level && print_pair_entry(pair) == Flow::Stop) return 0;
+        if (pair.trade_class >= level && print_pair_entry(pair) == Flow::Stop) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t paired_ports_command(DistanceEngine& engine) {
+AfterCommand paired_ports_command(DistanceEngine& engine) {
     const uint16_t start = ask_sector();
-    if (start == 0) return 0;
-    if (prepare_run_pairs(engine, start, PAIRS_BY_DISTANCE) == Ended::Stopped) return 1;
+    if (start == 0) return AfterCommand::Menu;
+    if (prepare_run_pairs(engine, start, PAIRS_BY_DISTANCE) == Ended::Stopped) return AfterCommand::Pause;
     show_pair_trade_choices(active_session().pairs.pairs());
     con_write("Enter selection [3]: ");
     const char choice = read_choice("123Q", '3');
-    if (choice == 'Q') return 0;
+    if (choice == 'Q') return AfterCommand::Menu;
     return print_paired_ports_report(start, choice - '0');
 }
 
 // ---- The closest place to buy class 0 items ------------------------------------------------
 
-uint16_t print_class0_supply_report(uint16_t start) {
+AfterCommand print_class0_supply_report(uint16_t start) {
     return class0_supply_report(active_session().distances, start);
 }
 
-uint16_t class0_supply_command(DistanceEngine& engine) {
+AfterCommand class0_supply_command(DistanceEngine& engine) {
     const uint16_t start = ask_sector();
-    if (start == 0) return 0;
+    if (start == 0) return AfterCommand::Menu;
     return class0_supply_report(engine, start);
 }
 
 // ---- Busted ports ----------------------------------------------------------------------------
 
-uint16_t print_busted_ports_report() {
-    if (begin_report("Busted ports", 0)) return 0;
+AfterCommand print_busted_ports_report() {
+    if (begin_report("Busted ports", 0)) return AfterCommand::Menu;
     if (report_write("\nBusted names in the game's port records are\r\n") ||
         report_write("cleared during maintenance in 14 day cycles.\r\n\n"))
-        return 0;
+        return AfterCommand::Menu;
     restart_page(3);
 
     const BustedPorts busted = find_busted_ports(main_universe());
@@ -251,7 +251,7 @@ uint16_t print_busted_ports_report() {
         const GameDate last = busted.last_clear, next = busted.next_clear;
         if (report_printf("Last clear: %02d/%02d\r\n", last.month, last.day) ||
             report_printf("Next clear: %02d/%02d\r\n\n", next.month, next.day))
-            return 0;
+            return AfterCommand::Menu;
         count_lines(3);
     } else {
         if (report_write(
@@ -260,18 +260,18 @@ uint16_t print_busted_ports_report() {
                 "         clearing takes place.  You need to have a View Game Status report\r\n") ||
             report_write(
                 "         in a capture file for ORBITEER to extract information from.\r\n\n"))
-            return 0;
+            return AfterCommand::Menu;
         count_lines(4);
     }
     con_text_color(WHITE);
     int r = report_write(BUSTED_HEADING);
     con_text_color(LIGHTGRAY);
-    if (r) return 0;
+    if (r) return AfterCommand::Menu;
     count_lines(2);
 
     for (const BustedPort& port : busted.ports) {
         const PageBreak page = page_break(3);
-        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::Stop) return AfterCommand::Menu;
         if (page == PageBreak::NewPage) {
             // The file holds the heading once; the screen shows it again on each page.
             con_text_color(WHITE);
@@ -282,13 +282,13 @@ uint16_t print_busted_ports_report() {
         }
         if (report_printf(" %4u   %s    %02d/%02d\r\n", unsigned(port.sector),
                           port_type_text(port.port_class), port.busted.month, port.busted.day))
-            return 0;
+            return AfterCommand::Menu;
         count_lines(1);
     }
     pause_when_full(4);
-    if (report_printf("\nFound %d busted ports.\r\n", int(busted.ports.size()))) return 0;
+    if (report_printf("\nFound %d busted ports.\r\n", int(busted.ports.size()))) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t busted_ports_command() { return print_busted_ports_report(); }
+AfterCommand busted_ports_command() { return print_busted_ports_report(); }

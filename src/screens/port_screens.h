@@ -20,18 +20,18 @@ Flow print_pair_entry(const PortPair& pair);
 // The choice of trades with the number of pairs of each (the prompt is the dialogue's).
 void show_pair_trade_choices(std::span<const PortPair> pairs);
 // The paired ports report from start for the pairs of trade class `level` (1 to 3) and more,
-// from the run's pair list as last prepared: 1 when completed, 0 when abandoned.
-uint16_t print_paired_ports_report(uint16_t start, int level);
+// from the run's pair list as last prepared: Pause when completed, Menu when abandoned.
+AfterCommand print_paired_ports_report(uint16_t start, int level);
 // The "(P)aired ports" command: the start sector, the list, the choice of trades, the report.
-uint16_t paired_ports_command(DistanceEngine& engine);
+AfterCommand paired_ports_command(DistanceEngine& engine);
 
-// The closest place to buy class 0 items from start: 1 when completed, 0 when abandoned.
-uint16_t print_class0_supply_report(uint16_t start);
-// The "(0) Closest place to buy class 0 items." command: 1 when the report was completed, 0
+// The closest place to buy class 0 items from start: Pause when completed, Menu when abandoned.
+AfterCommand print_class0_supply_report(uint16_t start);
+// The "(0) Closest place to buy class 0 items." command: Pause when the report was completed, Menu
 // when the user gave sector 0, quit or abandoned it.
-uint16_t class0_supply_command(DistanceEngine& engine);
+AfterCommand class0_supply_command(DistanceEngine& engine);
 
-// The busted ports report (it asks nothing): 1 when completed, 0 when abandoned.
-uint16_t print_busted_ports_report();
+// The busted ports report (it asks nothing): Pause when completed, Menu when abandoned.
+AfterCommand print_busted_ports_report();
 // The "(B)usted ports" command.
-uint16_t busted_ports_command();
+AfterCommand busted_ports_command();

@@ -62,61 +62,61 @@ RouteShown route_start(const Route& route, uint16_t from, uint16_t to,
 }
 
 // The normal route report; with a dialogue the way back is asked for after the route.
-uint16_t normal_route_report(uint16_t start, uint16_t dest, bool way_back,
+AfterCommand normal_route_report(uint16_t start, uint16_t dest, bool way_back,
                              const RouteDialogue* dialogue) {
     if (start == dest) {
         con_write("\nYou shouldn't need a program to figure that one out.\r\n");
-        return 1;
+        return AfterCommand::Pause;
     }
     const Universe u = main_universe();
     DistanceEngine& engine = active_session().distances;
     Route route = extract_route(engine.compute(u, start, 0, true), dest);
-    if (begin_report("Normal route to a sector", start)) return 0;
+    if (begin_report("Normal route to a sector", start)) return AfterCommand::Menu;
     char line[32];
     std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
-    if (report_file_write(line)) return 0;
+    if (report_file_write(line)) return AfterCommand::Menu;
 
     // An abandoned report and a route too long to hold end the command; an unknown way still
     // offers the way back, which one-way warps may open.
     RouteShown shown = route_start(route, start, dest, dialogue);
     if (shown == RouteShown::Ended) {
         end_report(false);
-        return 0;
+        return AfterCommand::Menu;
     }
-    if (shown == RouteShown::List && !print_route(start, dest, route)) return 0;
+    if (shown == RouteShown::List && !print_route(start, dest, route)) return AfterCommand::Menu;
 
     if (dialogue) way_back = dialogue->way_back();
     if (!way_back) {
-        if (report_file_write("\nReturn route not asked for.\r\n")) return 0;
+        if (report_file_write("\nReturn route not asked for.\r\n")) return AfterCommand::Menu;
         end_report(false);
-        return 0;
+        return AfterCommand::Menu;
     }
     restart_page(0);
     route = extract_route(engine.compute(u, dest, 0, true), start);
     shown = route_start(route, dest, start, dialogue);
     if (shown == RouteShown::Ended) {
         end_report(false);
-        return 0;
+        return AfterCommand::Menu;
     }
-    if (shown == RouteShown::List && !print_route(dest, start, route)) return 0;
+    if (shown == RouteShown::List && !print_route(dest, start, route)) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialogue* dialogue) {
+AfterCommand transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialogue* dialogue) {
     if (start == dest) {
         con_write("\nTrying to go no where fast, eh?\r\n");
-        return 1;
+        return AfterCommand::Pause;
     }
     const Universe u = main_universe();
     DistanceEngine& engine = active_session().distances;
     const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
     const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
 
-    if (begin_report("Transwarp route to a sector", start)) return 0;
+    if (begin_report("Transwarp route to a sector", start)) return AfterCommand::Menu;
     char line[32];
     std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
-    if (report_file_write(line)) return 0;
+    if (report_file_write(line)) return AfterCommand::Menu;
     if (plan.turns == UNREACHABLE) {
         con_printf("\nYou don't know how to get from a fighter to %u.\r\n", unsigned(dest));
         count_lines(1);
@@ -124,17 +124,17 @@ uint16_t transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialog
 
     if (plan.turns >= normal) {
         if (report_write("\nThere is no benefit to transwarping.  Checking normal path.\r\n"))
-            return 0;
+            return AfterCommand::Menu;
         count_lines(2);
         const Route route = extract_route(engine.compute(u, start, 0, true), dest);
         const RouteShown shown = route_start(route, start, dest, dialogue);
         if (shown != RouteShown::List) {
             end_report(false);
-            return shown == RouteShown::Unknown ? 1 : 0;
+            return shown == RouteShown::Unknown ? AfterCommand::Pause : AfterCommand::Menu;
         }
-        if (!print_route(start, dest, route)) return 0;
+        if (!print_route(start, dest, route)) return AfterCommand::Menu;
         end_report(false);
-        return 1;
+        return AfterCommand::Pause;
     }
 
     const std::string hops = hop_text(plan.jump_hops);
@@ -142,7 +142,7 @@ uint16_t transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialog
     int r = report_printf("\nRoute from %u, transwarping to %u (%s hops), to %u:", unsigned(start),
                           unsigned(plan.lock_sector), hops.c_str(), unsigned(dest));
     con_text_color(LIGHTGRAY);
-    if (r) return 0;
+    if (r) return AfterCommand::Menu;
     count_lines(1);
 
     // The way on from the lock is read like any route, behind the start in the first entry.
@@ -152,23 +152,23 @@ uint16_t transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialog
     const RouteShown shown = route_start(on, plan.lock_sector, dest, dialogue);
     if (shown != RouteShown::List) {
         end_report(false);
-        return shown == RouteShown::Unknown ? 1 : 0;
+        return shown == RouteShown::Unknown ? AfterCommand::Pause : AfterCommand::Menu;
     }
 
     if (write_column_header(false, false)) {
         end_report(false);
-        return 0;
+        return AfterCommand::Menu;
     }
     std::vector<uint16_t> entries{start};
     entries.insert(entries.end(), on.sectors.begin(), on.sectors.end());
-    if (!print_route_entries(entries, 1)) return 0;
+    if (!print_route_entries(entries, 1)) return AfterCommand::Menu;
     pause_when_full(3);
     con_text_color(LIGHTRED);
     r = report_printf("Distance is %d and %s hops.\r\n", on.length, hops.c_str());
     con_text_color(LIGHTGRAY);
-    if (r) return 0;
+    if (r) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
 bool ask_way_back() {
@@ -213,11 +213,11 @@ int print_route(uint16_t from, uint16_t to, const Route& route) {
     return r ? 0 : 1;
 }
 
-uint16_t print_normal_route_report(uint16_t from, uint16_t to, bool way_back) {
+AfterCommand print_normal_route_report(uint16_t from, uint16_t to, bool way_back) {
     return normal_route_report(from, to, way_back, nullptr);
 }
 
-uint16_t print_transwarp_route_report(uint16_t from, uint16_t to) {
+AfterCommand print_transwarp_route_report(uint16_t from, uint16_t to) {
     return transwarp_route_report(from, to, nullptr);
 }
 
@@ -227,19 +227,19 @@ bool say_when_no_fighters() {
     return true;
 }
 
-uint16_t normal_route_command() {
+AfterCommand normal_route_command() {
     const uint16_t start = ask_start_sector();
-    if (start == 0) return 0;
+    if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
-    if (dest == 0) return 0;
+    if (dest == 0) return AfterCommand::Menu;
     return normal_route_report(start, dest, false, &MENU_DIALOGUE);
 }
 
-uint16_t transwarp_route_command() {
-    if (say_when_no_fighters()) return 1;
+AfterCommand transwarp_route_command() {
+    if (say_when_no_fighters()) return AfterCommand::Pause;
     const uint16_t start = ask_start_sector();
-    if (start == 0) return 0;
+    if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
-    if (dest == 0) return 0;
+    if (dest == 0) return AfterCommand::Menu;
     return transwarp_route_report(start, dest, &MENU_DIALOGUE);
 }

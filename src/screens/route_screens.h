@@ -1,5 +1,6 @@
 // The route screens: the normal and transwarp route commands and the route listing they share.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 #include <vector>
 
@@ -18,18 +19,18 @@ int print_route_entries(const std::vector<uint16_t>& entries, int jump_index);
 // The route with its title and distance: 1 when done, 0 when the report was abandoned.
 int print_route(uint16_t from, uint16_t to, const Route& route);
 
-// The normal route report from `from` to `to` and, with way_back, the way back: 1 when it was
-// completed, 0 when it was abandoned or ended without the way back. A route to the sector itself
+// The normal route report from `from` to `to` and, with way_back, the way back: Pause when it was
+// completed, Menu when it was abandoned or ended without the way back. A route to the sector itself
 // is only a remark. Asks nothing and never pauses.
-uint16_t print_normal_route_report(uint16_t from, uint16_t to, bool way_back);
+AfterCommand print_normal_route_report(uint16_t from, uint16_t to, bool way_back);
 // The transwarp route report from `from` to `to` through a jump to a deployed fighter, or the
 // normal route when the jump gains nothing; 1 or 0 as for the normal route. Asks nothing and
 // never pauses.
-uint16_t print_transwarp_route_report(uint16_t from, uint16_t to);
+AfterCommand print_transwarp_route_report(uint16_t from, uint16_t to);
 // Says so and returns true when no fighters are deployed to lock a transwarp on.
 bool say_when_no_fighters();
 
 // The menu commands: the sectors asked for, then the reports above, with the question of the
 // way back after the normal route and the pause after a route too long to hold.
-uint16_t normal_route_command();     // "(N)ormal route"
-uint16_t transwarp_route_command();  // "(T)ranswarp route"
+AfterCommand normal_route_command();     // "(N)ormal route"
+AfterCommand transwarp_route_command();  // "(T)ranswarp route"

@@ -109,33 +109,33 @@ WarpLine read_warp_line() {
 
 }  // namespace
 
-uint16_t avoids_command() {
+AfterCommand avoids_command() {
     Universe u = main_universe();
     list_avoids(u);
     con_write("\nWhich sector to add or remove from the list?\r\n");
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
+    if (sector == 0) return AfterCommand::Menu;
     const bool avoided = u.sector(sector).flags & SF_AVOID;
     if (avoided) {
         con_printf("\nSector %u is in the avoid list.\r\n", unsigned(sector));
-        if (!ask_no("Remove it?")) return 0;
+        if (!ask_no("Remove it?")) return AfterCommand::Menu;
     } else {
         con_printf("\nSector %u is not in the avoid list.\r\n", unsigned(sector));
-        if (!ask_no("Add it?")) return 0;
+        if (!ask_no("Add it?")) return AfterCommand::Menu;
     }
     set_avoid(u, sector, !avoided);
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t busted_command() {
+AfterCommand busted_command() {
     Universe u = main_universe();
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
+    if (sector == 0) return AfterCommand::Menu;
     if (!(u.sector(sector).flags & SF_PORT)) {
         con_printf("There is no port in sector %u.  You must defined a port first.\r\n",
                    unsigned(sector));
-        return 1;
+        return AfterCommand::Pause;
     }
     const GameDate old = u.sector(sector).busted_date;
     if (date_is_set(old)) {
@@ -143,11 +143,11 @@ uint16_t busted_command() {
                    int(old.month), int(old.day));
         const char key =
             ask_choice("\nSelect  (d)elete the date, (c)hange the date, (q)uit", "dcq", 'Q');
-        if (key == 'Q') return 0;
+        if (key == 'Q') return AfterCommand::Menu;
         if (key == 'D') {
             set_busted_date(u, sector, GameDate{});
             con_write("Done\r\n");
-            return 1;
+            return AfterCommand::Pause;
         }
     } else {
         con_printf("\nSector %u does not have a busted date.  Enter one.\r\n", unsigned(sector));
@@ -158,7 +158,7 @@ uint16_t busted_command() {
     if (!date_is_set(state.remembered_bust)) state.remembered_bust = today;
     const BustWindow window = bust_window(u.header(), today);
     print_bust_window(window, today);
-    if (window.none_possible) return 1;
+    if (window.none_possible) return AfterCommand::Pause;
 
     GameDate date;
     for (;;) {
@@ -180,18 +180,18 @@ uint16_t busted_command() {
     if (date_is_set(old)) print_month_day("%02d/%02d\r\n", old);
     else con_write("<NONE>\r\n");
     print_month_day("    New:  %02d/%02d\r\n", date);
-    if (!ask_no(CONFIRM)) return 0;
+    if (!ask_no(CONFIRM)) return AfterCommand::Menu;
     state.remembered_bust = date;
     set_busted_date(u, sector, date);
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t fighters_command() {
+AfterCommand fighters_command() {
     Universe u = main_universe();
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
-    if (refused_in_federation_space(u, sector, "fighters")) return 1;
+    if (sector == 0) return AfterCommand::Menu;
+    if (refused_in_federation_space(u, sector, "fighters")) return AfterCommand::Pause;
     const uint16_t old_count = u.sector(sector).fighters;
     const char old_mode = u.sector(sector).fighter_mode;
     con_printf("\nSector %u has %u ", unsigned(sector), unsigned(old_count));
@@ -207,42 +207,42 @@ uint16_t fighters_command() {
         const char current = old_count != 0 && old_mode != 0 ? old_mode : 'D';
         new_mode = ask_choice("\nEnter mode", "dot", current);
     }
-    if (new_count == old_count && new_mode == old_mode) return 0;
+    if (new_count == old_count && new_mode == old_mode) return AfterCommand::Menu;
 
     con_clear_screen();
     con_printf("Fighters in sector %u:\r\n", unsigned(sector));
     print_fighters("Old", old_count, old_mode);
     print_fighters("New", new_count, new_mode);
-    if (!ask_no(CONFIRM)) return 0;
+    if (!ask_no(CONFIRM)) return AfterCommand::Menu;
     set_fighters(u, sector, new_count, new_mode);
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t mines_command() {
+AfterCommand mines_command() {
     Universe u = main_universe();
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
-    if (refused_in_federation_space(u, sector, "mines")) return 1;
+    if (sector == 0) return AfterCommand::Menu;
+    if (refused_in_federation_space(u, sector, "mines")) return AfterCommand::Pause;
     const uint8_t old_count = u.sector(sector).mines;
     con_printf("\nSector %u has %u mines.\r\n", unsigned(sector), unsigned(old_count));
     const uint16_t new_count = ask_number("\nEnter new number of mines", 0, 99, old_count);
-    if (new_count == old_count) return 0;
+    if (new_count == old_count) return AfterCommand::Menu;
 
     con_clear_screen();
     con_printf("Mines in sector %u:\r\n", unsigned(sector));
     con_printf("    Old: %u\r\n", unsigned(old_count));
     con_printf("    New: %u\r\n", unsigned(new_count));
-    if (!ask_no(CONFIRM)) return 0;
+    if (!ask_no(CONFIRM)) return AfterCommand::Menu;
     set_mines(u, sector, uint8_t(new_count));
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t ports_command() {
+AfterCommand ports_command() {
     Universe u = main_universe();
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
+    if (sector == 0) return AfterCommand::Menu;
     const SectorRecord& r = u.sector(sector);
     const PortChoices choices = port_choices(u, sector);
     const char current = choices.current;
@@ -276,34 +276,34 @@ uint16_t ports_command() {
     con_write("  N     No Port\r\n\n");
     keys += 'N';
     const char choice = ask_choice("Enter new port class", keys, current);
-    if (choice == current) return 0;
+    if (choice == current) return AfterCommand::Menu;
 
     con_clear_screen();
     con_printf("Port for sector %u:\r\n", unsigned(sector));
     print_port_choice("Old", current);
     print_port_choice("New", choice);
-    if (!ask_no(CONFIRM)) return 0;
+    if (!ask_no(CONFIRM)) return AfterCommand::Menu;
     set_port_choice(u, sector, choice);
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t warps_command() {
+AfterCommand warps_command() {
     Universe u = main_universe();
     const uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
+    if (sector == 0) return AfterCommand::Menu;
     const StoredWarps old = stored_warps(u.sector(sector));
     con_write("\r\n");
     con_printf("Current warps for sector %u:", unsigned(sector));
     print_warps(old.warps, old.count);
     con_write("\r\n");
-    if (!ask_no("\nDo you want to change them?")) return 0;
+    if (!ask_no("\nDo you want to change them?")) return AfterCommand::Menu;
 
     con_write("\nEnter the new warps separating each warp with a space.\r\n");
     con_write("A blank line removes the warps and sector will be marked unexplored.\r\n");
     con_write("Example:  12 345 88\r\n");
     const WarpLine line = read_warp_line();
-    if (same_warps(old, line)) return 0;
+    if (same_warps(old, line)) return AfterCommand::Menu;
 
     con_clear_screen();
     con_printf("Warps for sector %u:", unsigned(sector));
@@ -316,8 +316,8 @@ uint16_t warps_command() {
         con_write("\nNOTE:  Sector is explored.  If you save the warp changes\r\n");
         con_write("       the sector will be marked unexplored.\r\n");
     }
-    if (!ask_no(CONFIRM)) return 0;
+    if (!ask_no(CONFIRM)) return AfterCommand::Menu;
     change_warps(u, sector, line);
     con_write("Done.\r\n");
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -6,14 +6,15 @@
 // Each command returns 1 when it wrote to the Database or showed a refusal the user must read
 // (the menu then pauses), and 0 when the user aborted, declined or changed nothing.
 #pragma once
+#include "database/outcome.h"
 #include <cstdint>
 
 #include "editing/sector_edit.h"
 
-uint16_t avoids_command();    // adds a sector to the avoid list or removes it
-uint16_t busted_command();    // sets, changes or deletes the busted date of a port
-uint16_t fighters_command();  // the count and mode of the fighters deployed in a sector
-uint16_t mines_command();     // the count of the mines deployed in a sector
-uint16_t ports_command();     // the class of a sector's port, or no port
-uint16_t warps_command();     // the warps of a sector, entered as one line
+AfterCommand avoids_command();    // adds a sector to the avoid list or removes it
+AfterCommand busted_command();    // sets, changes or deletes the busted date of a port
+AfterCommand fighters_command();  // the count and mode of the fighters deployed in a sector
+AfterCommand mines_command();     // the count of the mines deployed in a sector
+AfterCommand ports_command();     // the class of a sector's port, or no port
+AfterCommand warps_command();     // the warps of a sector, entered as one line
 

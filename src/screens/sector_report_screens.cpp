@@ -52,10 +52,10 @@ const NearestReport& nearest_kind(SectorKind kind) {
     return NEAREST_REPORTS[0];
 }
 
-uint16_t nearest_report(const NearestReport& kind, uint16_t origin) {
+AfterCommand nearest_report(const NearestReport& kind, uint16_t origin) {
     const std::vector<DistanceEntry> rows =
         nearest_of_kind(active_session().distances, main_universe(), origin, kind.kind);
-    if (begin_report(kind.title, origin)) return 0;
+    if (begin_report(kind.title, origin)) return AfterCommand::Menu;
     con_printf(kind.first_line, unsigned(origin));
     count_lines(1);
 
@@ -64,19 +64,19 @@ uint16_t nearest_report(const NearestReport& kind, uint16_t origin) {
     for (const DistanceEntry& entry : rows) {
         // The sector line and its note, with 2 rows kept free.
         PageBreak page = page_break(1 + note_lines(entry.sector) + 2);
-        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::Stop) return AfterCommand::Menu;
         if (page == PageBreak::NewPage) heading_due = true;
         if (heading_due) {
             // The file holds the heading once; after "More?" it is repeated on the screen.
-            if (write_column_header(true, !first_heading)) return 0;
+            if (write_column_header(true, !first_heading)) return AfterCommand::Menu;
             heading_due = false;
             first_heading = false;
         }
-        if (write_sector_line_dist(entry.sector, entry.hops_from)) return 0;
+        if (write_sector_line_dist(entry.sector, entry.hops_from)) return AfterCommand::Menu;
     }
     if (rows.empty()) con_write("\nNone were found.\r\n");
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
 // ---- Unexplored clusters -----------------------------------------------------------------
@@ -204,28 +204,28 @@ int write_full_report(uint16_t sector) {
 
 }  // namespace
 
-uint16_t print_nearest_report(SectorKind kind, uint16_t origin) {
+AfterCommand print_nearest_report(SectorKind kind, uint16_t origin) {
     return nearest_report(nearest_kind(kind), origin);
 }
 
 namespace {
 
-uint16_t nearest_command(SectorKind kind) {
+AfterCommand nearest_command(SectorKind kind) {
     const uint16_t origin = ask_sector();
-    if (origin == 0) return 0;
+    if (origin == 0) return AfterCommand::Menu;
     return print_nearest_report(kind, origin);
 }
 
 }  // namespace
 
-uint16_t nearest_sectors_command() { return nearest_command(SectorKind::Sectors); }
-uint16_t unexplored_sectors_command() { return nearest_command(SectorKind::Unexplored); }
-uint16_t nearest_ports_command() { return nearest_command(SectorKind::Ports); }
-uint16_t unknown_status_ports_command() { return nearest_command(SectorKind::UnknownStatusPorts); }
-uint16_t without_warps_command() { return nearest_command(SectorKind::WithoutWarps); }
+AfterCommand nearest_sectors_command() { return nearest_command(SectorKind::Sectors); }
+AfterCommand unexplored_sectors_command() { return nearest_command(SectorKind::Unexplored); }
+AfterCommand nearest_ports_command() { return nearest_command(SectorKind::Ports); }
+AfterCommand unknown_status_ports_command() { return nearest_command(SectorKind::UnknownStatusPorts); }
+AfterCommand without_warps_command() { return nearest_command(SectorKind::WithoutWarps); }
 
-uint16_t unknown_sectors_command() {
-    if (begin_report("Unknown sectors", 0)) return 0;
+AfterCommand unknown_sectors_command() {
+    if (begin_report("Unknown sectors", 0)) return AfterCommand::Menu;
     con_write("Listing sectors whose location is unknown.\r\n");
     count_lines(1);
 
@@ -235,44 +235,44 @@ uint16_t unknown_sectors_command() {
     int on_line = 0;
     for (uint16_t sector : unknown) {
         PageBreak page = page_break(3);
-        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::Stop) return AfterCommand::Menu;
         // Pages break between lines of numbers: at most the leading empty line is waiting.
         if (page == PageBreak::NewPage) line.clear();
         line += format_text("%6u", unsigned(sector));
         if (++on_line == 12) {
             count_lines(1);
             line += "\r\n";
-            if (report_write(line)) return 0;
+            if (report_write(line)) return AfterCommand::Menu;
             line.clear();
             on_line = 0;
         }
     }
     count_lines(1);
-    if (on_line > 0 && report_write(line + "\r\n")) return 0;
+    if (on_line > 0 && report_write(line + "\r\n")) return AfterCommand::Menu;
     pause_when_full(4);
     if (report_printf("\nFound %d sectors with unknown location.\r\n", int(unknown.size())))
-        return 0;
+        return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t unexplored_clusters_command() {
+AfterCommand unexplored_clusters_command() {
     uint16_t origin = ask_sector();
-    if (origin == 0) return 0;
+    if (origin == 0) return AfterCommand::Menu;
 
     const std::vector<UnexploredCluster> rows =
         unexplored_clusters(active_session().distances, main_universe(), origin);
     if (rows.empty()) {
         con_write("No sectors were found that have adjacent unexplored sectors.\r\n");
-        return 1;
+        return AfterCommand::Pause;
     }
-    if (begin_report("Unexplored clusters", origin)) return 0;
-    if (report_file_write("\r\n")) return 0;
-    if (write_cluster_heading(false)) return 0;
+    if (begin_report("Unexplored clusters", origin)) return AfterCommand::Menu;
+    if (report_file_write("\r\n")) return AfterCommand::Menu;
+    if (write_cluster_heading(false)) return AfterCommand::Menu;
     restart_page(3);
     for (const UnexploredCluster& row : rows) {
         PageBreak page = page_break(3);
-        if (page == PageBreak::Stop) return 0;
+        if (page == PageBreak::Stop) return AfterCommand::Menu;
         if (page == PageBreak::NewPage) {
             con_write("\r\n");
             write_cluster_heading(true);
@@ -284,22 +284,22 @@ uint16_t unexplored_clusters_command() {
                                        row.unexplored, row.without_warps);
         line += row.hops == UNREACHABLE ? std::string("???\r\n")
                                         : format_text("%3u\r\n", unsigned(row.hops));
-        if (report_write(line)) return 0;
+        if (report_write(line)) return AfterCommand::Menu;
         count_lines(1);
     }
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
-uint16_t full_sector_report_command() {
+AfterCommand full_sector_report_command() {
     uint16_t sector = ask_sector();
-    if (sector == 0) return 0;
-    if (begin_report("Full report on a sector", sector)) return 0;
+    if (sector == 0) return AfterCommand::Menu;
+    if (begin_report("Full report on a sector", sector)) return AfterCommand::Menu;
     con_text_color(LIGHTRED);
     con_printf("Full Report for Sector %4u:\r\n", unsigned(sector));
     con_write("============================\r\n");
     con_text_color(LIGHTGRAY);
-    if (write_full_report(sector)) return 0;
+    if (write_full_report(sector)) return AfterCommand::Menu;
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }

@@ -92,7 +92,7 @@ void create_stripped(bool busted, NoteChoice notes) {
 
 }  // namespace
 
-uint16_t strip_command() {
+AfterCommand strip_command() {
     bool busted = false;
     NoteChoice notes = NOTES_NONE;
     for (;;) {
@@ -100,7 +100,7 @@ uint16_t strip_command() {
         con_write("\nYour selection? ");
         con_text_color(YELLOW);
         switch (read_choice("BNCQ", 0)) {
-        case 'Q': return 0;
+        case 'Q': return AfterCommand::Menu;
         case 'B': busted = !busted; break;
         case 'N': notes = ask_note_choice(notes); break;
         case 'C': create_stripped(busted, notes); break;

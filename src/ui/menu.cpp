@@ -142,14 +142,14 @@ bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading headin
     if (!chosen->key || !chosen->handler) return false;
     con_clear_screen();
     screen().continuous = false;
-    uint16_t status = chosen->handler();
+    const AfterCommand after = chosen->handler();
     end_report(true);
-    if (status != 0) pause_to_menu();
+    if (after == AfterCommand::Pause) pause_to_menu();
     return true;
 }
 
-uint16_t run_menu(const char* title, const MenuEntry* table) {
+AfterCommand run_menu(const char* title, const MenuEntry* table) {
     while (run_menu_once(title, table, draw_menu_heading)) {
     }
-    return 0;
+    return AfterCommand::Menu;
 }

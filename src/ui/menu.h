@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "database/outcome.h"
 #include "ui/screen.h"
 
 inline constexpr float PROGRAM_VERSION = 1.10f;  // shown in the greeting and every menu
 
-using MenuHandler = uint16_t (*)();
+using MenuHandler = AfterCommand (*)();
 
 struct MenuEntry {
     char key;             // upper case; ' ' marks a separator line; 0 ends the table
@@ -20,8 +21,8 @@ struct MenuEntry {
 };
 
 
-// Shows the menu and runs commands until an entry without a command is chosen; returns 0.
-uint16_t run_menu(const char* title, const MenuEntry* table);
+// Shows the menu and runs commands until an entry without a command is chosen.
+AfterCommand run_menu(const char* title, const MenuEntry* table);
 // One pass of a menu whose entries may change between passes: draws the heading and the
 // entries, takes one selection and runs its command as run_menu does. False when the chosen
 // entry leaves the menu.

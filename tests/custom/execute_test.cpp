@@ -20,6 +20,7 @@
 #include "ui/prompts.h"
 #include "session/session.h"
 #include "ui/screen.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -88,13 +89,13 @@ public:
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
         screen().continuous = false;
-        const int result = print_custom_sector_report(active_session().distances, r, start);
+        const int result = pause_flag(print_custom_sector_report(active_session().distances, r, start));
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
         screen().continuous = false;
-        const int result = print_custom_paired_report(active_session().distances, r, start);
+        const int result = pause_flag(print_custom_paired_report(active_session().distances, r, start));
         end_report(true);
         return result;
     }
@@ -478,7 +479,7 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     screen().continuous = true;
-    EXPECT_EQ(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT), 1);
+    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT)), 1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
     EXPECT_EQ(rows[0], std::to_string(SECTOR_COUNT) + ":0");
@@ -521,7 +522,7 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     screen().rows = 24;
     script::hold();  // the answers are typed when "More?" asks, not during the computation
     script::keys("y\rn\r");
-    EXPECT_EQ(print_custom_sector_report(active_session().distances, r, 1), 0);
+    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session().distances, r, 1)), 0);
     end_report(true);
     const std::string out = script::transcript_plain();
     const size_t first = out.find("More? [Y/n/c] Y");

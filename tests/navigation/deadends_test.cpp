@@ -63,10 +63,10 @@ public:
         return out;
     }
     // Runs a command with the key script; the transcript without carriage returns.
-    std::string run(uint16_t (*command)(), const std::string& keys, uint16_t* result = nullptr) {
+    std::string run(AfterCommand (*command)(), const std::string& keys, uint16_t* result = nullptr) {
         script::reset();
         script::keys(keys);
-        uint16_t r = command();
+        uint16_t r = pause_flag(command());
         if (result) *result = r;
         EXPECT_EQ(script::pending(), 0);
         return script::transcript_plain();

@@ -25,6 +25,7 @@
 #include "ui/menu.h"
 #include "ui/report.h"
 #include "ui/screen.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ std::vector<uint16_t> lane_sectors_of_build_lanes() {
 
 TEST_F(LanesTest, ReportListsTheEightLanesAndTheirSectors) {
     build_lanes();
-    EXPECT_EQ(space_lanes_command(), 1);
+    EXPECT_EQ(pause_flag(space_lanes_command()), 1);
     const std::string cont16 = std::string(16, ' ') + CONTINUED;
     const std::string cont44 = std::string(44, ' ') + CONTINUED;
     const std::string expected =
@@ -213,7 +214,7 @@ TEST_F(LanesTest, LanesWithUnknownOrSharedEnds) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.build(*this);
-        EXPECT_EQ(space_lanes_command(), 1);
+        EXPECT_EQ(pause_flag(space_lanes_command()), 1);
         std::string expected = TITLE;
         for (const std::string& l : c.lines) expected += l + "\r\n";
         expected += LIST_TITLE + sector_list(c.lane);
@@ -245,7 +246,7 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
     port(100, 9);
     chain(1, 61);
     link(61, 100);
-    EXPECT_EQ(space_lanes_command(), 1);
+    EXPECT_EQ(pause_flag(space_lanes_command()), 1);
     std::string t = script::transcript();
     EXPECT_NE(t.find(TITLE + "Class 0     1 > " + middles(2, 8) + "\r\n" + std::string(16, ' ') +
                      CONTINUED + middles(9, 13) + "\r\n"),
@@ -313,7 +314,7 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
         return hops[to];
     };
 
-    ASSERT_EQ(space_lanes_command(), 1);
+    ASSERT_EQ(space_lanes_command(), AfterCommand::Pause);
     // Each lane's line and continuation lines, joined, as the numbers in them.
     std::vector<std::vector<uint16_t>> lanes;
     std::set<uint16_t> listed;

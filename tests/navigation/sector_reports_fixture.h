@@ -88,10 +88,10 @@ protected:
     }
 
     // Runs one command with the keys and returns its result.
-    uint16_t run(uint16_t (*command)(), const std::string& keys) {
+    uint16_t run(AfterCommand (*command)(), const std::string& keys) {
         script::keys(keys);
         screen().continuous = false;
-        uint16_t result = command();
+        uint16_t result = pause_flag(command());
         end_report(true);
         EXPECT_EQ(script::pending(), 0) << "keys left over";
         return result;

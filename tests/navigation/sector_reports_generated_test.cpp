@@ -90,7 +90,7 @@ class NearestReportsGenerated : public GeneratedReports {};
 TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
     struct Kind {
         const char* what;
-        uint16_t (*command)();
+        AfterCommand (*command)();
         bool (*listed)(const SectorRecord&);
     };
     const Kind kinds[] = {

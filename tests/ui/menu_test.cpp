@@ -21,27 +21,27 @@ namespace {
 // ---- run_menu on tables of our own ----
 
 std::string Log;            // what the commands saw: their key, "*" when screen().to_file was set
-uint16_t Status = 0;        // what the probe command returns
+AfterCommand Status = AfterCommand::Menu;  // what the probe command returns
 std::string ReportPath;     // where the report command opens a file, when set
 std::string ScreenAtStart;  // the screen as the probe command found it
 bool ContinuousAtStart = false;
 
-uint16_t report_command() {
+AfterCommand report_command() {
     Log += screen().to_file ? "R*" : "R";
     if (!ReportPath.empty()) {
         screen().report_file = std::fopen(ReportPath.c_str(), "w");
         screen().file_is_log = false;
         std::fputs("line\n", screen().report_file);
     }
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t plain_command() {
+AfterCommand plain_command() {
     Log += screen().to_file ? "P*" : "P";
-    return 0;
+    return AfterCommand::Menu;
 }
 
-uint16_t probe_command() {
+AfterCommand probe_command() {
     Log += "P";
     ScreenAtStart = script::screen_text();
     ContinuousAtStart = screen().continuous;
@@ -75,7 +75,7 @@ protected:
     void SetUp() override {
         fresh_run();
         Log.clear();
-        Status = 0;
+        Status = AfterCommand::Menu;
         ReportPath.clear();
         ScreenAtStart = "?";
         ContinuousAtStart = true;
@@ -84,7 +84,7 @@ protected:
     // Runs the menu; false (with a failure) when it waited for more keys than the script has.
     bool run(const MenuEntry* table) {
         try {
-            EXPECT_EQ(run_menu("Test Menu:", table), 0);
+            EXPECT_EQ(pause_flag(run_menu("Test Menu:", table)), 0);
             return true;
         } catch (const ScriptExhausted& e) {
             ADD_FAILURE() << e.what();
@@ -179,7 +179,7 @@ TEST_F(Menu, CommandsRunOnAClearedScreenAndPauseWhenTheyAsk) {
         SCOPED_TRACE(c.status);
         SetUp();
         active_session().config.block.hot_keys = 1;
-        Status = c.status;
+        Status = c.status ? AfterCommand::Pause : AfterCommand::Menu;
         script::keys(c.pauses ? "p\rp\rq" : "ppq");
         if (!run(PROBE)) continue;
         EXPECT_EQ(Log, "PP");

@@ -56,17 +56,17 @@ TEST_F(Report, ShortTerminalPagesAtEveryEntryInsteadOfNever) {
 }
 
 // A report longer than a screen, stopped at "More?", through the menu.
-uint16_t long_report() {
-    if (begin_report("Long", 42)) return 0;
+AfterCommand long_report() {
+    if (begin_report("Long", 42)) return AfterCommand::Menu;
     for (int i = 1; i <= 60; ++i) {
-        if (page_break(1 + 2) == PageBreak::Stop) return 0;
+        if (page_break(1 + 2) == PageBreak::Stop) return AfterCommand::Menu;
         char line[32];
         std::snprintf(line, sizeof line, "line %d\r\n", i);
-        if (report_write(line)) return 0;
+        if (report_write(line)) return AfterCommand::Menu;
         ++screen().lines_on_page;
     }
     end_report(false);
-    return 1;
+    return AfterCommand::Pause;
 }
 
 const MenuEntry TEST_MENU[] = {
