@@ -14,13 +14,13 @@
 
 namespace {
 
-int heading(const char* title) {
+Flow heading(const char* title) {
     con_text_color(BLUE);
-    if (int r = report_write("\r\n===========================  ")) return r;
+    if (Flow r = report_write("\r\n===========================  ")) return r;
     con_text_color(LIGHTRED);
-    if (int r = report_write(title)) return r;
+    if (Flow r = report_write(title)) return r;
     con_text_color(BLUE);
-    int r = report_write("  ============================\r\n");
+    Flow r = report_write("  ============================\r\n");
     con_text_color(LIGHTGRAY);
     return r;
 }
@@ -30,12 +30,12 @@ std::string sector_or_unknown(unsigned sector) {
 }
 
 // The lines of the summary; stops at the first write the user abandoned.
-int write_summary(const SummaryCounts& c) {
+Flow write_summary(const SummaryCounts& c) {
     const DatabaseHeader& h = main_universe().header();
     con_text_color(LIGHTGREEN);
-    if (int r = report_write("Database: " + active_session().paths.database + "\r\n")) return r;
-    if (int r = heading("SECTOR INFORMATION")) return r;
-    if (int r = report_write(
+    if (Flow r = report_write("Database: " + active_session().paths.database + "\r\n")) return r;
+    if (Flow r = heading("SECTOR INFORMATION")) return r;
+    if (Flow r = report_write(
             format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
         return r;
     std::string line = format_text("       Unexplored:  %d", SECTOR_COUNT - c.explored);
@@ -45,37 +45,37 @@ int write_summary(const SummaryCounts& c) {
     if (width < 0) width = 0;
     line += format_text("%*s Fighters:  %lu in %d sectors\r\n", width, "",
                         static_cast<unsigned long>(c.fighters), c.fighter_sectors);
-    if (int r = report_write(line)) return r;
-    if (int r =
+    if (Flow r = report_write(line)) return r;
+    if (Flow r =
             report_write(format_text("            Notes:  %-22d    Mines:  %lu in %d sectors\r\n",
                                      c.notes, static_cast<unsigned long>(c.mines), c.mine_sectors)))
         return r;
-    if (int r = heading("PORT   INFORMATION")) return r;
-    if (int r = report_write(format_text("  Locations known:  %-22d Stardock:  ", c.ports) +
+    if (Flow r = heading("PORT   INFORMATION")) return r;
+    if (Flow r = report_write(format_text("  Locations known:  %-22d Stardock:  ", c.ports) +
                              (c.stardock ? std::to_string(c.stardock) : "<unknown>") + "\r\n"))
         return r;
-    if (int r =
+    if (Flow r =
             report_write(format_text("   Unknown status:  %-23d Class 0:  ", c.unknown_status) +
                          sector_or_unknown(c.class0[0]) + ", " + sector_or_unknown(c.class0[1]) +
                          ", " + sector_or_unknown(c.class0[2]) + "\r\n"))
         return r;
-    if (int r = report_write(format_text("           Busted:  %d\r\n", c.busted))) return r;
-    if (int r = heading("GAME   INFORMATION")) return r;
-    if (int r = report_write(format_text("          Version:  %-23.2f Planets:  %u\r\n",
+    if (Flow r = report_write(format_text("           Busted:  %d\r\n", c.busted))) return r;
+    if (Flow r = heading("GAME   INFORMATION")) return r;
+    if (Flow r = report_write(format_text("          Version:  %-23.2f Planets:  %u\r\n",
                                          double(h.game_version), unsigned(h.planets))))
         return r;
-    if (int r = report_write(std::string("       Registered:  ") +
+    if (Flow r = report_write(std::string("       Registered:  ") +
                              ((h.game_flags & GF_REGISTERED) ? "YES" : "NO ")))
         return r;
-    if (int r = report_write(format_text("%19s Citadels:  %u%%  (%u)\r\n", "",
+    if (Flow r = report_write(format_text("%19s Citadels:  %u%%  (%u)\r\n", "",
                                          unsigned(h.citadel_pct), unsigned(h.citadels))))
         return r;
     std::string stats(h.stats_date, strnlen(h.stats_date, sizeof h.stats_date));
-    if (int r = report_write("       Stats date:  " + (stats.empty() ? "<None available>" : stats) +
+    if (Flow r = report_write("       Stats date:  " + (stats.empty() ? "<None available>" : stats) +
                              "\r\n"))
         return r;
-    if (int r = heading("SHIP   INFORMATION")) return r;
-    if (int r = report_write(std::string("        Transwarp:  ") +
+    if (Flow r = heading("SHIP   INFORMATION")) return r;
+    if (Flow r = report_write(std::string("        Transwarp:  ") +
                              ((h.ship_flags & SHIP_TRANSWARP) ? "YES\r\n" : "NO\r\n")))
         return r;
     return report_write(std::string("Twarp to toll ftr:  ") +

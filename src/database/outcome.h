@@ -34,8 +34,13 @@ struct Status {
     bool ok() const { return ended == Ended::Done; }
 };
 
-// Writing a report line by line: go on with the next line, or stop (the user abandoned it).
-enum class Flow : uint8_t { GoOn, Stop };
+// Writing a report line by line: go on with the next line, or stop (the user abandoned the
+// report). Every writer of the screens answers so, and a stopped answer reads as true, so that a
+// report leaves at once where one of its writes stopped: `if (report_write(line)) return ...`.
+enum Flow : uint8_t {
+    FLOW_GO_ON = 0,
+    FLOW_STOP = 1,
+};
 
 // What a menu does after one of its commands: show itself again at once, or pause first so that
 // the user can read what the command wrote.

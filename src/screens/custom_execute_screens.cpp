@@ -37,24 +37,24 @@ std::string transwarp_line(const CustomResultRow& row) {
 // Writes one sector of the result: its line with the distance, the transwarp line when
 // transwarp is considered, its note, and an empty line after a transwarp entry. Nonzero when
 // the user abandoned the report.
-int write_result(const CustomResultRow& row, bool transwarp) {
+Flow write_result(const CustomResultRow& row, bool transwarp) {
     std::string number = format_text(" %4u ", unsigned(row.sector));
     number += row.distance == UNREACHABLE ? std::string("??? ")
                                           : format_text("%3u ", unsigned(row.distance));
-    if (int r = report_write(number)) return r;
-    if (int r = write_sector_flags(row.sector)) return r;
-    if (int r = write_port_info(row.sector)) return r;
+    if (Flow r = report_write(number)) return r;
+    if (Flow r = write_sector_flags(row.sector)) return r;
+    if (Flow r = write_port_info(row.sector)) return r;
     if (transwarp) {
-        if (int r = report_write(transwarp_line(row))) return r;
+        if (Flow r = report_write(transwarp_line(row))) return r;
         count_lines(1);
     }
     const auto& note = main_universe().note(row.sector);
-    if (int r = write_note(note ? &*note : nullptr, 10, nullptr)) return r;
+    if (Flow r = write_note(note ? &*note : nullptr, 10, nullptr)) return r;
     if (transwarp) {
-        if (int r = report_write("\n")) return r;
+        if (Flow r = report_write("\n")) return r;
         count_lines(1);
     }
-    return 0;
+    return FLOW_GO_ON;
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomRepo
         report_pairs(main_universe(), report, active_session().pairs.pairs());
     if (begin_report(report_title(report), start)) return AfterCommand::Menu;
     for (const PortPair& pair : pairs)
-        if (print_pair_entry(pair) == Flow::Stop) return AfterCommand::Menu;
+        if (print_pair_entry(pair) == FLOW_STOP) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }

@@ -64,9 +64,9 @@ std::string tunnel_entry(uint16_t s) {
 
 // One tunnel: the dead end in light cyan, its tunnel sectors and the opening; the sectors from
 // the fifth on continue on lines of their own.
-int write_tunnel(const Tunnel& t, int depth) {
+Flow write_tunnel(const Tunnel& t, int depth) {
     con_text_color(LIGHTCYAN);
-    int r = report_write(" " + tunnel_entry(t.path[0]));
+    Flow r = report_write(" " + tunnel_entry(t.path[0]));
     con_text_color(LIGHTGRAY);
     if (r) return r;
     std::string line = " -> ";
@@ -74,7 +74,7 @@ int write_tunnel(const Tunnel& t, int depth) {
         if (k > 2 && k < depth && k % 2 == 0) {
             line += "\r\n";
             count_lines(1);
-            if (int w = report_write(line)) return w;
+            if (Flow w = report_write(line)) return w;
             line = std::string(depth - k == 1 ? 29 : 15, ' ') + "  (continued) ";
         }
         line += tunnel_entry(t.path[size_t(k)]);
@@ -93,7 +93,7 @@ ListingResult list_tunnels(int depth) {
     if (report_printf("\nExamining tunnels of depth %d:\r\n", depth)) return LISTING_ABANDONED;
     if (report_write("FLAGS:  BD = Back Door.\r\n")) return LISTING_ABANDONED;
     con_text_color(WHITE);
-    int r = report_write(heading);
+    Flow r = report_write(heading);
     con_text_color(LIGHTGRAY);
     if (r) return LISTING_ABANDONED;
     restart_page(5);
@@ -117,7 +117,7 @@ ListingResult list_tunnels(int depth) {
 
 // The counts by depth on a cleared screen; into the report file too with into_file (the file
 // holds them once, the screen shows them before every choice of the menu command).
-ReportFlow write_dead_end_counts(bool into_file) {
+Flow write_dead_end_counts(bool into_file) {
     const Database& db = main_universe().image();
     const int deepest = max_dead_end_depth(db);
     const std::vector<int> per_depth = dead_ends_by_depth(main_universe());
@@ -125,14 +125,14 @@ ReportFlow write_dead_end_counts(bool into_file) {
     std::string text = format_text("\nThere are %u dead end sectors.  Maximum depth is %u.\r\n",
                                    unsigned(dead_end_count(db)), unsigned(deepest));
     con_write(text.c_str());
-    if (into_file && report_file_write(text)) return REPORT_ABANDONED;
+    if (into_file && report_file_write(text)) return FLOW_STOP;
     for (int d = 1; d <= deepest; ++d) {
         text = format_text("    %3d dead end sectors with depth of %u.\r\n", per_depth[size_t(d)],
                            unsigned(d));
         con_write(text.c_str());
-        if (into_file && report_file_write(text)) return REPORT_ABANDONED;
+        if (into_file && report_file_write(text)) return FLOW_STOP;
     }
-    return REPORT_GO_ON;
+    return FLOW_GO_ON;
 }
 
 // ---- The cluster dead end analysis ------------------------------------------------------
@@ -154,7 +154,7 @@ bool known(uint16_t sector) { return sector >= 1 && sector <= SECTOR_COUNT; }
 
 int write(const std::string& text, int color = LIGHTGRAY) {
     con_text_color(color);
-    int r = report_write(text);
+    Flow r = report_write(text);
     con_text_color(LIGHTGRAY);
     return r;
 }
@@ -291,7 +291,7 @@ AfterCommand print_dead_end_cluster_report(uint16_t origin) {
         dead_end_clusters(active_session().distances, main_universe(), origin);
     if (begin_report("Cluster dead end analysis", origin)) return AfterCommand::Menu;
     con_text_color(WHITE);
-    int r = report_write(CLUSTER_HEADING);
+    Flow r = report_write(CLUSTER_HEADING);
     con_text_color(LIGHTGRAY);
     if (r) return AfterCommand::Menu;
     count_lines(3);

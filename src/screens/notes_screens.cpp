@@ -22,18 +22,18 @@ const int LISTING_NOTE_WIDTH = 70;
 const int LISTING_MARGIN = 4;
 
 // One entry of the listings: the sector in light cyan, its note beside it (the match of the
-// search text highlighted) and a blank line, after "More?" when the page is full. 0 to go on,
-// nonzero when the user stopped the listing there or abandoned the report file.
-int write_listing_entry(uint16_t sector, const std::string& note, const std::string* search) {
+// search text highlighted) and a blank line, after "More?" when the page is full. FLOW_STOP when
+// the user stopped the listing there or abandoned the report file.
+Flow write_listing_entry(uint16_t sector, const std::string& note, const std::string* search) {
     const int lines = LISTING_MARGIN + int(note.size()) / LISTING_NOTE_WIDTH;
     PageBreak page = page_break(lines);
-    if (page == PageBreak::Stop) return 1;
+    if (page == PageBreak::Stop) return FLOW_STOP;
     if (page == PageBreak::NewPage) con_write("\r\n");
     con_text_color(LIGHTCYAN);
-    ReportFlow lead = report_printf(" %4u:", unsigned(sector));
+    Flow lead = report_printf(" %4u:", unsigned(sector));
     con_text_color(LIGHTGRAY);
     if (lead) return lead;
-    if (int r = write_note(&note, 8, search)) return r;
+    if (Flow r = write_note(&note, 8, search)) return r;
     count_lines(1);
     return report_write("\r\n");
 }

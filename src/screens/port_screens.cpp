@@ -41,7 +41,7 @@ std::string hops_column(uint8_t hops, const char* unknown, const char* format) {
     return hops == UNREACHABLE ? std::string(unknown) : format_text(format, int(hops));
 }
 
-int write_supply_heading(bool transwarp) {
+Flow write_supply_heading(bool transwarp) {
     std::string heading = "\r\n                       Distance";
     if (transwarp) heading += "    ----  Transwarp  ----";
     heading += "\r\n   Port     Sector     To  From";
@@ -50,13 +50,13 @@ int write_supply_heading(bool transwarp) {
     if (transwarp) heading += "    -------   -----  ----";
     heading += "\r\n";
     con_text_color(WHITE);
-    int r = report_write(heading);
+    Flow r = report_write(heading);
     con_text_color(LIGHTGRAY);
     return r;
 }
 
-int write_supply_row(const SupplyPlace& row, bool transwarp) {
-    if (int r = report_write(row.stardock ? " Stardock" : " Class 0 ")) return r;
+Flow write_supply_row(const SupplyPlace& row, bool transwarp) {
+    if (Flow r = report_write(row.stardock ? " Stardock" : " Class 0 ")) return r;
     std::string line = format_text("    %4u      ", unsigned(row.sector));
     line += hops_column(row.to, "??  ", "%2d  ");
     line += hops_column(row.from, " ?? ", " %2d ");
@@ -152,9 +152,9 @@ Ended prepare_run_pairs(DistanceEngine& engine, uint16_t start, int order) {
 
 Flow print_pair_entry(const PortPair& pair) {
     PageBreak page = page_break(7);
-    if (page == PageBreak::Stop) return Flow::Stop;
+    if (page == PageBreak::Stop) return FLOW_STOP;
     if (page == PageBreak::NewPage) con_write("\r\n");
-    if (report_write("\r\n")) return Flow::Stop;
+    if (report_write("\r\n")) return FLOW_STOP;
 
     std::string line =
         format_text("%4u and %4u    Distance: ", unsigned(pair.port_a), unsigned(pair.port_b));
@@ -177,20 +177,20 @@ Flow print_pair_entry(const PortPair& pair) {
     }
     line += "\r\n";
     con_text_color(LIGHTCYAN);
-    int r = report_write(line);
+    Flow r = report_write(line);
     con_text_color(LIGHTGRAY);
-    if (r) return Flow::Stop;
+    if (r) return FLOW_STOP;
 
     if (report_write(format_text(" Factor: %4u    Trading:  %s\r\n                 %4u  ",
                                  unsigned(pair.factor), pair_trade_name(pair.trades),
                                  unsigned(pair.port_a))))
-        return Flow::Stop;
-    if (write_port_info(pair.port_a)) return Flow::Stop;
+        return FLOW_STOP;
+    if (write_port_info(pair.port_a)) return FLOW_STOP;
     if (report_write(format_text("                 %4u  ", unsigned(pair.port_b))))
-        return Flow::Stop;
-    if (write_port_info(pair.port_b)) return Flow::Stop;
+        return FLOW_STOP;
+    if (write_port_info(pair.port_b)) return FLOW_STOP;
     count_lines(3);
-    return Flow::GoOn;
+    return FLOW_GO_ON;
 }
 
 void show_pair_trade_choices(std::span<const PortPair> pairs) {
@@ -209,7 +209,7 @@ AfterCommand print_paired_ports_report(uint16_t start, int level) {
     if (level < 1 || level > 3) return AfterCommand::Menu;
     if (begin_report(PAIR_TITLES[level], start)) return AfterCommand::Menu;
     for (const PortPair& pair : active_session().pairs.pairs())
-        if (pair.trade_class >= level && print_pair_entry(pair) == Flow::Stop) return AfterCommand::Menu;
+        if (pair.trade_class >= level && print_pair_entry(pair) == FLOW_STOP) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
@@ -264,7 +264,7 @@ AfterCommand print_busted_ports_report() {
         count_lines(4);
     }
     con_text_color(WHITE);
-    int r = report_write(BUSTED_HEADING);
+    Flow r = report_write(BUSTED_HEADING);
     con_text_color(LIGHTGRAY);
     if (r) return AfterCommand::Menu;
     count_lines(2);

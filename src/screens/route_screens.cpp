@@ -83,7 +83,7 @@ AfterCommand normal_route_report(uint16_t start, uint16_t dest, bool way_back,
         end_report(false);
         return AfterCommand::Menu;
     }
-    if (shown == RouteShown::List && !print_route(start, dest, route)) return AfterCommand::Menu;
+    if (shown == RouteShown::List && print_route(start, dest, route)) return AfterCommand::Menu;
 
     if (dialogue) way_back = dialogue->way_back();
     if (!way_back) {
@@ -98,7 +98,7 @@ AfterCommand normal_route_report(uint16_t start, uint16_t dest, bool way_back,
         end_report(false);
         return AfterCommand::Menu;
     }
-    if (shown == RouteShown::List && !print_route(dest, start, route)) return AfterCommand::Menu;
+    if (shown == RouteShown::List && print_route(dest, start, route)) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
@@ -132,7 +132,7 @@ AfterCommand transwarp_route_report(uint16_t start, uint16_t dest, const RouteDi
             end_report(false);
             return shown == RouteShown::Unknown ? AfterCommand::Pause : AfterCommand::Menu;
         }
-        if (!print_route(start, dest, route)) return AfterCommand::Menu;
+        if (print_route(start, dest, route)) return AfterCommand::Menu;
         end_report(false);
         return AfterCommand::Pause;
     }
@@ -161,7 +161,7 @@ AfterCommand transwarp_route_report(uint16_t start, uint16_t dest, const RouteDi
     }
     std::vector<uint16_t> entries{start};
     entries.insert(entries.end(), on.sectors.begin(), on.sectors.end());
-    if (!print_route_entries(entries, 1)) return AfterCommand::Menu;
+    if (print_route_entries(entries, 1)) return AfterCommand::Menu;
     pause_when_full(3);
     con_text_color(LIGHTRED);
     r = report_printf("Distance is %d and %s hops.\r\n", on.length, hops.c_str());
@@ -187,30 +187,30 @@ RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
     return shown;
 }
 
-int print_route_entries(const std::vector<uint16_t>& entries, int jump_index) {
+Flow print_route_entries(const std::vector<uint16_t>& entries, int jump_index) {
     const int last = int(entries.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const uint16_t s = entries[size_t(i)];
-        if (page_break(entry_lines(s)) == PageBreak::Stop) return 0;
+        if (page_break(entry_lines(s)) == PageBreak::Stop) return FLOW_STOP;
         con_text_color(i == 0 || i == last ? LIGHTCYAN : i == jump_index ? YELLOW : LIGHTGRAY);
-        const int r = write_sector_line(s);
+        const Flow r = write_sector_line(s);
         con_text_color(LIGHTGRAY);
-        if (r) return 0;
+        if (r) return FLOW_STOP;
     }
-    return 1;
+    return FLOW_GO_ON;
 }
 
-int print_route(uint16_t from, uint16_t to, const Route& route) {
+Flow print_route(uint16_t from, uint16_t to, const Route& route) {
     count_lines(1);
     con_text_color(LIGHTRED);
-    int r = report_printf("\nRoute from %u to %u:", unsigned(from), unsigned(to));
+    Flow r = report_printf("\nRoute from %u to %u:", unsigned(from), unsigned(to));
     con_text_color(LIGHTGRAY);
-    if (r || write_column_header(false, false)) return 0;
-    if (!print_route_entries(route.sectors, -1)) return 0;
+    if (r || write_column_header(false, false)) return FLOW_STOP;
+    if (print_route_entries(route.sectors, -1)) return FLOW_STOP;
     con_text_color(LIGHTRED);
     r = report_printf("Distance is %d.\r\n", route.length);
     con_text_color(LIGHTGRAY);
-    return r ? 0 : 1;
+    return r;
 }
 
 AfterCommand print_normal_route_report(uint16_t from, uint16_t to, bool way_back) {

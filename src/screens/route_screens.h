@@ -14,10 +14,10 @@ enum class RouteShown : uint8_t { List, Unknown, Ended };
 RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to);
 // Prints the entries as sector lines, each after the paging check (3 lines, 4 with a short note,
 // 5 with a long one): the ends in light cyan, entry jump_index (the transwarp lock; -1 for none)
-// in yellow. 1 when done, 0 when the report was abandoned.
-int print_route_entries(const std::vector<uint16_t>& entries, int jump_index);
-// The route with its title and distance: 1 when done, 0 when the report was abandoned.
-int print_route(uint16_t from, uint16_t to, const Route& route);
+// in yellow. FLOW_STOP when the report was abandoned.
+Flow print_route_entries(const std::vector<uint16_t>& entries, int jump_index);
+// The route with its title and distance: FLOW_STOP when the report was abandoned.
+Flow print_route(uint16_t from, uint16_t to, const Route& route);
 
 // The normal route report from `from` to `to` and, with way_back, the way back: Pause when it was
 // completed, Menu when it was abandoned or ended without the way back. A route to the sector itself

@@ -88,9 +88,9 @@ const char* const CLUSTER_HEADING =
 
 // The three heading lines in white: into the report, or on the screen alone when repeated
 // after "More?".
-int write_cluster_heading(bool screen_only) {
+Flow write_cluster_heading(bool screen_only) {
     con_text_color(WHITE);
-    int r = 0;
+    Flow r = FLOW_GO_ON;
     if (screen_only) con_write(CLUSTER_HEADING);
     else r = report_write(CLUSTER_HEADING);
     con_text_color(LIGHTGRAY);
@@ -137,7 +137,7 @@ std::string fighters_text(const SectorRecord& r) {
     }
 }
 
-int write_port_section(const SectorRecord& r) {
+Flow write_port_section(const SectorRecord& r) {
     uint16_t flags = r.flags;
     if (!(flags & SF_PORT)) return report_write("There is no port in the sector.\r\n");
     std::string text = format_text("   Port class: %u", unsigned(r.port_class));
@@ -148,7 +148,7 @@ int write_port_section(const SectorRecord& r) {
     else text += "NONE\r\n";
     text += "Port products:";
     if (r.port_class == 0) return report_write(text + " Holds/Fighters/Shields\r\n");
-    if (int rc = report_write(text)) return rc;
+    if (Flow rc = report_write(text)) return rc;
 
     struct Product {
         const char* label;
@@ -166,13 +166,13 @@ int write_port_section(const SectorRecord& r) {
         line += (flags & p.sells) ? "  Selling  " : "  Buying   ";
         if (flags & SF_PORT_KNOWN) line += format_text("%4u  %3u%%\r\n", p.quantity, p.percent);
         else line += "** STATUS UNKNOWN **\r\n";
-        if (int rc = report_write(line)) return rc;
+        if (Flow rc = report_write(line)) return rc;
     }
-    return 0;
+    return FLOW_GO_ON;
 }
 
 // Every line of the full report after its screen title; nonzero when the user abandoned it.
-int write_full_report(uint16_t sector) {
+Flow write_full_report(uint16_t sector) {
     const SectorRecord& r = record(sector);
     uint16_t flags = r.flags;
     std::string lines =
@@ -191,14 +191,14 @@ int write_full_report(uint16_t sector) {
         lines += format_text("YES\r\n     DE depth: %u\r\n", unsigned(r.dead_end_depth));
     else lines += "NO\r\n";
     lines += "\r\n";
-    if (int rc = report_write(lines)) return rc;
+    if (Flow rc = report_write(lines)) return rc;
 
-    if (int rc = write_port_section(r)) return rc;
-    if (int rc = report_write("\r\n")) return rc;
+    if (Flow rc = write_port_section(r)) return rc;
+    if (Flow rc = report_write("\r\n")) return rc;
 
     const auto& note = main_universe().note(sector);
     if (!note) return report_write("There is no note for this sector.\r\n");
-    if (int rc = report_write("NOTE:")) return rc;
+    if (Flow rc = report_write("NOTE:")) return rc;
     return write_note(&*note, 8, nullptr);
 }
 

@@ -85,10 +85,10 @@ int note_lines(uint16_t sector) {
     return note->size() <= NOTE_ONE_LINE_LIMIT ? 1 : 2;
 }
 
-int write_sector_flags(uint16_t sector) { return report_write(sector_flags_text(sector)); }
+Flow write_sector_flags(uint16_t sector) { return report_write(sector_flags_text(sector)); }
 
-int write_port_info(uint16_t sector) {
-    int result = report_write(port_info_text(sector));
+Flow write_port_info(uint16_t sector) {
+    const Flow result = report_write(port_info_text(sector));
     count_lines(1);
     return result;
 }
@@ -102,26 +102,26 @@ const std::string* note_of(uint16_t sector) {
 
 }  // namespace
 
-int write_sector_line(uint16_t sector) {
+Flow write_sector_line(uint16_t sector) {
     char number[16];
     std::snprintf(number, sizeof number, " %4u ", unsigned(sector));
-    if (int r = report_write(number)) return r;
-    if (int r = write_sector_flags(sector)) return r;
-    if (int r = write_port_info(sector)) return r;
+    if (Flow r = report_write(number)) return r;
+    if (Flow r = write_sector_flags(sector)) return r;
+    if (Flow r = write_port_info(sector)) return r;
     return write_note(note_of(sector), 6, nullptr);
 }
 
-int write_sector_line_dist(uint16_t sector, uint8_t hops) {
+Flow write_sector_line_dist(uint16_t sector, uint8_t hops) {
     char number[32];
     if (hops == 255) std::snprintf(number, sizeof number, " %4u ??? ", unsigned(sector));
     else std::snprintf(number, sizeof number, " %4u %3u ", unsigned(sector), unsigned(hops));
-    if (int r = report_write(number)) return r;
-    if (int r = write_sector_flags(sector)) return r;
-    if (int r = write_port_info(sector)) return r;
+    if (Flow r = report_write(number)) return r;
+    if (Flow r = write_sector_flags(sector)) return r;
+    if (Flow r = write_port_info(sector)) return r;
     return write_note(note_of(sector), 10, nullptr);
 }
 
-int write_column_header(bool with_distance, bool screen_only) {
+Flow write_column_header(bool with_distance, bool screen_only) {
     std::string text = "\r\n SCTR ";
     if (with_distance) text += "DIS ";
     text += "      FLAGS                         PORT INFORMATION                 \r\n";
@@ -129,7 +129,7 @@ int write_column_header(bool with_distance, bool screen_only) {
     if (with_distance) text += "--- ";
     text += "----------------- -------------------------------------------------\r\n";
     con_text_color(WHITE);
-    int result = 0;
+    Flow result = FLOW_GO_ON;
     if (screen_only) con_write(text.c_str());
     else result = report_write(text);
     con_text_color(LIGHTGRAY);
@@ -137,8 +137,8 @@ int write_column_header(bool with_distance, bool screen_only) {
     return result;
 }
 
-int write_note(const std::string* note, int indent, const std::string* search) {
-    if (!note) return 0;
+Flow write_note(const std::string* note, int indent, const std::string* search) {
+    if (!note) return FLOW_GO_ON;
     const std::string& text = *note;
     const int length = int(text.size());
     const int column = con_where_x() - 1;
@@ -181,10 +181,10 @@ int write_note(const std::string* note, int indent, const std::string* search) {
     if (match > last || at[match] < 0) return report_write(out);
     size_t from = size_t(at[match]);
     size_t to = size_t(at[last]) + 1;
-    if (int r = report_write(out.substr(0, from))) return r;
+    if (Flow r = report_write(out.substr(0, from))) return r;
     int before = con_get_text_color();
     con_text_color(LIGHTCYAN);
-    int r = report_write(out.substr(from, to - from));
+    Flow r = report_write(out.substr(from, to - from));
     con_text_color(before);
     if (r) return r;
     return report_write(out.substr(to));

@@ -1,10 +1,12 @@
 // The standard pieces of report lines: the sector number, its distance, a fixed-width column of
 // flags, the port information and the sector's note on one or two following lines. Each piece
 // is written through report_write, so it reaches the screen and the report file alike, counts
-// its screen lines in screen().lines_on_page, and returns nonzero as soon as the user abandons the report.
+// its screen lines on the page, and returns FLOW_STOP as soon as the user abandons the report.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "database/outcome.h"
 
 // The buy/sell pattern of fuel ore, organics and equipment for a port class 0..9.
 const char* port_type_text(uint8_t port_class);
@@ -18,11 +20,11 @@ inline constexpr size_t NOTE_ONE_LINE_LIMIT = 68;
 // The screen lines the sector's note takes under its sector line: 0 without a note, 1 or 2.
 int note_lines(uint16_t sector);
 
-int write_sector_flags(uint16_t sector);
-int write_port_info(uint16_t sector);
-int write_sector_line(uint16_t sector);
-int write_sector_line_dist(uint16_t sector, uint8_t hops);
-int write_column_header(bool with_distance, bool screen_only);
+Flow write_sector_flags(uint16_t sector);
+Flow write_port_info(uint16_t sector);
+Flow write_sector_line(uint16_t sector);
+Flow write_sector_line_dist(uint16_t sector, uint8_t hops);
+Flow write_column_header(bool with_distance, bool screen_only);
 // The note (nullptr: none) at the given indent, wrapped to two lines at most; with a search
 // text the first match is shown in light cyan.
-int write_note(const std::string* note, int indent, const std::string* search);
+Flow write_note(const std::string* note, int indent, const std::string* search);

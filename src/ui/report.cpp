@@ -131,12 +131,12 @@ bool choose_report_file(std::string& name, const char*& mode) {
 }
 
 // The second half of a failed start: the report may go on to the screen alone.
-ReportFlow continue_without_file(int error) {
+Flow continue_without_file(int error) {
     show_system_error(LABEL_TEN, error);
-    if (!ask_yes("Continue without file?")) return REPORT_ABANDONED;
+    if (!ask_yes("Continue without file?")) return FLOW_STOP;
     con_clear_screen();
     restart_page(0);
-    return REPORT_GO_ON;
+    return FLOW_GO_ON;
 }
 
 // The text as a file receives it: without its carriage returns, and with every other control
@@ -186,7 +186,7 @@ std::string report_time_text() {
     return text;
 }
 
-ReportFlow begin_report(const std::string& title, uint16_t sector) {
+Flow begin_report(const std::string& title, uint16_t sector) {
     if (screen().report_file) {
         file_buffer_in_use();
         end_report(false);
@@ -195,12 +195,12 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     if (!screen().to_file) {
         con_clear_screen();
         restart_page(0);
-        return REPORT_GO_ON;
+        return FLOW_GO_ON;
     }
     con_printf("\nREPORT:  %s\r\n", title.c_str());
     std::string name;
     const char* mode;
-    if (!choose_report_file(name, mode)) return REPORT_ABANDONED;
+    if (!choose_report_file(name, mode)) return FLOW_STOP;
     // A link is not followed: the file written is the one the user named.
     open_output(name, mode, NO_LINK | ANY_KIND);
     screen().file_is_log = false;
@@ -226,17 +226,17 @@ ReportFlow begin_report(const std::string& title, uint16_t sector) {
     }
     con_clear_screen();
     restart_page(0);
-    return REPORT_GO_ON;
+    return FLOW_GO_ON;
 }
 
-ReportFlow report_file_write(const std::string& text) {
-    if (!screen().report_file) return REPORT_GO_ON;
+Flow report_file_write(const std::string& text) {
+    if (!screen().report_file) return FLOW_GO_ON;
     const std::string out = file_text(text);
     bool ok = std::fwrite(out.data(), 1, out.size(), screen().report_file) == out.size();
     // A report file is pushed out line by line, so a full disk shows at the line it hits;
     // the log is written in blocks and checked at each one.
     if (ok && !screen().file_is_log) ok = std::fflush(screen().report_file) == 0;
-    if (ok) return REPORT_GO_ON;
+    if (ok) return FLOW_GO_ON;
     int error = errno;
     bool log = screen().file_is_log;
     close_quietly();
@@ -246,20 +246,20 @@ ReportFlow report_file_write(const std::string& text) {
         show_system_error(LABEL_TEN, error);
         show_message("Continuing without log.\r\n");
         count_lines(4);
-        return REPORT_GO_ON;
+        return FLOW_GO_ON;
     }
     show_message("\r\n** ERROR ** Unable to write to file.\r\n");
     show_system_error(LABEL_TEN, error);
     count_lines(4);
-    return ask_yes("Continue without file?") ? REPORT_GO_ON : REPORT_ABANDONED;
+    return ask_yes("Continue without file?") ? FLOW_GO_ON : FLOW_STOP;
 }
 
-ReportFlow report_write(const std::string& text) {
+Flow report_write(const std::string& text) {
     con_write(text.c_str());
     return report_file_write(text);
 }
 
-ReportFlow report_printf(const char* fmt, ...) {
+Flow report_printf(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     std::string text = vformat_text(fmt, args);

@@ -5,8 +5,8 @@
 // the same texts without their carriage returns, and with any other control character written
 // visibly ("^[" for ESC).
 //
-// Every write returns REPORT_GO_ON (0), or REPORT_ABANDONED when the user chose to abandon the
-// report after a file error; the report then stops at once and returns 0 to its menu, which
+// Every write returns FLOW_GO_ON, or FLOW_STOP when the user chose to abandon the report after a
+// file error; the report then stops at once and goes back to its menu, which
 // closes the file.
 // Reports longer than a screen ask the pager (ui/pager.h) before each entry.
 #pragma once
@@ -14,24 +14,20 @@
 #include <cstdio>
 #include <string>
 
+#include "database/outcome.h"
 #include "ui/pager.h"
 #include "ui/screen.h"
 
-enum ReportFlow : int {
-    REPORT_GO_ON = 0,
-    REPORT_ABANDONED = 1,  // the user quit the report (at the file dialogue or after an error)
-};
-
 // Starts a report: asks for the report file when "*" was typed and writes its header; clears
-// the screen. REPORT_GO_ON (with or without a file), or REPORT_ABANDONED.
+// the screen. FLOW_GO_ON (with or without a file), or FLOW_STOP.
 // sector 0: the report names no sector.
-ReportFlow begin_report(const std::string& title, uint16_t sector);
+Flow begin_report(const std::string& title, uint16_t sector);
 // Writes text to the screen in the current colour, then to the open file.
-ReportFlow report_write(const std::string& text);
-// Writes text to the open file only (0 at once when none is open).
-ReportFlow report_file_write(const std::string& text);
+Flow report_write(const std::string& text);
+// Writes text to the open file only (FLOW_GO_ON at once when none is open).
+Flow report_file_write(const std::string& text);
 // printf-style report_write.
-ReportFlow report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+Flow report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Closes the open file; with partial set and a report file, marks it "Partial report." first.
 void end_report(bool partial);
 // Opens the log file with its header; says so when it cannot, and the caller goes on

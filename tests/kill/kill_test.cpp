@@ -353,7 +353,7 @@ void report(EventKind kind, uint32_t value) {
         screen().to_file = true;
         quiet_console::keys(ENTER + (r % 4 == 0 ? "o" : "a") + ENTER);
         report(REPORT_BEGUN, r);
-        if (begin_report("generation " + std::to_string(r), 0) != REPORT_GO_ON || !screen().report_file)
+        if (begin_report("generation " + std::to_string(r), 0) != FLOW_GO_ON || !screen().report_file)
             child_fail("begin_report did not open NAME.RPT for report " + std::to_string(r));
         for (int line = 1; line <= REPORT_LINES; ++line)
             report_printf("line %d of report %u\r\n", line, unsigned(r));

@@ -122,7 +122,7 @@ TEST_F(RouteTest, RouteReportShowsTheEndsInCyan) {
     chain(10, 12);
     const Route route = extract_route(active_session().distances.compute(main_universe(), 10, 0, true), 12);
     ASSERT_EQ(route.length, 2);
-    EXPECT_EQ(print_route(10, 12, route), 1);
+    EXPECT_EQ(print_route(10, 12, route), FLOW_GO_ON);
     EXPECT_EQ(script::transcript(), "\nRoute from 10 to 12:" + HEADER + line(10) + line(11) +
                                         line(12) + "Distance is 2.\r\n");
     EXPECT_EQ(script::written_in(LIGHTCYAN), line(10) + line(12));
@@ -150,12 +150,12 @@ TEST_F(RouteTest, RouteReportAsksMoreBeforeAnEntryThatDoesNotFit) {
         SCOPED_TRACE(c.what);
         script::reset();
         screen().lines_on_page = fits;
-        EXPECT_EQ(print_route(10, 11, route), 1);
+        EXPECT_EQ(print_route(10, 11, route), FLOW_GO_ON);
         EXPECT_EQ(script::transcript().find("More?"), std::string::npos);
         script::reset();
         script::keys("n" + ENTER);
         screen().lines_on_page = fits + 1;
-        EXPECT_EQ(print_route(10, 11, route), 0);
+        EXPECT_EQ(print_route(10, 11, route), FLOW_STOP);
         std::string t = script::transcript();
         EXPECT_NE(t.find(HEADER + line(10) + "More? [Y/n/c] N\r\n"), std::string::npos) << t;
         EXPECT_EQ(t.find("   11 "), std::string::npos);
