@@ -43,7 +43,7 @@ uint16_t sector_from(const uint8_t* bytes) {
 // Runs a command with the keys its prompts will read; what it leaves unread is not typed into
 // the next command. Once the keys are used up every read answers Enter, so pauses and "More?"
 // go on and number prompts take their default.
-void run_with_keys(const std::string& keys, uint16_t (*command)()) {
+void run_with_keys(const std::string& keys, AfterCommand (*command)()) {
     while (quiet_console::pending() > 0) con_read_key();
     fuzz::type_keys(keys);
     command();
