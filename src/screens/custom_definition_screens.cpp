@@ -598,7 +598,7 @@ uint16_t read_custom_reports_command() {
     con_text_color(LIGHTGRAY);
     con_write("\r\n");
     if (name.empty()) return 0;
-    name = upper_file_part(name);
+    name = typed_file_name(name, ".CUS");
 
     CustomReportSet scratch;
     size_t warnings = 0;
