@@ -64,6 +64,12 @@ std::string resolve_existing(const std::string& path) {
     return found;
 }
 
+std::string typed_file_name(const std::string& typed, const std::string& ext) {
+    const PathParts parts = split_path(typed);
+    if (!parts.ext.empty() || parts.name.empty()) return resolve_existing(typed);
+    return resolve_existing(with_extension(upper_file_part(typed), ext));
+}
+
 std::FILE* open_buffered(const std::string& path, const char* mode, char* buffer, size_t size,
                          unsigned rules) {
     const bool write = mode[0] == 'w';

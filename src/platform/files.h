@@ -25,6 +25,11 @@ std::string with_extension(const std::string& path, const std::string& ext);
 // The name of an existing file that matches path without regard to case in the final part;
 // path itself when it exists as given or nothing matches.
 std::string resolve_existing(const std::string& path);
+// The file a name typed at a prompt stands for, as the database's own name is made: a name
+// without an extension gets ext (".DAT", ".CUS") and its final part upper-cased, the directory
+// kept as typed; a name with an extension, or one that ends in '/', is kept as typed. Either
+// way an existing file of that name is found whatever the case of its final part.
+std::string typed_file_name(const std::string& typed, const std::string& ext);
 inline constexpr size_t FILE_BUFFER_SIZE = 512;  // the buffer of every file stream
 
 // Closes a stream held by a FilePtr.

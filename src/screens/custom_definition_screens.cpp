@@ -598,7 +598,7 @@ AfterCommand read_custom_reports_command() {
     con_text_color(LIGHTGRAY);
     con_write("\r\n");
     if (name.empty()) return AfterCommand::Menu;
-    name = upper_file_part(name);
+    name = typed_file_name(name, ".CUS");
 
     CustomReportSet scratch;
     size_t warnings = 0;

@@ -96,7 +96,7 @@ MergeCounts merge_into(Universe& u, const Database& theirs, const NoteTable& the
 
 void merge_file(const std::string& path) {
     if (!file_exists(path)) {
-        show_message("File does not exist.\r\n");
+        show_message("File does not exist: " + path + "\r\n");
         return;
     }
     std::unique_ptr<Database> theirs(allocate_database());
@@ -130,8 +130,7 @@ AfterCommand merge_command() {
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
     if (name.empty()) return AfterCommand::Menu;
-    name = upper_file_part(name);
     con_write("\r\n");
-    merge_file(name);
+    merge_file(typed_file_name(name, ".DAT"));
     return AfterCommand::Pause;
 }

@@ -61,11 +61,23 @@ void no_memory() {
     pause_to_continue();
 }
 
+// The save of the copy, with the messages of a database's save that name its file.
+void save_copy(const std::string& path, const Database& image, const NoteTable& notes) {
+    const std::string saving = "Saving data to disk: " + path + "\r\n";
+    const std::string not_saved = "DATA NOT SAVED: " + path + "\r\n";
+    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
+                             saving.c_str(), not_saved.c_str()};
+    BackupStatus no_backup = BACKUP_NOT_DUE;  // only the user's own database is backed up
+    save_with_backup(no_backup, texts, [&] { return write_database(path, image, notes); });
+}
+
 void create_stripped(bool busted, NoteChoice notes) {
     con_write("\nEnter file name for stripped database: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
     if (name.empty()) return;
+    // Named as a database is, so that the other trader's program finds it by the same name.
+    name = typed_file_name(name, ".DAT");
     // The copy in place of the user's own file would lose everything it leaves out.
     if (names_own_database(name, active_session().paths.database)) {
         show_message("** ERROR ** That is the file of your own database.\r\n");
@@ -86,7 +98,7 @@ void create_stripped(bool busted, NoteChoice notes) {
     } catch (const std::bad_alloc&) {
         return no_memory();
     }
-    save_database(name, *copy, *chosen);
+    save_copy(name, *copy, *chosen);
     pause_to_menu();
 }
 

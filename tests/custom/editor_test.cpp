@@ -342,6 +342,25 @@ TEST(CustomRead, WarningsAboutTheFileWaitForTheUser) {
     EXPECT_TRUE(has(t, "Select report number to view or 0 to quit [0/3] 0\r\n")) << t;
 }
 
+// The name typed at Read: without an extension it is the .CUS file of that name, found
+// whatever its case; the file tried is named.
+TEST(CustomRead, ANameWithoutExtensionIsACustomReportsFile) {
+    CustomSession s;
+    CustomReportSet other = empty_set();
+    set_title(custom_slot(other, 2), "From a friend");
+    custom_slot(other, 2).type = CR_SECTOR;
+    custom_slot(other, 2).sector_sort = SORT_BY_DISTANCE;
+    s.write_reports(other, "friend.cus");
+    EXPECT_EQ(s.run_keys(answers({"c", "r", "nothere", "", "r", "friend", "0", "q", "x"})), 0);
+    const std::string t = script::transcript();
+    EXPECT_TRUE(has(t,
+                    "Loading custom report file: NOTHERE.CUS\r\n"
+                    "** ERROR ** Unable to open the file for reading.\r\n"))
+        << t;
+    EXPECT_TRUE(has(t, "Loading custom report file: friend.cus\r\nLoad complete.\r\n")) << t;
+    EXPECT_TRUE(has(t, "     (1)  <UNUSED>\r\n     (2)  From a friend\r\n")) << t;
+}
+
 TEST(CustomRead, ReportsFromAnotherFileAreShownAndCopiedWithoutChangingTheCurrentReport) {
     CustomSession s;
     CustomReportSet own = empty_set();
@@ -352,14 +371,14 @@ TEST(CustomRead, ReportsFromAnotherFileAreShownAndCopiedWithoutChangingTheCurren
     set_title(custom_slot(other, 3), "From a friend");
     custom_slot(other, 3).type = CR_SECTOR;
     s.write_reports(other, "friend.cus");
-    // A missing file pauses; then report 3 is viewed, copied onto 1 (replacing it) and onto 4.
+    // A missing file (named as typed, with its extension) pauses; then report 3 is viewed, copied onto 1 (replacing it) and onto 4.
     EXPECT_EQ(s.run_keys(
                   answers({"c", "r", "nothere.cus", "",  "r", "friend.cus", "3", "y", "1", "y",
                            "3", "y", "4",           "0", "m", "0",          "q", "",  "",  "x"})),
               0);
     const std::string t = script::transcript();
     EXPECT_TRUE(has(t,
-                    "Loading custom report file: NOTHERE.CUS\r\n"
+                    "Loading custom report file: nothere.cus\r\n"
                     "** ERROR ** Unable to open the file for reading.\r\n"))
         << t;
     EXPECT_TRUE(has(t,

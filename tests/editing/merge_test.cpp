@@ -3,6 +3,8 @@
 // MINE.LOG are read back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -396,7 +398,7 @@ TEST(Merge, RefusedFilesChangeNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"missing", false, {}, "File does not exist.\r\n"},
+        {"missing", false, {}, "File does not exist: THEIRS.DAT\r\n"},
         {"a capture file", true, std::vector<uint8_t>(text.begin(), text.end()),
          "** ERROR ** The file is not a ORBITEER data file.\r\n"},
         {"the version alone", true, std::vector<uint8_t>(good.begin(), good.begin() + 16),
@@ -502,6 +504,39 @@ TEST(Merge, TheirFileUnderTheLogsNameStaysAsItWas) {
     EXPECT_NE(t.find("Copied information for 1 sectors, 0 ports, and 0 notes."), std::string::npos);
     EXPECT_EQ(read_file_bytes(s.work.file("MINE.LOG")), before);
     EXPECT_EQ(load(s.work.file("MINE.DAT")).sector(2).warp_count, 1);
+}
+
+// The name typed for their file: without an extension it is a database's name, found whatever
+// its case; with one it is taken as typed. A missing file is named.
+TEST(Merge, TheTypedNameIsADatabasesName) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a plain name", "theirs", "Loading database: THEIRS.DAT\r\n"},
+        {"in a directory, in lower case", "Sub/theirs", "Loading database: Sub/theirs.dat\r\n"},
+        {"a missing name", "gift", "File does not exist: GIFT.DAT\r\n"},
+        {"a missing directory", "nowhere/gift", "File does not exist: nowhere/GIFT.DAT\r\n"},
+        {"with an extension", "theirs.bin", "File does not exist: theirs.bin\r\n"},
+    };
+    Database theirs = fresh_image();
+    set_warps(theirs, 2, {3}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun s;
+        write_database_file(s, "MINE.DAT", fresh_image());
+        write_database_file(s, "THEIRS.DAT", theirs);
+        ASSERT_EQ(::mkdir(s.work.file("Sub").c_str(), 0755), 0);
+        write_database_file(s, "Sub/theirs.dat", theirs);
+        run_merge(s, "", c.typed);
+        const std::string t = script::transcript();
+        EXPECT_NE(t.find(c.message), std::string::npos) << t;
+        const bool merged = c.message.starts_with("Loading");
+        EXPECT_EQ(t.find("Copied information for 1 sectors") != std::string::npos, merged);
+        EXPECT_EQ(load(s.work.file("MINE.DAT")).sector(2).warp_count, merged ? 1 : 0);
+    }
 }
 
 // A page of warnings pauses before the warning that would not fit (the screen has 25 rows).

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,7 @@ TEST(Strip, DefaultsLeaveOutTheUsersOwnFacts) {
               std::string::npos)
         << t;
     EXPECT_NE(t.find("\nEnter file name for stripped database: STRIP.DAT\r\n"
-                     "\nPreparing data ...\r\nSaving data to disk.\r\nSave complete.\r\n"
+                     "\nPreparing data ...\r\nSaving data to disk: STRIP.DAT\r\nSave complete.\r\n"
                      "\r\n" +
                      MENU_PAUSE),
               std::string::npos)
@@ -232,6 +233,7 @@ TEST(Strip, FileNames) {
     const Case cases[] = {
         {"the same name", "MINE.DAT", true, nullptr, false},
         {"in lower case", "mine.dat", true, nullptr, false},
+        {"without its extension", "mine", true, nullptr, false},
         {"with its directory", "./sub/../MINE.DAT", true, nullptr, false},
         {"a link to it", "LINK.DAT", true, nullptr, false},
         {"another file, kept", "OTHER.DAT", false, "n", false},
@@ -260,6 +262,55 @@ TEST(Strip, FileNames) {
         EXPECT_EQ(read_file_bytes(s.work.file("MINE.DAT")), before);
         EXPECT_EQ(read_file_text(s.work.file("OTHER.DAT")) != "old", c.written);
     }
+}
+
+// The name typed for the copy: without an extension it is named as a database is, so that the
+// other trader's `orbiteer gift` finds it; with one it is the user's own; a file that exists
+// under another case is the one asked about and written. The save names the file it wrote.
+TEST(Strip, TheCopyIsNamedAsADatabase) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        const char* written;  // the file that holds the copy afterwards
+        bool exists;          // written.. there before, so the overwrite question comes
+    };
+    const Case cases[] = {
+        {"a plain name", "gift", "GIFT.DAT", false},
+        {"in a directory", "Sub/gift", "Sub/GIFT.DAT", false},
+        {"with an extension", "gift.bin", "gift.bin", false},
+        {"a file in another case", "old", "old.dat", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun s;
+        write_user(s);
+        ASSERT_EQ(::mkdir(s.work.file("Sub").c_str(), 0755), 0);
+        write_file_text(s.work.file("old.dat"), "old");
+        run_strip(s, create(c.typed) + (c.exists ? "y" + ENTER : "") + ENTER);
+        EXPECT_EQ(read_file_bytes(s.work.file(c.written)),
+                  database_file_bytes(stripped_universe(false)));
+        if (c.typed != c.written) {
+            EXPECT_FALSE(std::filesystem::exists(s.work.file(c.typed)));
+        }
+        const std::string t = script::transcript();
+        EXPECT_NE(t.find("\nPreparing data ...\r\nSaving data to disk: " + std::string(c.written) +
+                         "\r\nSave complete.\r\n"),
+                  std::string::npos)
+            << t;
+        EXPECT_EQ(t.find("File already exists, overwrite? [y/N] ") != std::string::npos,
+                  c.exists);
+    }
+}
+
+// A copy that cannot be written names the file it was meant for.
+TEST(Strip, AFailedCopyNamesItsFile) {
+    ProgramRun s;
+    write_user(s);
+    run_strip(s, create("nowhere/gift") + ENTER);
+    const std::string t = script::transcript();
+    EXPECT_NE(t.find("** ERROR ** Unable to open the file for writing.\r\n"), std::string::npos)
+        << t;
+    EXPECT_NE(t.find("DATA NOT SAVED: nowhere/GIFT.DAT\r\n"), std::string::npos) << t;
 }
 
 // A new database has no file yet: its name is refused all the same, before the first save.
