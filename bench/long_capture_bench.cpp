@@ -16,14 +16,14 @@
 #include <optional>
 #include <string>
 
-#include "database/database.h"
 #include "app/startup.h"
+#include "database/database.h"
 #include "database/dbfile.h"
 #include "quiet_console.h"
 #include "screens/extract_screens.h"
+#include "session/session.h"
 #include "ui/pager.h"
 #include "ui/report.h"
-#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {

@@ -31,8 +31,8 @@
 #include "ports/pairs.h"
 #include "reference/distance_reference.h"
 #include "screens/custom_execute_screens.h"
-#include "ui/pager.h"
 #include "session/session.h"
+#include "ui/pager.h"
 #include "ui/screen.h"
 
 namespace {
@@ -319,7 +319,8 @@ int main(int argc, char** argv) {
     const double pairs_engine = best_of(runs, [&] {
         engine.forget_columns();
         cache.forget();
-        Checksum += prepare_pairs(u, engine, cache, origin, PAIRS_BY_DISTANCE, quiet).pairs[0].turns;
+        Checksum +=
+            prepare_pairs(u, engine, cache, origin, PAIRS_BY_DISTANCE, quiet).pairs[0].turns;
     });
     const double pairs_reference = best_of(runs, [&] {
         reference::reference_forward(db, origin, true, Reference);
@@ -329,7 +330,8 @@ int main(int argc, char** argv) {
                1e3);
     // The same start sector again: the plans are kept, distances and factors are not.
     const double pairs_again = best_of(runs, [&] {
-        Checksum += prepare_pairs(u, engine, cache, origin, PAIRS_BY_DISTANCE, quiet).pairs[0].turns;
+        Checksum +=
+            prepare_pairs(u, engine, cache, origin, PAIRS_BY_DISTANCE, quiet).pairs[0].turns;
     });
     std::printf("  %-44s %10.3f ms\n", "prepare_pairs again, the same start sector",
                 pairs_again * 1e3);

@@ -78,8 +78,8 @@ inline void expect_import(Importer import, const std::string& path, const Databa
                     unsigned(n.flags), unsigned(b.flags));
         // Explored as before, or made so by warps taken from a sector the file says was seen.
         const bool seen_warps = !same_warps(n, b) && (t.flags & SF_EXPLORED);
-        FUZZ_EXPECT((n.flags & SF_EXPLORED) == ((b.flags | (seen_warps ? SF_EXPLORED : 0)) &
-                                                 SF_EXPLORED),
+        FUZZ_EXPECT((n.flags & SF_EXPLORED) ==
+                        ((b.flags | (seen_warps ? SF_EXPLORED : 0)) & SF_EXPLORED),
                     "sector %u is %s explored", unsigned(i),
                     (n.flags & SF_EXPLORED) ? "wrongly" : "not");
         FUZZ_EXPECT(std::memcmp(reinterpret_cast<const char*>(&n) + 17,
@@ -96,8 +96,9 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     FUZZ_EXPECT(r.sectors == sectors && r.ports == ports,
                 "the result counts %d sectors and %d ports, %d and %d changed", r.sectors, r.ports,
                 sectors, ports);
-    FUZZ_EXPECT(main_universe().modified() == (sectors + ports > 0), "main_universe().modified() %d for %d changes",
-                int(main_universe().modified()), sectors + ports);
+    FUZZ_EXPECT(main_universe().modified() == (sectors + ports > 0),
+                "main_universe().modified() %d for %d changes", int(main_universe().modified()),
+                sectors + ports);
     FUZZ_EXPECT((main_universe().changes().warps != counts.warps) == (sectors > 0) &&
                     (main_universe().changes().ports != counts.ports) == (ports > 0),
                 "the change counts do not tell what changed");

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string_view>
 
-#include "database/dbfile.h"
 #include "capture/source.h"
+#include "database/dbfile.h"
 #include "harness.h"
 #include "screens/extract_screens.h"
-#include "ui/pager.h"
 #include "session/session.h"
+#include "ui/pager.h"
 #include "ui/screen.h"
 
 namespace {

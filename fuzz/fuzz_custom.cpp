@@ -17,8 +17,8 @@
 #include "database/dbfile.h"
 #include "harness.h"
 #include "screens/custom_definition_screens.h"
-#include "ui/pager.h"
 #include "session/session.h"
+#include "ui/pager.h"
 #include "ui/screen.h"
 
 namespace {

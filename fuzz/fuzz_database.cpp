@@ -30,9 +30,9 @@
 #include "quiet_console.h"
 #include "reference/distance_reference.h"
 #include "screens/dead_end_screens.h"
-#include "session/session.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
+#include "session/session.h"
 
 namespace {
 
@@ -117,7 +117,8 @@ bool lists_warp(uint16_t from, uint16_t to) {
 // from origin to target along warps the sectors list, through no avoided sector, in as many hops
 // as the columns tell; then its report.
 void expect_route(uint16_t origin, uint16_t target) {
-    const DistanceColumns& columns = active_session().distances.compute(main_universe(), origin, target, true);
+    const DistanceColumns& columns =
+        active_session().distances.compute(main_universe(), origin, target, true);
     const uint8_t hops = columns[target].hops_from;
     const Route route = extract_route(columns, target);
     if (hops == UNREACHABLE) {
@@ -181,8 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(std::memcmp(image, &pristine, IMAGE_SIZE) == 0,
                     "a refused file (status %d) changed the image", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            FUZZ_EXPECT(!active_session().notes().slot[i], "a refused file (status %d) left a note for sector %zu",
-                        int(loaded.status), i);
+            FUZZ_EXPECT(!active_session().notes().slot[i],
+                        "a refused file (status %d) left a note for sector %zu", int(loaded.status),
+                        i);
         delete image;
         return 0;
     }
@@ -214,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_sweep(origin, target, steps, (image->header.reserved_66[10] & 1) == 0);
     expect_route(origin, target);
 
-    const TranswarpPlan plan = plan_transwarp(active_session().distances, main_universe(), origin, target);
+    const TranswarpPlan plan =
+        plan_transwarp(active_session().distances, main_universe(), origin, target);
     FUZZ_EXPECT(plan.lock_sector <= SECTOR_COUNT, "transwarp lock on sector %u",
                 unsigned(plan.lock_sector));
     FUZZ_EXPECT(plan.lock_sector == 0 || image->sectors[plan.lock_sector].fighters != 0,

@@ -119,7 +119,8 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
                 "%s: %d Stardocks after the merge", which, stardocks);
     FUZZ_EXPECT(class0 <= (class0_before > 3 ? class0_before : 3),
                 "%s: %d class 0 ports after the merge", which, class0);
-    FUZZ_EXPECT(main_universe().modified() == changed, "%s: main_universe().modified() %d, something copied %d", which,
+    FUZZ_EXPECT(main_universe().modified() == changed,
+                "%s: main_universe().modified() %d, something copied %d", which,
                 int(main_universe().modified()), int(changed));
 }
 
@@ -175,22 +176,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(std::memcmp(&active_session().image(), &pristine, IMAGE_SIZE) == 0,
                     "a refused file (status %d) changed the database", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-            FUZZ_EXPECT(!active_session().notes().slot[i], "a refused file (status %d) left a note for sector %zu",
-                        int(loaded.status), i);
-        FUZZ_EXPECT(!main_universe().modified(), "a refused file (status %d) marked the database modified",
-                    int(loaded.status));
+            FUZZ_EXPECT(!active_session().notes().slot[i],
+                        "a refused file (status %d) left a note for sector %zu", int(loaded.status),
+                        i);
+        FUZZ_EXPECT(!main_universe().modified(),
+                    "a refused file (status %d) marked the database modified", int(loaded.status));
         return 0;
     }
     expect_merged(pristine, no_notes, theirs, their_notes, "first merge");
 
     // The same file again, every note declined: nothing is new.
     std::memcpy(&first, &active_session().image(), IMAGE_SIZE);
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i) first_notes.slot[i] = active_session().notes().slot[i];
+    for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+        first_notes.slot[i] = active_session().notes().slot[i];
     const ChangeCounts counts = main_universe().changes();
     merge_with_answers(path, "n");
     FUZZ_EXPECT(std::memcmp(&active_session().image(), &first, IMAGE_SIZE) == 0,
                 "a second merge of the same file changed the database");
-    FUZZ_EXPECT(main_universe().changes().warps == counts.warps && main_universe().changes().ports == counts.ports,
+    FUZZ_EXPECT(main_universe().changes().warps == counts.warps &&
+                    main_universe().changes().ports == counts.ports,
                 "a second merge of the same file told of changes");
 
     // A file that disagrees with theirs, as the program writes it.

@@ -107,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t k = 0; k < WARP_SLOTS; ++k)
             FUZZ_EXPECT(r.warps[k] == OLD_WARPS[k], "slot %zu changed", k);
     } else {
-        FUZZ_EXPECT(main_universe().modified(), "the new warps of \"%s\" were not marked", typed.c_str());
-        FUZZ_EXPECT(r.warp_count == line.count, "%u warps stored, %u read",
-                    unsigned(r.warp_count), unsigned(line.count));
+        FUZZ_EXPECT(main_universe().modified(), "the new warps of \"%s\" were not marked",
+                    typed.c_str());
+        FUZZ_EXPECT(r.warp_count == line.count, "%u warps stored, %u read", unsigned(r.warp_count),
+                    unsigned(line.count));
         FUZZ_EXPECT(!(r.flags & SF_EXPLORED), "hand-entered warps still explored");
         for (size_t k = 0; k < WARP_SLOTS; ++k)
             FUZZ_EXPECT(r.warps[k] == line.warps[k], "slot %zu holds %u, read %u", k,

@@ -17,17 +17,17 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ports/pairs.h"
-#include "screens/extract_screens.h"
 #include "screens/dead_end_screens.h"
+#include "screens/extract_screens.h"
 #include "screens/port_screens.h"
 #include "screens/route_screens.h"
 #include "screens/sector_report_screens.h"
+#include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {
@@ -46,8 +46,9 @@ ExitCode save_changes(Session& session) {
     const std::string& path = session.paths.database;
     const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
                              "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
-    const SaveOutcome outcome = save_with_backup(
-        session.backup, texts, [&] { return write_database(path, u.image(), u.notes()); });
+    const SaveOutcome outcome = save_with_backup(session.backup, texts, [&] {
+        return write_database(path, u.image(), u.notes());
+    });
     if (outcome != SAVE_DONE) return EXIT_FILE_ERROR;
     u.saved();
     return EXIT_DONE;
@@ -228,8 +229,7 @@ ExitCode batch_command(Session& session, const Options& options, FileLock& lock)
     prepare_run(session);
     // A report runs on to its end: there is no page to fill.
     screen().continuous = true;
-    if (ExitCode opened = open_database(session, options, lock); opened != EXIT_DONE)
-        return opened;
+    if (ExitCode opened = open_database(session, options, lock); opened != EXIT_DONE) return opened;
     session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
     session.paths.log = with_extension(session.paths.database, ".LOG");
 

@@ -6,19 +6,19 @@
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "screens/custom_execute_screens.h"
+#include "screens/dead_end_screens.h"
 #include "screens/exchange_screens.h"
+#include "screens/extract_screens.h"
 #include "screens/game_info_screens.h"
 #include "screens/map_screens.h"
 #include "screens/merge_screens.h"
 #include "screens/notes_screens.h"
 #include "screens/port_screens.h"
-#include "screens/sector_edit_screens.h"
-#include "screens/strip_screens.h"
-#include "screens/extract_screens.h"
-#include "screens/dead_end_screens.h"
-#include "session/session.h"
 #include "screens/route_screens.h"
+#include "screens/sector_edit_screens.h"
 #include "screens/sector_report_screens.h"
+#include "screens/strip_screens.h"
+#include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
@@ -30,7 +30,8 @@ AfterCommand offer_main_database() {
     Session& session = active_session();
     return save_main_database(session.universe(), session.paths.database, session.backup) ==
                    SAVE_NOT_DONE
-               ? AfterCommand::Menu : AfterCommand::Pause;
+               ? AfterCommand::Menu
+               : AfterCommand::Pause;
 }
 
 const MenuEntry MODIFY_MENU[] = {
@@ -168,10 +169,11 @@ const MenuEntry TOP_MENU[] = {
 AfterCommand run_custom_menu() {
     while (run_menu_once("Custom Reports Menu:",
                          custom_reports_defined(active_session().custom.set) ? CUSTOM_MENU
-                                                                       : CUSTOM_MENU_EMPTY,
+                                                                             : CUSTOM_MENU_EMPTY,
                          draw_custom_menu_heading)) {
     }
-    return save_custom_reports(active_session().custom) != SAVE_NOT_DONE ? AfterCommand::Pause : AfterCommand::Menu;
+    return save_custom_reports(active_session().custom) != SAVE_NOT_DONE ? AfterCommand::Pause
+                                                                         : AfterCommand::Menu;
 }
 
 void run_top_menu(bool new_database) {

@@ -1,7 +1,7 @@
 // The menu tree of the program: the top-level menu and the submenus it leads to.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 // The top-level menu; for a new database the Modify Database menu runs first.
 void run_top_menu(bool new_database);

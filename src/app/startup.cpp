@@ -11,10 +11,10 @@
 #include "platform/text.h"
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
-#include "screens/sector_edit_screens.h"
 #include "screens/dead_end_screens.h"
 #include "screens/map_graphics.h"
 #include "screens/port_screens.h"
+#include "screens/sector_edit_screens.h"
 #include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
@@ -177,8 +177,7 @@ ExitCode run_session(Session& session, int argc, char** argv, FileLock& lock) {
         start_new_database(session);
         con_write("\r\n");
         new_database = true;
-    } else if (ExitCode result = load_main_database(session, paths.database);
-               result != EXIT_DONE) {
+    } else if (ExitCode result = load_main_database(session, paths.database); result != EXIT_DONE) {
         return result;
     }
 

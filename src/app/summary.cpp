@@ -9,8 +9,8 @@
 #include "database/summary.h"
 #include "platform/console.h"
 #include "platform/text.h"
-#include "ui/report.h"
 #include "session/session.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ Flow write_summary(const SummaryCounts& c) {
         return r;
     if (Flow r = heading("PORT   INFORMATION")) return r;
     if (Flow r = report_write(format_text("  Locations known:  %-22d Stardock:  ", c.ports) +
-                             (c.stardock ? std::to_string(c.stardock) : "<unknown>") + "\r\n"))
+                              (c.stardock ? std::to_string(c.stardock) : "<unknown>") + "\r\n"))
         return r;
     if (Flow r =
             report_write(format_text("   Unknown status:  %-23d Class 0:  ", c.unknown_status) +
@@ -62,21 +62,21 @@ Flow write_summary(const SummaryCounts& c) {
     if (Flow r = report_write(format_text("           Busted:  %d\r\n", c.busted))) return r;
     if (Flow r = heading("GAME   INFORMATION")) return r;
     if (Flow r = report_write(format_text("          Version:  %-23.2f Planets:  %u\r\n",
-                                         double(h.game_version), unsigned(h.planets))))
+                                          double(h.game_version), unsigned(h.planets))))
         return r;
     if (Flow r = report_write(std::string("       Registered:  ") +
-                             ((h.game_flags & GF_REGISTERED) ? "YES" : "NO ")))
+                              ((h.game_flags & GF_REGISTERED) ? "YES" : "NO ")))
         return r;
     if (Flow r = report_write(format_text("%19s Citadels:  %u%%  (%u)\r\n", "",
-                                         unsigned(h.citadel_pct), unsigned(h.citadels))))
+                                          unsigned(h.citadel_pct), unsigned(h.citadels))))
         return r;
     std::string stats(h.stats_date, strnlen(h.stats_date, sizeof h.stats_date));
-    if (Flow r = report_write("       Stats date:  " + (stats.empty() ? "<None available>" : stats) +
-                             "\r\n"))
+    if (Flow r = report_write(
+            "       Stats date:  " + (stats.empty() ? "<None available>" : stats) + "\r\n"))
         return r;
     if (Flow r = heading("SHIP   INFORMATION")) return r;
     if (Flow r = report_write(std::string("        Transwarp:  ") +
-                             ((h.ship_flags & SHIP_TRANSWARP) ? "YES\r\n" : "NO\r\n")))
+                              ((h.ship_flags & SHIP_TRANSWARP) ? "YES\r\n" : "NO\r\n")))
         return r;
     return report_write(std::string("Twarp to toll ftr:  ") +
                         ((h.ship_flags & SHIP_TWARP_TO_TOLLS) ? "YES\r\n" : "NO\r\n"));

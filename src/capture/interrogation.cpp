@@ -233,7 +233,7 @@ Record sector_record(CaptureReader& r, Database& db, std::string_view line, uint
 // A number of the port listing: blanks skipped, an optional minus, digits; the line end is
 // never passed, so pos stays where the number was expected.
 int32_t port_number(std::string_view line, size_t& pos) {
-    const char* text = line.data();  // ends with its NUL, which no test below takes
+    const char* text = line.data();            // ends with its NUL, which no test below takes
     if (pos > line.size()) pos = line.size();  // never past the NUL
     size_t p = pos;
     while (text[p] == ' ') ++p;

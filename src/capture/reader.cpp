@@ -179,4 +179,3 @@ int32_t scan_signed(std::string_view line, size_t& pos) {
     if (negative) return value > uint64_t(INT32_MAX) + 1 ? INT32_MIN : int32_t(-int64_t(value));
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
-

@@ -40,8 +40,8 @@ bool report_considers_transwarp(const Universe& u, const CustomReport& report) {
     return (u.header().ship_flags & SHIP_TRANSWARP) && (report.options & CR_TWARP);
 }
 
-SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine,
-                              const CustomReport& report, uint16_t start, Progress& progress) {
+SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine, const CustomReport& report,
+                              uint16_t start, Progress& progress) {
     SectorRun run{Ended::Done, report_considers_transwarp(u, report), {}};
     const bool transwarp = run.transwarp;
     int drawn = -1;

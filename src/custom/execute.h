@@ -37,16 +37,16 @@ bool report_considers_transwarp(const Universe& u, const CustomReport& report);
 
 // The sectors of a sector or single-port run.
 struct SectorRun {
-    Ended ended;       // Done, or Stopped when the progress asked to stop the transwarp plans
-    bool transwarp;    // transwarp was considered
+    Ended ended;     // Done, or Stopped when the progress asked to stop the transwarp plans
+    bool transwarp;  // transwarp was considered
     std::vector<CustomResultRow> rows;  // in the report's order; empty unless Done
 };
 
 // Every sector that passes the report's criteria and lies within its distances from start
 // (its transwarp turns counting for the maximum when transwarp is considered), sorted in the
 // report's order. With transwarp considered the progress follows the sectors from 0 to 100.
-SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine,
-                              const CustomReport& report, uint16_t start, Progress& progress);
+SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine, const CustomReport& report,
+                              uint16_t start, Progress& progress);
 
 // The order of the pair list for a paired-ports report: its stored order, or by port for an
 // order the list does not know (a file from elsewhere).

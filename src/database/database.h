@@ -164,4 +164,3 @@ struct ChangeCounts {
     uint32_t avoids = 1;    // the avoid flags
     uint32_t mines = 1;     // deployed mines
 };
-

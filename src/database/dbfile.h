@@ -80,4 +80,3 @@ WriteResult write_database(const std::string& path, const Database& image, const
 WriteResult write_block_file(const std::string& path, const void* block, size_t size);
 // Sets every note slot empty.
 void clear_notes(NoteTable& notes);
-

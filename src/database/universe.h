@@ -80,5 +80,3 @@ private:
     ChangeCounts* counts_;
     bool* modified_;
 };
-
-

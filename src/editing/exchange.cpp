@@ -110,11 +110,12 @@ ExchangeResult import_file(Universe& u, const std::string& path, size_t limit,
     if (std::string why = reader(bytes, *theirs); !why.empty()) return refused_file(path, why);
     result.compared = compare_warps(u.image(), *theirs);
     if (contradicts_widely(result.compared) && go_on && !go_on(result.compared)) {
-        ExchangeResult declined = failed(
-            ExchangeStatus::Declined,
-            path + format_text(": Its warps contradict yours in %d of the %d sectors you both know.",
-                               result.compared.contradicting, result.compared.both_known),
-            0, NOT_CHANGED);
+        ExchangeResult declined =
+            failed(ExchangeStatus::Declined,
+                   path + format_text(
+                              ": Its warps contradict yours in %d of the %d sectors you both know.",
+                              result.compared.contradicting, result.compared.both_known),
+                   0, NOT_CHANGED);
         declined.compared = result.compared;
         return declined;
     }

@@ -44,10 +44,10 @@ struct ExchangeResult {
     std::string reason;    // Refused, FileError: one line, e.g. "W.TXT: Line 4: 0 is not ..."
     int error_number = 0;  // errno for a FileError, else 0
     // Import: what was taken into the universe. Export: what was written.
-    int sectors = 0;   // sectors whose warps were taken / written
-    int warps = 0;     // warps in those sectors
-    int ports = 0;     // ports taken / written
-    int warnings = 0;  // differences between the file and the database (import only)
+    int sectors = 0;          // sectors whose warps were taken / written
+    int warps = 0;            // warps in those sectors
+    int ports = 0;            // ports taken / written
+    int warnings = 0;         // differences between the file and the database (import only)
     WarpComparison compared;  // import: the file's warps against the database's
     // The warnings of an import in their order, then the closing lines; or the error lines.
     std::vector<ExchangeMessage> messages;

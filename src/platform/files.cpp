@@ -26,9 +26,7 @@ PathParts split_path(const std::string& path) {
     return parts;
 }
 
-std::string build_path(const PathParts& parts) {
-    return parts.dir + parts.name + parts.ext;
-}
+std::string build_path(const PathParts& parts) { return parts.dir + parts.name + parts.ext; }
 
 std::string upper_file_part(const std::string& path) {
     PathParts parts = split_path(path);
@@ -257,8 +255,8 @@ void remove_stale_temporaries(const std::string& path) {
         const std::string file = parts.dir + name;
         struct stat st;
         if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const bool older = st.st_mtim.tv_sec < start.tv_sec ||
-                           (st.st_mtim.tv_sec == start.tv_sec && st.st_mtim.tv_nsec < start.tv_nsec);
+        const bool older = st.st_mtim.tv_sec < start.tv_sec || (st.st_mtim.tv_sec == start.tv_sec &&
+                                                                st.st_mtim.tv_nsec < start.tv_nsec);
         if (older) ::unlink(file.c_str());
     }
     ::closedir(d);
@@ -429,8 +427,8 @@ bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size
     return true;
 }
 
-bool output_open(AtomicFile& file, const std::string& path, bool append, char* buffer,
-                 size_t size, unsigned rules) {
+bool output_open(AtomicFile& file, const std::string& path, bool append, char* buffer, size_t size,
+                 unsigned rules) {
     atomic_discard(file);
     file.error = 0;
     file.direct = false;

@@ -11,7 +11,7 @@
 #include <string>
 
 struct PathParts {
-    std::string dir;    // "" or ends in '/'
+    std::string dir;  // "" or ends in '/'
     std::string name;
     std::string ext;  // "" or starts with '.'
 };
@@ -121,8 +121,8 @@ bool atomic_open(AtomicFile& file, const std::string& target, char* buffer, size
 // append the new file begins as a copy of the old one. rules as for open_buffered: with
 // ANY_KIND a device or FIFO is written straight, with NO_LINK a link is refused; a directory is
 // refused (EISDIR). false with errno set on failure.
-bool output_open(AtomicFile& file, const std::string& path, bool append, char* buffer,
-                 size_t size, unsigned rules);
+bool output_open(AtomicFile& file, const std::string& path, bool append, char* buffer, size_t size,
+                 unsigned rules);
 // Writes size bytes; false with the error kept on failure.
 bool atomic_write(AtomicFile& file, const void* data, size_t size);
 // Flushes, syncs, closes and renames into place, then syncs the directory so that the new name

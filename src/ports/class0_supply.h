@@ -26,13 +26,13 @@ struct SupplyPlace {
 
 // The comparison from one sector.
 struct Class0Supply {
-    bool registered = false;   // the game is registered: the Stardock can be used
-    int class0_known = 0;      // class 0 ports whose location is known (three at most)
+    bool registered = false;  // the game is registered: the Stardock can be used
+    int class0_known = 0;     // class 0 ports whose location is known (three at most)
     // Place 0 the Stardock (the highest-numbered sector that claims it, unless the game is not
     // registered), places 1 to 3 the first three class 0 ports in ascending order.
     SupplyPlace places[SUPPLY_PLACES];
-    bool no_fighters = false;  // the ship has a transwarp drive but no fighters are deployed
-    bool transwarp = false;    // the places were compared by transwarp too
+    bool no_fighters = false;     // the ship has a transwarp drive but no fighters are deployed
+    bool transwarp = false;       // the places were compared by transwarp too
     int answer = STARDOCK_PLACE;  // the closest place
     bool by_jump = false;         // reached by a jump, which needs fewer turns than the warps
     uint8_t turns = UNREACHABLE;  // the turns to the closest place; UNREACHABLE = no way known

@@ -218,8 +218,7 @@ PreparedPairs prepare_pairs(const Universe& u, DistanceEngine& engine, PairCache
     for (PortPair& pair : list)
         pair.distance = std::min(d[pair.port_a].hops_from, d[pair.port_b].hops_from);
     const bool transwarp = u.header().ship_flags & SHIP_TRANSWARP;
-    if (transwarp &&
-        !annotate_transwarp(engine, u, start, list, cache.transwarp_sector_, progress))
+    if (transwarp && !annotate_transwarp(engine, u, start, list, cache.transwarp_sector_, progress))
         return {Ended::Stopped, {}};
 
     for (PortPair& pair : list)

@@ -74,9 +74,8 @@ public:
     uint8_t order() const { return order_; }
 
 private:
-    friend PreparedPairs prepare_pairs(const Universe& u, DistanceEngine& engine,
-                                       PairCache& cache, uint16_t start, int order,
-                                       Progress& progress);
+    friend PreparedPairs prepare_pairs(const Universe& u, DistanceEngine& engine, PairCache& cache,
+                                       uint16_t start, int order, Progress& progress);
     std::vector<PortPair> pairs_;
     std::optional<ChangeCounts> built_from_;
     uint16_t transwarp_sector_ = 0;

@@ -5,12 +5,12 @@
 #include "config/config.h"
 #include "platform/console.h"
 #include "platform/video.h"
+#include "session/session.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
-#include "session/session.h"
 
 namespace {
 
@@ -254,5 +254,6 @@ SaveOutcome save_config(Configuration& c) {
 AfterCommand config_menu() {
     build_menu_texts();
     run_menu("Configuration Menu:", CONFIG_MENU);
-    return save_config(active_session().config) != SAVE_NOT_DONE ? AfterCommand::Pause : AfterCommand::Menu;
+    return save_config(active_session().config) != SAVE_NOT_DONE ? AfterCommand::Pause
+                                                                 : AfterCommand::Menu;
 }

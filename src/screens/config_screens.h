@@ -3,8 +3,8 @@
 // configuration menu, and the question before saving a changed block when that menu is left
 // and at the end of the run, with the first-save backup's messages.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 #include "database/config_file.h"
 #include "ui/file_dialogue.h"

@@ -9,11 +9,11 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "session/session.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 namespace {
 
@@ -401,7 +401,8 @@ int start_custom_reports(CustomReportBook& book) {
     active_session().paths.custom_reports = with_extension(active_session().paths.database, ".CUS");
     clear_custom_reports(book);
     if (!file_exists(active_session().paths.custom_reports)) {
-        con_printf("NOTE: Did not find custom reports file: %s\r\n\n", active_session().paths.custom_reports.c_str());
+        con_printf("NOTE: Did not find custom reports file: %s\r\n\n",
+                   active_session().paths.custom_reports.c_str());
         return 0;
     }
     const CustomFileLoad load = load_custom_shown(active_session().paths.custom_reports);
@@ -421,8 +422,9 @@ SaveOutcome save_custom_reports(CustomReportBook& book) {
     if (!book.modified) return SAVE_NOT_DONE;
     show_message("\r\n");
     if (!ask_yes("The custom reports have been modified.  Save to disk?")) return SAVE_NOT_DONE;
-    const SavedFile texts = {active_session().paths.custom_reports, ".CUK", "Renaming original file for backup",
-                             "Saving data to disk.\r\n", "CUSTOM REPORTS NOT SAVED.\r\n"};
+    const SavedFile texts = {active_session().paths.custom_reports, ".CUK",
+                             "Renaming original file for backup", "Saving data to disk.\r\n",
+                             "CUSTOM REPORTS NOT SAVED.\r\n"};
     const SaveOutcome outcome = save_with_backup(book.backup, texts, [&book] {
         return write_custom_file(active_session().paths.custom_reports, book.set);
     });
@@ -557,8 +559,7 @@ AfterCommand modify_custom_report_command() {
     CustomReport& report = custom_slot(book.set, k);
     // An unused slot starts afresh; it keeps the bytes of its old report until then.
     if (report.type == CR_UNUSED)
-        report =
-            new_custom_report((main_universe().header().ship_flags & SHIP_TRANSWARP));
+        report = new_custom_report((main_universe().header().ship_flags & SHIP_TRANSWARP));
 
     Dialogue d(report, book.modified);
     if (!d.ask_type()) return AfterCommand::Menu;

@@ -6,14 +6,13 @@
 // out of another custom reports file. Every change is made at once in the run's book and marks
 // it modified; leaving the menu offers it for saving.
 #pragma once
-#include "database/outcome.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "database/outcome.h"
 
 #include "custom/report_set.h"
 #include "ui/file_dialogue.h"
-
 
 // The start-up of the custom reports: the path beside the database file, an empty set, and
 // the file loaded when it exists ("NOTE: Did not find ..." otherwise). 0, or 3 when the file

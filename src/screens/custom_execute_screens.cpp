@@ -13,11 +13,11 @@
 #include "screens/custom_definition_screens.h"
 #include "screens/port_screens.h"
 #include "screens/progress_bar.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ Flow write_result(const CustomResultRow& row, bool transwarp) {
 }  // namespace
 
 AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
-                                    uint16_t start) {
+                                        uint16_t start) {
     const Universe u = main_universe();
     std::optional<ProgressBar> bar;
     if (report_considers_transwarp(u, report)) {
@@ -85,7 +85,8 @@ AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomRepo
         // screen only.
         const PageBreak page = page_break(lines + 2);
         if (page == PageBreak::Stop) return AfterCommand::Menu;
-        if (page == PageBreak::NewPage && write_column_header(true, true)) return AfterCommand::Menu;
+        if (page == PageBreak::NewPage && write_column_header(true, true))
+            return AfterCommand::Menu;
         if (write_result(row, run.transwarp)) return AfterCommand::Menu;
     }
     if (run.rows.empty() && report_write("\nNone were found.\r\n")) return AfterCommand::Menu;
@@ -94,8 +95,9 @@ AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomRepo
 }
 
 AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
-                                    uint16_t start) {
-    if (prepare_run_pairs(engine, start, report_pair_order(report)) == Ended::Stopped) return AfterCommand::Pause;
+                                        uint16_t start) {
+    if (prepare_run_pairs(engine, start, report_pair_order(report)) == Ended::Stopped)
+        return AfterCommand::Pause;
     const std::vector<PortPair> pairs =
         report_pairs(main_universe(), report, active_session().pairs.pairs());
     if (begin_report(report_title(report), start)) return AfterCommand::Menu;
@@ -107,7 +109,8 @@ AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomRepo
 
 AfterCommand print_custom_report(const CustomReport& report, uint16_t start) {
     switch (report.type) {
-    case CR_PAIRED_PORTS: return print_custom_paired_report(active_session().distances, report, start);
+    case CR_PAIRED_PORTS:
+        return print_custom_paired_report(active_session().distances, report, start);
     case CR_SINGLE_PORT:
     case CR_SECTOR: return print_custom_sector_report(active_session().distances, report, start);
     default: return AfterCommand::Menu;
@@ -121,7 +124,8 @@ AfterCommand execute_custom_report(DistanceEngine& engine) {
     con_write("Custom reports:\r\n\n");
     con_text_color(LIGHTGRAY);
     list_custom_reports(book.set);
-    if (choose_custom_report(book, "Select report number to execute or 0 to abort") == 0) return AfterCommand::Menu;
+    if (choose_custom_report(book, "Select report number to execute or 0 to abort") == 0)
+        return AfterCommand::Menu;
     con_clear_screen();
     const uint16_t start = ask_sector();
     if (start == 0) return AfterCommand::Menu;

@@ -3,8 +3,8 @@
 // for given answers (custom/execute.h computes them). Output goes to the screen and, with "*"
 // typed before the menu key, into a report file.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 #include "custom/report_set.h"
 #include "navigation/distance.h"
@@ -14,11 +14,11 @@
 // was listed or stopped with ESC, Menu when the user stopped it at a prompt or abandoned the
 // report.
 AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
-                                    uint16_t start);
+                                        uint16_t start);
 // Runs a paired-ports report from the start sector with the run's pair list, with the same
 // results.
 AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
-                                    uint16_t start);
+                                        uint16_t start);
 // Runs the report of whichever type from the start sector with the run's engine: the results
 // above, Menu for a report of no known type.
 AfterCommand print_custom_report(const CustomReport& report, uint16_t start);

@@ -11,8 +11,8 @@
 #include "navigation/lanes.h"
 #include "platform/console.h"
 #include "platform/text.h"
-#include "session/session.h"
 #include "screens/progress_bar.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
@@ -264,7 +264,8 @@ void show_derived_facts_update() {
 AfterCommand print_dead_end_report(int tunnel_depth) {
     if (begin_report("Dead end sector analysis", 0)) return AfterCommand::Menu;
     if (write_dead_end_counts(true)) return AfterCommand::Menu;
-    if (tunnel_depth > 0 && list_tunnels(tunnel_depth) == LISTING_ABANDONED) return AfterCommand::Menu;
+    if (tunnel_depth > 0 && list_tunnels(tunnel_depth) == LISTING_ABANDONED)
+        return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
@@ -316,7 +317,8 @@ AfterCommand print_dead_end_cluster_report(uint16_t origin) {
         if (report_write(line)) return AfterCommand::Menu;
     }
     pause_when_full(4);
-    if (report_printf("\nFound %d dead end clusters.\r\n", int(clusters.size()))) return AfterCommand::Menu;
+    if (report_printf("\nFound %d dead end clusters.\r\n", int(clusters.size())))
+        return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }

@@ -1,8 +1,8 @@
 // The dead-end and space lane screens: the determination of the dead-end facts with its progress
 // bar, the update of the derived facts after the database was changed, and the three reports.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 // Brings the dead-end facts up to date with a progress bar, or says "Deadend information is
 // OK." when they are.

@@ -11,11 +11,11 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "screens/listing_pager.h"
+#include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 void show_exchange_result(const ExchangeResult& result) {
     // A warning's two lines, and the closing or error lines, stay on one page: the page pauses
@@ -48,9 +48,10 @@ namespace {
 
 // The question before an import of a file whose warps contradict the database's widely.
 bool import_all_the_same(const std::string& name, const WarpComparison& c) {
-    con_printf("\nWARNING: The warps of %s contradict yours in %d of the %d sectors you both "
-               "know.\r\n",
-               name.c_str(), c.contradicting, c.both_known);
+    con_printf(
+        "\nWARNING: The warps of %s contradict yours in %d of the %d sectors you both "
+        "know.\r\n",
+        name.c_str(), c.contradicting, c.both_known);
     con_write("         It may come from another game.\r\n");
     return ask_no("Import it all the same?");
 }
@@ -71,7 +72,8 @@ AfterCommand exchange_import_command() {
         asked = true;
         return import_all_the_same(name, c);
     };
-    const ExchangeResult result = twx ? import_twx(u, name, go_on) : import_warpspec(u, name, go_on);
+    const ExchangeResult result =
+        twx ? import_twx(u, name, go_on) : import_warpspec(u, name, go_on);
     if (result.status == ExchangeStatus::Declined) {
         con_write("Your database was not changed.\r\n");
         return AfterCommand::Pause;

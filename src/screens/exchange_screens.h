@@ -1,8 +1,8 @@
 // The dialogues of the players' exchange formats (editing/exchange.h) in the Modify Database
 // menu, and the result of an import or export on the screen and into the log.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 #include "editing/exchange.h"
 

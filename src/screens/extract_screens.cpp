@@ -4,12 +4,12 @@
 #include "database/universe.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "session/session.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
 #include "ui/screen.h"
-#include "session/session.h"
 
 void ScreenStatus::begin(const std::string& path) {
     restart_page(0);

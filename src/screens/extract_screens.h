@@ -2,9 +2,9 @@
 // status listing on the screen and into the log (NAME.LOG), paused at every full page
 // ("Paused.  Press 'Enter' to continue.", C running on without pauses) and stopped by ESC.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
 #include <string>
+#include "database/outcome.h"
 
 #include "capture/extract_result.h"
 #include "capture/source.h"

@@ -7,9 +7,9 @@
 #include "editing/game_info.h"
 #include "platform/console.h"
 #include "platform/text.h"
+#include "session/session.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
-#include "session/session.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The forms of the game and ship facts set by hand (editing/game_info.h). Each command changes
 // one item per call, shows old and new, and writes only after the user agreed.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 // "(G)ame information": Pause after a saved change (or a message to be read), Menu when the user
 // quit, declined or changed nothing. Every saved change marks the statistics date

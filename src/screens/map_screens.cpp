@@ -15,8 +15,8 @@
 #include "screens/map_drawing.h"
 #include "screens/map_graphics.h"
 #include "screens/route_screens.h"
-#include "ui/prompts.h"
 #include "session/session.h"
+#include "ui/prompts.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ AfterCommand display_around_sector_command(DistanceEngine& engine) {
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
-    const int distance = layout_around_sector(*layout, *metrics, main_universe().image(), nearer, sector);
+    const int distance =
+        layout_around_sector(*layout, *metrics, main_universe().image(), nearer, sector);
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
@@ -101,7 +102,8 @@ AfterCommand display_along_route_command(DistanceEngine& engine) {
         return AfterCommand::Pause;
     }
     auto layout = std::make_unique<MapLayout>();
-    const bool room = layout_route(*layout, *metrics, main_universe().image(), route.sectors.data(), length);
+    const bool room =
+        layout_route(*layout, *metrics, main_universe().image(), route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));

@@ -3,8 +3,8 @@
 // graphics, shows its picture until Enter is pressed ("?" on a map shows the legend and then
 // the map again) and leaves graphics.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 #include "navigation/distance.h"
 

@@ -8,13 +8,13 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "screens/listing_pager.h"
+#include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/lines.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 namespace {
 
@@ -107,10 +107,12 @@ void merge_file(const std::string& path) {
     }
     if (!load_database_file(path, *theirs, *their_notes)) return;
     // A file of another game would bring warps that contradict most of what the user knows.
-    if (const WarpComparison c = compare_warps(main_universe().image(), *theirs); contradicts_widely(c)) {
-        con_printf("\nWARNING: Their warps contradict yours in %d of the %d sectors you both "
-                   "know.\r\n",
-                   c.contradicting, c.both_known);
+    if (const WarpComparison c = compare_warps(main_universe().image(), *theirs);
+        contradicts_widely(c)) {
+        con_printf(
+            "\nWARNING: Their warps contradict yours in %d of the %d sectors you both "
+            "know.\r\n",
+            c.contradicting, c.both_known);
         con_write("         Their database may come from another game.\r\n");
         if (!ask_no("Merge it all the same?")) {
             con_write("Your database was not changed.\r\n");

@@ -2,9 +2,9 @@
 // their file, its load, the log, every warning on the screen and into the log file, their notes
 // offered one by one, and the closing lines that count what was copied.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
 #include <string>
+#include "database/outcome.h"
 
 #include "database/database.h"
 #include "database/universe.h"

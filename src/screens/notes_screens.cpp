@@ -7,11 +7,11 @@
 #include "database/universe.h"
 #include "editing/notes.h"
 #include "platform/console.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // searching lists the notes that hold a text, both as reports (with paging and, after "*", into
 // a report file). The menu saves the changed database when the user leaves the Notes menu.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 // "(E)dit notes", "(N)otes": deletes, creates or replaces the note of one sector. 1 after a
 // change (or a message to be read), Menu when the user quit or declined.

@@ -11,12 +11,12 @@
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
 #include "screens/progress_bar.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/messages.h"
 #include "ui/pager.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ AfterCommand class0_supply_report(DistanceEngine& engine, uint16_t start) {
 
     const Class0Supply supply = compare_class0_supply(main_universe(), engine, start);
     const auto& rows = supply.places;
-    const char* stardock_text = !supply.registered ? "Stardock can NOT be used.\r\n"
+    const char* stardock_text = !supply.registered            ? "Stardock can NOT be used.\r\n"
                                 : rows[STARDOCK_PLACE].sector ? "Stardock can be used.\r\n"
                                                               : "Stardock location is unknown.\r\n";
     if (report_write(stardock_text)) return AfterCommand::Menu;
@@ -88,7 +88,8 @@ AfterCommand class0_supply_report(DistanceEngine& engine, uint16_t start) {
                       CLASS0_PORTS))
         return AfterCommand::Menu;
     if (supply.none_known()) {
-        if (report_write("\nYou don't know where to buy holds/fighters/shields.\r\n")) return AfterCommand::Menu;
+        if (report_write("\nYou don't know where to buy holds/fighters/shields.\r\n"))
+            return AfterCommand::Menu;
         end_report(false);
         return AfterCommand::Pause;
     }
@@ -107,7 +108,8 @@ AfterCommand class0_supply_report(DistanceEngine& engine, uint16_t start) {
         end_report(false);
         return AfterCommand::Pause;
     }
-    if (report_write("\nThe closest place to buy holds/fighters/shields is the\r\n")) return AfterCommand::Menu;
+    if (report_write("\nThe closest place to buy holds/fighters/shields is the\r\n"))
+        return AfterCommand::Menu;
     std::string text = supply.answer == STARDOCK_PLACE ? "Stardock" : "Class 0 port";
     text += format_text(" at sector %u", unsigned(rows[supply.answer].sector));
     if (supply.transwarp) {
@@ -198,8 +200,7 @@ void show_pair_trade_choices(std::span<const PortPair> pairs) {
     con_write("\r\n");
     con_write("Select the types of trades to display:\r\n");
     con_printf("  1 = Match all trades  (%d pairs).\r\n", counts.at_least[1]);
-    con_printf("  2 = Match Equipment with Organics or Fuel  (%d pairs).\r\n",
-               counts.at_least[2]);
+    con_printf("  2 = Match Equipment with Organics or Fuel  (%d pairs).\r\n", counts.at_least[2]);
     con_printf("  3 = Match Equipment with Organics only  (%d pairs).\r\n", counts.at_least[3]);
     con_write("  Q = Abort\r\n");
     con_write("\r\n");
@@ -209,7 +210,8 @@ AfterCommand print_paired_ports_report(uint16_t start, int level) {
     if (level < 1 || level > 3) return AfterCommand::Menu;
     if (begin_report(PAIR_TITLES[level], start)) return AfterCommand::Menu;
     for (const PortPair& pair : active_session().pairs.pairs())
-        if (pair.trade_class >= level && print_pair_entry(pair) == FLOW_STOP) return AfterCommand::Menu;
+        if (pair.trade_class >= level && print_pair_entry(pair) == FLOW_STOP)
+            return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
@@ -217,7 +219,8 @@ AfterCommand print_paired_ports_report(uint16_t start, int level) {
 AfterCommand paired_ports_command(DistanceEngine& engine) {
     const uint16_t start = ask_sector();
     if (start == 0) return AfterCommand::Menu;
-    if (prepare_run_pairs(engine, start, PAIRS_BY_DISTANCE) == Ended::Stopped) return AfterCommand::Pause;
+    if (prepare_run_pairs(engine, start, PAIRS_BY_DISTANCE) == Ended::Stopped)
+        return AfterCommand::Pause;
     show_pair_trade_choices(active_session().pairs.pairs());
     con_write("Enter selection [3]: ");
     const char choice = read_choice("123Q", '3');
@@ -286,7 +289,8 @@ AfterCommand print_busted_ports_report() {
         count_lines(1);
     }
     pause_when_full(4);
-    if (report_printf("\nFound %d busted ports.\r\n", int(busted.ports.size()))) return AfterCommand::Menu;
+    if (report_printf("\nFound %d busted ports.\r\n", int(busted.ports.size())))
+        return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }

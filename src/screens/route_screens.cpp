@@ -63,7 +63,7 @@ RouteShown route_start(const Route& route, uint16_t from, uint16_t to,
 
 // The normal route report; with a dialogue the way back is asked for after the route.
 AfterCommand normal_route_report(uint16_t start, uint16_t dest, bool way_back,
-                             const RouteDialogue* dialogue) {
+                                 const RouteDialogue* dialogue) {
     if (start == dest) {
         con_write("\nYou shouldn't need a program to figure that one out.\r\n");
         return AfterCommand::Pause;

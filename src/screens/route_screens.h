@@ -1,8 +1,8 @@
 // The route screens: the normal and transwarp route commands and the route listing they share.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
 #include <vector>
+#include "database/outcome.h"
 
 #include "navigation/route.h"
 

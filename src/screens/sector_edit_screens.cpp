@@ -3,10 +3,10 @@
 #include "database/calendar.h"
 #include "database/universe.h"
 #include "platform/console.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
-#include "session/session.h"
 
 namespace {
 

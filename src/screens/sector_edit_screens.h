@@ -6,8 +6,8 @@
 // Each command returns 1 when it wrote to the Database or showed a refusal the user must read
 // (the menu then pauses), and 0 when the user aborted, declined or changed nothing.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 #include "editing/sector_edit.h"
 
@@ -17,4 +17,3 @@ AfterCommand fighters_command();  // the count and mode of the fighters deployed
 AfterCommand mines_command();     // the count of the mines deployed in a sector
 AfterCommand ports_command();     // the class of a sector's port, or no port
 AfterCommand warps_command();     // the warps of a sector, entered as one line
-

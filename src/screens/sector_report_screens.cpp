@@ -15,7 +15,6 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 
-
 namespace {
 
 // The one-way marker: character 175 of the DOS code page, a right-pointing double angle.
@@ -221,7 +220,9 @@ AfterCommand nearest_command(SectorKind kind) {
 AfterCommand nearest_sectors_command() { return nearest_command(SectorKind::Sectors); }
 AfterCommand unexplored_sectors_command() { return nearest_command(SectorKind::Unexplored); }
 AfterCommand nearest_ports_command() { return nearest_command(SectorKind::Ports); }
-AfterCommand unknown_status_ports_command() { return nearest_command(SectorKind::UnknownStatusPorts); }
+AfterCommand unknown_status_ports_command() {
+    return nearest_command(SectorKind::UnknownStatusPorts);
+}
 AfterCommand without_warps_command() { return nearest_command(SectorKind::WithoutWarps); }
 
 AfterCommand unknown_sectors_command() {

@@ -3,8 +3,8 @@
 // completed (the menu pauses) and 0 when the user gave sector 0, quit at the report file
 // dialogue or stopped the report.
 #pragma once
-#include "database/outcome.h"
 #include <cstdint>
+#include "database/outcome.h"
 
 #include "navigation/sector_reports.h"
 

@@ -9,12 +9,12 @@
 #include "editing/strip.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/lines.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/prompts.h"
-#include "session/session.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ void no_memory() {
 void save_copy(const std::string& path, const Database& image, const NoteTable& notes) {
     const std::string saving = "Saving data to disk: " + path + "\r\n";
     const std::string not_saved = "DATA NOT SAVED: " + path + "\r\n";
-    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
-                             saving.c_str(), not_saved.c_str()};
+    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup", saving.c_str(),
+                             not_saved.c_str()};
     BackupStatus no_backup = BACKUP_NOT_DUE;  // only the user's own database is backed up
     save_with_backup(no_backup, texts, [&] { return write_database(path, image, notes); });
 }

@@ -15,9 +15,7 @@ Session* Active = nullptr;
 
 }  // namespace
 
-Session::Session()
-    : image_(new_image()),
-      universe_(*image_, notes_, changes_, modified_) {}
+Session::Session() : image_(new_image()), universe_(*image_, notes_, changes_, modified_) {}
 
 std::unique_ptr<Session> make_session() {
     try {

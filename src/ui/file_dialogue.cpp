@@ -55,8 +55,7 @@ bool show_load_result(const LoadResult& r) {
 }
 
 bool load_database_file(const std::string& path, Database& image, NoteTable& notes,
-                        const std::function<void(const LoadResult&)>& after_load,
-                        bool saved_here) {
+                        const std::function<void(const LoadResult&)>& after_load, bool saved_here) {
     show_message(format_text("Loading database: %s\r\n", path.c_str()));
     const LoadResult result = read_database(path, image, notes);
     if (!show_load_result(result)) return false;

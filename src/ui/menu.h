@@ -20,7 +20,6 @@ struct MenuEntry {
     const char* text;     // "* " for report entries, two blanks otherwise
 };
 
-
 // Shows the menu and runs commands until an entry without a command is chosen.
 AfterCommand run_menu(const char* title, const MenuEntry* table);
 // One pass of a menu whose entries may change between passes: draws the heading and the

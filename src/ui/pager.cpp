@@ -29,7 +29,9 @@ void notice_window_size() {
     con_goto(x, y);
 }
 
-bool page_full(int lines) { return !screen().continuous && int(screen().rows) - lines < screen().lines_on_page; }
+bool page_full(int lines) {
+    return !screen().continuous && int(screen().rows) - lines < screen().lines_on_page;
+}
 
 PageBreak page_break(int lines) {
     if (!page_full(lines)) return PageBreak::None;
@@ -51,4 +53,3 @@ void reserve_lines(int n) {
     }
     screen().lines_on_page += n;
 }
-

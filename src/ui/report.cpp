@@ -38,7 +38,8 @@ const char* reserved_description(const std::string& ext) {
 // Closes the file without a word: used where the caller reports the failure itself. What
 // was written is dropped and the old file stays as it was.
 void close_quietly() {
-    if (screen().report_file && screen().report_file == screen().output.stream) atomic_discard(screen().output);
+    if (screen().report_file && screen().report_file == screen().output.stream)
+        atomic_discard(screen().output);
     else if (screen().report_file) std::fclose(screen().report_file);
     screen().report_file = nullptr;
 }
@@ -46,7 +47,8 @@ void close_quietly() {
 // Closes the file and puts it in place; false with errno set when that failed.
 bool close_keeping() {
     bool ok = true;
-    if (screen().report_file && screen().report_file == screen().output.stream) ok = atomic_commit(screen().output);
+    if (screen().report_file && screen().report_file == screen().output.stream)
+        ok = atomic_commit(screen().output);
     else if (screen().report_file) ok = std::fclose(screen().report_file) == 0;
     screen().report_file = nullptr;
     return ok;
@@ -55,9 +57,9 @@ bool close_keeping() {
 // Opens the report or log file into screen().report_file; false with errno set.
 bool open_output(const std::string& path, const char* mode, unsigned rules) {
     screen().report_file = output_open(screen().output, path, mode[0] == 'a', screen().buffer,
-                             sizeof screen().buffer, rules)
-                     ? screen().output.stream
-                     : nullptr;
+                                       sizeof screen().buffer, rules)
+                               ? screen().output.stream
+                               : nullptr;
     return screen().report_file != nullptr;
 }
 
@@ -79,7 +81,9 @@ private:
 };
 
 // Writes straight to the open file, and pushes the data out so a failure shows here.
-bool write_direct(const std::string& text) { return std::fputs(text.c_str(), screen().report_file) >= 0; }
+bool write_direct(const std::string& text) {
+    return std::fputs(text.c_str(), screen().report_file) >= 0;
+}
 
 bool write_header_lines(const std::initializer_list<std::string>& lines) {
     for (const std::string& line : lines)
@@ -305,7 +309,8 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         count_lines(2);
         return 0;
     }
-    const char* mode = (!screen().log_opened && (*screen().config).block.log_append == 0) ? "w" : "a";
+    const char* mode =
+        (!screen().log_opened && (*screen().config).block.log_append == 0) ? "w" : "a";
     screen().log_opened = true;
     std::string path = resolve_existing((*screen().paths).log);
     open_output(path, mode, NO_LINK);
@@ -324,7 +329,8 @@ int begin_log(const std::string& function, const std::string& file, const char* 
         error = errno;
         close_quietly();
         messages.emplace();
-        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n", (*screen().paths).log.c_str());
+        con_printf("** ERROR ** Unable to write to log file \"%s\".\r\n",
+                   (*screen().paths).log.c_str());
     } else {
         error = errno;
         messages.emplace();

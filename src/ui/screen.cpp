@@ -12,7 +12,10 @@ ScreenState* InUse = nullptr;
 }  // namespace
 
 ScreenState::ScreenState()
-    : config(&DefaultConfig), paths(&NoPaths), universe(nullptr), seen_resizes(con_resize_count()) {}
+    : config(&DefaultConfig),
+      paths(&NoPaths),
+      universe(nullptr),
+      seen_resizes(con_resize_count()) {}
 
 ScreenState::ScreenState(const Configuration& config, const RunPaths& paths,
                          const Universe& universe)

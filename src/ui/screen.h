@@ -33,10 +33,10 @@ struct ScreenState {
     const Universe* universe;  // none without a run
 
     // The page.
-    uint16_t rows = 25;        // bottom row of the text window; 25 until measured
-    int lines_on_page = 0;     // screen lines since the last page break
-    bool continuous = false;   // "More?" was answered with C
-    unsigned seen_resizes;     // the console's count of window changes last looked at
+    uint16_t rows = 25;          // bottom row of the text window; 25 until measured
+    int lines_on_page = 0;       // screen lines since the last page break
+    bool continuous = false;     // "More?" was answered with C
+    unsigned seen_resizes;       // the console's count of window changes last looked at
     void (*redraw)() = nullptr;  // draws the screen again after a change of the window's size
 
     // The report output: the open report or log file, written as a new file beside the old

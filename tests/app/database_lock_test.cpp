@@ -6,8 +6,8 @@
 
 #include "app/database_lock.h"
 #include "platform/file_lock.h"
-#include "support/scripted_console.h"
 #include "support/program_run.h"
+#include "support/scripted_console.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ TEST(DatabaseLock, TheMenusAreRefusedADatabaseInUse) {
     EXPECT_EQ(s.run({"GAME"}, ""), 3);
     const std::string t = script::transcript();
     EXPECT_NE(t.find("** ERROR ** The database GAME.DAT is in use by another program (process " +
-                     std::to_string(getpid()) + ").\r\n"
+                     std::to_string(getpid()) +
+                     ").\r\n"
                      "            Only one program at a time may change a database; its lock is "
                      "GAME.LCK.\r\n"),
               std::string::npos)

@@ -12,9 +12,9 @@
 
 #include "app/startup.h"
 #include "platform/files.h"
-#include "support/scripted_console.h"
 #include "support/program_run.h"
 #include "support/run_state.h"
+#include "support/scripted_console.h"
 #include "ui/report.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "app/options.h"
 #include "platform/files.h"
-#include "support/scripted_console.h"
 #include "support/program_run.h"
+#include "support/scripted_console.h"
 #include "ui/pager.h"
 #include "ui/screen.h"
 

@@ -18,8 +18,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -27,8 +27,8 @@
 #include "database/dbfile.h"
 #include "platform/files.h"
 #include "screens/custom_definition_screens.h"
-#include "support/file_limit.h"
 #include "session/session.h"
+#include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
@@ -126,7 +126,8 @@ TEST(SaveSafety, AFileTheUserMayNotWriteIsSaidAtLoadAndNotSavedOver) {
         const int code = in_child([&] {
             if (!become_ordinary_user()) return child_failed("cannot become an ordinary user");
             fresh_run_with_database();
-            if (!load_database_file(path, active_session().image(), active_session().notes(), nullptr, true))
+            if (!load_database_file(path, active_session().image(), active_session().notes(),
+                                    nullptr, true))
                 return child_failed("the file did not load");
             if (!has(script::transcript(), "Load complete.\r\n" + c.warning + "\n"))
                 return child_failed("no warning after the load");
@@ -136,8 +137,10 @@ TEST(SaveSafety, AFileTheUserMayNotWriteIsSaidAtLoadAndNotSavedOver) {
             auto notes = std::make_unique<NoteTable>();
             if (save_database(path, *image, *notes) != SAVE_FAILED)
                 return child_failed("the save did not fail");
-            if (script::transcript() != "** ERROR ** Unable to open the file for writing.\r\n"
-                                        "          : " + denied + "\r\nDATA NOT SAVED.\r\n")
+            if (script::transcript() !=
+                "** ERROR ** Unable to open the file for writing.\r\n"
+                "          : " +
+                    denied + "\r\nDATA NOT SAVED.\r\n")
                 return child_failed("not the texts of a save that failed");
             return 0;
         });
@@ -207,10 +210,8 @@ TEST(SaveSafety, TheNextSaveRemovesItsOwnStaleTemporariesOnly) {
         {".GAME.DAT.Ab12Z9", true, true},    // a save of this file cut short
         {".GAME.DAT.new123", false, false},  // one of a save running now
         {".GAME.DAT.Ab12Z", true, false},    // not six letters
-        {".GAME.DAT.Ab-2Z9", true, false},
-        {".GAME.DATX.Ab12Z9", true, false},  // another file's
-        {".OTHER.DAT.Ab12Z9", true, false},
-        {"GAME.DAT.Ab12Z9", true, false},
+        {".GAME.DAT.Ab-2Z9", true, false},  {".GAME.DATX.Ab12Z9", true, false},  // another file's
+        {".OTHER.DAT.Ab12Z9", true, false}, {"GAME.DAT.Ab12Z9", true, false},
     };
     const timespec hour_ago[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     for (const Case& c : cases) {
@@ -237,10 +238,14 @@ TEST(SaveSafety, CustomReportsThatBecameADirectoryAreNotOpenedForWriting) {
     script::keys("y" + ENTER);
     EXPECT_EQ(save_custom_reports(book), SAVE_FAILED);
     const std::string t = script::transcript();
-    EXPECT_TRUE(has(t, "Save to disk? [Y/n] Y\r\n"
-                       "** ERROR ** Unable to open the file for writing.\r\n"
-                       "          : " + std::string(std::strerror(EISDIR)) + "\r\n"
-                       "CUSTOM REPORTS NOT SAVED.\r\n")) << t;
+    EXPECT_TRUE(has(t,
+                    "Save to disk? [Y/n] Y\r\n"
+                    "** ERROR ** Unable to open the file for writing.\r\n"
+                    "          : " +
+                        std::string(std::strerror(EISDIR)) +
+                        "\r\n"
+                        "CUSTOM REPORTS NOT SAVED.\r\n"))
+        << t;
     EXPECT_TRUE(book.modified);
     fresh_run();
 }
@@ -266,7 +271,8 @@ TEST_F(ReportFiles, AReportThatFailsLeavesTheOldOneWholeWhenOverwrittenOrAppende
         {
             FileSizeLimit limit(old.size() + 200);  // the header fits, the lines soon do not
             ASSERT_EQ(begin_report("Long", 0), 0);
-            for (int i = 0; i < 40 && screen().report_file; ++i) report_write(std::string(60, 'x') + "\r\n");
+            for (int i = 0; i < 40 && screen().report_file; ++i)
+                report_write(std::string(60, 'x') + "\r\n");
         }
         EXPECT_EQ(screen().report_file, nullptr);
         EXPECT_TRUE(has(script::transcript(), "** ERROR ** Unable to write to file.\r\n"));
@@ -292,12 +298,22 @@ TEST_F(ReportFiles, EightBitControlsAreWrittenVisiblyAndUtf8TextAsItIs) {
         std::string text, written;
     };
     const Case cases[] = {
-        {"the 8-bit CSI", "a\x9b" "31mb", "aM-^[31mb"},
+        {"the 8-bit CSI",
+         "a\x9b"
+         "31mb",
+         "aM-^[31mb"},
         {"the first and last 8-bit controls", "\x80|\x9f", "M-^@|M-^_"},
-        {"an 8-bit control in UTF-8", "a\xc2\x9b" "b", "aM-^[b"},
+        {"an 8-bit control in UTF-8",
+         "a\xc2\x9b"
+         "b",
+         "aM-^[b"},
         {"text in UTF-8", "\xc2\xbb \xe2\x80\x94 \xc3\x9b \xf0\x9f\x9a\x80",
          "\xc2\xbb \xe2\x80\x94 \xc3\x9b \xf0\x9f\x9a\x80"},
-        {"a character cut short", "\xe2\x80" "x", "\xe2" "M-^@x"},
+        {"a character cut short",
+         "\xe2\x80"
+         "x",
+         "\xe2"
+         "M-^@x"},
         {"an overlong form", "\xc0\x9b", "\xc0M-^["},
         {"Latin-1 text", "caf\xe9 \xa0", "caf\xe9 \xa0"},
         {"7-bit controls", "\x1b[1m\x7f", "^[[1m^?"},

@@ -154,9 +154,8 @@ TEST(Startup, FailedSaveAtExitReturnsToTheMenuInsteadOfLosingTheWork) {
     }
     EXPECT_EQ(s.exit_code, 0);
     std::string t = script::transcript();
-    size_t error =
-        t.find("** ERROR ** An error occurred writing to the file.\r\n          : " +
-               std::string(std::strerror(EFBIG)) + "\r\nDATA NOT SAVED.\r\n");
+    size_t error = t.find("** ERROR ** An error occurred writing to the file.\r\n          : " +
+                          std::string(std::strerror(EFBIG)) + "\r\nDATA NOT SAVED.\r\n");
     ASSERT_NE(error, std::string::npos) << t;
     size_t pause = t.find("Paused.  Press 'Enter' to return to the menu.", error);
     size_t menu = t.find("Top Level Menu:", pause);

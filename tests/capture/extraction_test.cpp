@@ -10,8 +10,8 @@
 
 #include "capture/extract.h"
 #include "database/universe.h"
-#include "support/fixed_clock.h"
 #include "session/session.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -244,13 +244,7 @@ TEST_F(Extraction, RecordsAreReadWithinTheirLine) {
     };
     const char* const records[] = {
         "1% 852%%  252%",  // the percentages where the fillers and marks stand
-        "1% 852%%  252%\n",
-        "1 - 100 10% - 200",
-        "1   ",
-        "1 -",
-        "1 - 5",
-        "1 2 3",
-        "1 2 -",
+        "1% 852%%  252%\n", "1 - 100 10% - 200", "1   ", "1 -", "1 - 5", "1 2 3", "1 2 -",
     };
     for (const char* record : records) {
         SCOPED_TRACE(record);

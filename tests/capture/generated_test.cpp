@@ -8,8 +8,8 @@
 
 #include "capgen/capture_writer.h"
 #include "capgen/universe.h"
-#include "support/fixed_clock.h"
 #include "session/session.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -148,7 +148,8 @@ TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
         std::string differences;
         int shown = 0;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-            std::string want = expected(u, s, true), have = stored(active_session().image().sectors[s]);
+            std::string want = expected(u, s, true),
+                        have = stored(active_session().image().sectors[s]);
             if (want != have && shown++ < 10)
                 differences += "sector " + std::to_string(s) + "\n  universe: " + want +
                                "\n  database: " + have + "\n";

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "capture/capture_fixture.h"
-#include "support/fixed_clock.h"
 #include "session/session.h"
+#include "support/fixed_clock.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "capture/reader.h"
 #include "capture/source.h"
 #include "platform/files.h"
+#include "session/session.h"
 #include "support/fixed_clock.h"
 #include "ui/screen.h"
-#include "session/session.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The configuration through the whole program: its file at start-up, the menu entries, and the
 // saves with their backup and their failures.
 #include <sys/resource.h>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -368,7 +368,8 @@ TEST(ConfigSave, FailureKeepsTheChangeAndTheEndOfTheRunAsksAgain) {
              std::string(std::strerror(ENOTDIR)) + "\r\nCONFIGURATION NOT SAVED.\r\n"},
         {"data does not reach the disk", true,
          "Saving configuration to disk.\r\n** ERROR ** An error occurred writing to the file.\r\n"
-         "          : " + std::string(std::strerror(EFBIG)) + "\r\nCONFIGURATION NOT SAVED.\r\n"},
+         "          : " +
+             std::string(std::strerror(EFBIG)) + "\r\nCONFIGURATION NOT SAVED.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,12 +15,12 @@
 #include "ports/ports_fixture.h"
 #include "screens/custom_definition_screens.h"
 #include "screens/custom_execute_screens.h"
+#include "session/session.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
-#include "session/session.h"
 #include "ui/screen.h"
-#include "support/run_state.h"
 
 namespace {
 
@@ -89,13 +89,15 @@ public:
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
         screen().continuous = false;
-        const int result = pause_flag(print_custom_sector_report(active_session().distances, r, start));
+        const int result =
+            pause_flag(print_custom_sector_report(active_session().distances, r, start));
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
         screen().continuous = false;
-        const int result = pause_flag(print_custom_paired_report(active_session().distances, r, start));
+        const int result =
+            pause_flag(print_custom_paired_report(active_session().distances, r, start));
         end_report(true);
         return result;
     }
@@ -479,7 +481,8 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     screen().continuous = true;
-    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT)), 1);
+    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT)),
+              1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
     EXPECT_EQ(rows[0], std::to_string(SECTOR_COUNT) + ":0");
@@ -661,7 +664,8 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        EXPECT_EQ(run([] { return execute_custom_report(active_session().distances); }, c.keys), c.result);
+        EXPECT_EQ(run([] { return execute_custom_report(active_session().distances); }, c.keys),
+                  c.result);
         const std::string t = script::transcript_plain();
         EXPECT_NE(t.find("Custom reports:\n\n"), std::string::npos);
         EXPECT_NE(t.find("Select report number to execute or 0 to abort [0/4]"), std::string::npos)
@@ -670,7 +674,8 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     }
     EXPECT_NE(script::transcript().find("Enter sector number or 0 to abort"), std::string::npos);
     EXPECT_EQ(active_session().custom.current, 4);
-    EXPECT_EQ(std::memcmp(&before, &active_session().custom.set, sizeof before), 0) << "a run changes no report";
+    EXPECT_EQ(std::memcmp(&before, &active_session().custom.set, sizeof before), 0)
+        << "a run changes no report";
     EXPECT_FALSE(active_session().custom.modified);
 }
 

@@ -11,10 +11,10 @@
 #include "custom/report_set.h"
 #include "platform/files.h"
 #include "screens/custom_definition_screens.h"
+#include "session/session.h"
 #include "support/file_limit.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "session/session.h"
 
 namespace {
 
@@ -473,7 +473,9 @@ TEST(CustomReportSave, AFailedSaveKeepsTheFileAndAsksAgain) {
     const std::string failed =
         "Saving data to disk.\r\n"
         "** ERROR ** An error occurred writing to the file.\r\n"
-        "          : " + std::string(std::strerror(EFBIG)) + "\r\n"
+        "          : " +
+        std::string(std::strerror(EFBIG)) +
+        "\r\n"
         "CUSTOM REPORTS NOT SAVED.\r\n";
     EXPECT_TRUE(has(t, "Renaming original file for backup (.CUK)\r\n" + failed)) << t;
     EXPECT_NE(t.find(failed), t.rfind(failed)) << t;

@@ -86,8 +86,12 @@ class BustedCycle : public ::testing::Test {
 protected:
     void SetUp() override { fresh_run_with_database(); }
     void TearDown() override { fresh_run(); }
-    void bust(uint16_t sector, GameDate when) { active_session().image().sectors[sector].busted_date = when; }
-    bool busted(uint16_t sector) { return date_is_set(active_session().image().sectors[sector].busted_date); }
+    void bust(uint16_t sector, GameDate when) {
+        active_session().image().sectors[sector].busted_date = when;
+    }
+    bool busted(uint16_t sector) {
+        return date_is_set(active_session().image().sectors[sector].busted_date);
+    }
 };
 
 TEST_F(BustedCycle, Cases) {

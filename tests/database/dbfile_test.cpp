@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,9 +16,9 @@
 #include "database/dbfile.h"
 #include "platform/files.h"
 #include "support/file_limit.h"
+#include "support/program_run.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "support/program_run.h"
 #include "ui/file_dialogue.h"
 
 namespace {
@@ -434,9 +434,8 @@ TEST_F(DatabaseSave, OpenFailureSavesNothingAndKeepsTheChange) {
 TEST_F(DatabaseSave, FailedWriteKeepsTheOldFileAndTheChange) {
     // The cause under the message, as the exports give it.
     const std::string FILE_TOO_LARGE = "          : " + std::string(std::strerror(EFBIG)) + "\r\n";
-    const std::string image_error =
-        "** ERROR ** An error occurred writing to the file.\r\n" + FILE_TOO_LARGE +
-        "DATA NOT SAVED.\r\n";
+    const std::string image_error = "** ERROR ** An error occurred writing to the file.\r\n" +
+                                    FILE_TOO_LARGE + "DATA NOT SAVED.\r\n";
     const std::string notes_error =
         "** ERROR ** An error occurred writing the notes to the file.\r\n" + FILE_TOO_LARGE;
     std::vector<std::pair<uint16_t, std::string>> many;

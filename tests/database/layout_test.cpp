@@ -7,9 +7,9 @@
 
 #include "app/startup.h"
 #include "database/dbfile.h"
+#include "support/program_run.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "support/program_run.h"
 #include "ui/file_dialogue.h"
 
 namespace {

@@ -568,7 +568,8 @@ TEST(MergeModel, WarpsAreComparedBeforeAnythingIsTaken) {
         auto theirs = std::make_unique<Database>();
         uint16_t s = 10;
         for (const Sector& sector : c.sectors) {
-            for (uint16_t w : sector.mine) mine->sectors[s].warps[mine->sectors[s].warp_count++] = w;
+            for (uint16_t w : sector.mine)
+                mine->sectors[s].warps[mine->sectors[s].warp_count++] = w;
             for (uint16_t w : sector.theirs)
                 theirs->sectors[s].warps[theirs->sectors[s].warp_count++] = w;
             ++s;

@@ -14,8 +14,8 @@
 #include "database/dbfile.h"
 #include "database/universe.h"
 #include "editing/exchange.h"
-#include "support/program_run.h"
 #include "session/session.h"
+#include "support/program_run.h"
 
 namespace exchange {
 

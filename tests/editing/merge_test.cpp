@@ -17,11 +17,11 @@
 #include "navigation/distance.h"
 #include "platform/files.h"
 #include "screens/merge_screens.h"
+#include "session/session.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/report.h"
-#include "session/session.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "database/database.h"
+#include "session/session.h"
 #include "support/fixed_clock.h"
 #include "support/program_run.h"
-#include "session/session.h"
 
 namespace {
 

@@ -297,8 +297,7 @@ TEST(Strip, TheCopyIsNamedAsADatabase) {
                          "\r\nSave complete.\r\n"),
                   std::string::npos)
             << t;
-        EXPECT_EQ(t.find("File already exists, overwrite? [y/N] ") != std::string::npos,
-                  c.exists);
+        EXPECT_EQ(t.find("File already exists, overwrite? [y/N] ") != std::string::npos, c.exists);
     }
 }
 

@@ -11,8 +11,8 @@
 #include "editing/exchange.h"
 #include "editing/exchange_fixture.h"
 #include "editing/twx.h"
-#include "support/run_state.h"
 #include "session/session.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -378,7 +378,8 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(read_file_bytes(path).size(), TWX_FILE_SIZE);
 
     fresh_run_with_database();
-    const uint32_t warps_before = main_universe().changes().warps, ports_before = main_universe().changes().ports;
+    const uint32_t warps_before = main_universe().changes().warps,
+                   ports_before = main_universe().changes().ports;
     const ExchangeResult in = import_twx(path);
     ASSERT_EQ(int(in.status), int(ExchangeStatus::Done)) << in.reason;
     EXPECT_EQ(in.sectors, 7);

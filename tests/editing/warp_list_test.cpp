@@ -10,8 +10,8 @@
 #include "editing/exchange.h"
 #include "editing/exchange_fixture.h"
 #include "editing/warp_list.h"
-#include "support/run_state.h"
 #include "session/session.h"
+#include "support/run_state.h"
 
 namespace {
 

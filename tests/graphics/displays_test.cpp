@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "graphics/layout.h"
@@ -18,9 +18,9 @@
 #include "screens/map_drawing.h"
 #include "screens/map_graphics.h"
 #include "screens/map_screens.h"
+#include "session/session.h"
 #include "support/test_dirs.h"
 #include "ui/prompts.h"
-#include "session/session.h"
 
 namespace {
 

@@ -381,8 +381,8 @@ TEST_F(LayoutTest, RouteRunsAsASerpentine) {
         SCOPED_TRACE(c.what);
         std::vector<uint16_t> route;
         for (int i = 0; i <= c.length; ++i) route.push_back(uint16_t(100 + i));
-        EXPECT_TRUE(layout_route(*layout, grid_of(c.columns, c.rows), active_session().image(), route.data(),
-                                 c.length));
+        EXPECT_TRUE(layout_route(*layout, grid_of(c.columns, c.rows), active_session().image(),
+                                 route.data(), c.length));
         std::vector<Cell> cells;
         for (uint16_t s : route) cells.push_back(cell_of(s));
         EXPECT_EQ(cells, c.cells);
@@ -495,7 +495,8 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
     }
     for (uint16_t from = 5; from <= SECTOR_COUNT; from += 97) {
         const uint16_t to = uint16_t(SECTOR_COUNT + 1 - from);
-        const DistanceColumns& d = active_session().distances.compute(main_universe(), from, 0, true);
+        const DistanceColumns& d =
+            active_session().distances.compute(main_universe(), from, 0, true);
         const int hops = d[to].hops_from;
         if (hops == UNREACHABLE || hops > route_capacity(m)) continue;
         uint16_t route[64];

@@ -194,7 +194,8 @@ const std::string REPORT_SEPARATOR = "\n\n" + std::string(78, '=') + "\n\n\n";
 // The last generation of a report file made of whole reports base..r (base = r - r % 4); nothing
 // when the file is anything else.
 std::optional<uint32_t> report_generations(const std::string& text) {
-    static const std::regex HEADER(R"(DATABASE:  [^\n]*\n  REPORT:  generation (\d+)\n    TIME:  ([^\n]*)\n)");
+    static const std::regex HEADER(
+        R"(DATABASE:  [^\n]*\n  REPORT:  generation (\d+)\n    TIME:  ([^\n]*)\n)");
     std::vector<uint32_t> gens;
     size_t at = 0;
     for (bool first = true; at < text.size() || first; first = false) {
@@ -209,8 +210,7 @@ std::optional<uint32_t> report_generations(const std::string& text) {
             return std::nullopt;
         const uint32_t r = uint32_t(std::stoul(m[1].str()));
         const size_t database_end = rest.find('\n');
-        const std::string whole =
-            report_text(rest.substr(11, database_end - 11), r, m[2].str());
+        const std::string whole = report_text(rest.substr(11, database_end - 11), r, m[2].str());
         if (text.compare(at, whole.size(), whole) != 0) return std::nullopt;
         at += whole.size();
         gens.push_back(r);
@@ -291,7 +291,8 @@ void report(EventKind kind, uint32_t value) {
     active_session().paths.database = dir + "/" + DATABASE_NAME;
     if (load_main_database(active_session(), active_session().paths.database) != EXIT_DONE)
         child_fail("NAME.DAT did not load");
-    if (active_session().backup != BACKUP_DUE) child_fail("the load did not make the first save's backup due");
+    if (active_session().backup != BACKUP_DUE)
+        child_fail("the load did not make the first save's backup due");
     std::optional<uint32_t> loaded = note_generation(active_session().notes(), 1);
     if (!loaded) child_fail("NAME.DAT holds no generation");
     uint32_t g = *loaded;
@@ -313,7 +314,8 @@ void report(EventKind kind, uint32_t value) {
         main_universe().changed(CHANGE_OTHER);
         quiet_console::keys("y" + ENTER);  // "The database has been modified.  Save to disk?"
         report(DATABASE_SAVE_BEGUN, g);
-        if (save_main_database(main_universe(), active_session().paths.database, active_session().backup) != SAVE_DONE)
+        if (save_main_database(main_universe(), active_session().paths.database,
+                               active_session().backup) != SAVE_DONE)
             child_fail("save_database did not save generation " + std::to_string(g));
         if (quiet_console::pending() != 0) child_fail("save_database did not ask its question");
         if (first && active_session().backup != BACKUP_DONE)
@@ -353,7 +355,8 @@ void report(EventKind kind, uint32_t value) {
         screen().to_file = true;
         quiet_console::keys(ENTER + (r % 4 == 0 ? "o" : "a") + ENTER);
         report(REPORT_BEGUN, r);
-        if (begin_report("generation " + std::to_string(r), 0) != FLOW_GO_ON || !screen().report_file)
+        if (begin_report("generation " + std::to_string(r), 0) != FLOW_GO_ON ||
+            !screen().report_file)
             child_fail("begin_report did not open NAME.RPT for report " + std::to_string(r));
         for (int line = 1; line <= REPORT_LINES; ++line)
             report_printf("line %d of report %u\r\n", line, unsigned(r));
@@ -1000,10 +1003,10 @@ int main(int argc, char** argv) {
                                std::to_string(read_text(report_path).size()) + " bytes)");
         } else if (!allowed(history.report, story.report_saved, story.report_begun)
                         .count(*report_found)) {
-            problems.push_back(std::string(REPORT_NAME) + " ends with report " +
-                               std::to_string(*report_found) + ", expected one of " +
-                               list_generations(allowed(history.report, story.report_saved,
-                                                        story.report_begun)));
+            problems.push_back(
+                std::string(REPORT_NAME) + " ends with report " + std::to_string(*report_found) +
+                ", expected one of " +
+                list_generations(allowed(history.report, story.report_saved, story.report_begun)));
         }
 
         // Anything else in the directory must be a save's temporary file, one per kill at most.

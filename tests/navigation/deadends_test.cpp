@@ -63,7 +63,8 @@ public:
         return out;
     }
     // Runs a command with the key script; the transcript without carriage returns.
-    std::string run(AfterCommand (*command)(), const std::string& keys, uint16_t* result = nullptr) {
+    std::string run(AfterCommand (*command)(), const std::string& keys,
+                    uint16_t* result = nullptr) {
         script::reset();
         script::keys(keys);
         uint16_t r = pause_flag(command());

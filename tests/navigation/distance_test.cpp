@@ -16,8 +16,8 @@
 #include "navigation/distance.h"
 #include "navigation/engine_table.h"
 #include "reference/distance_reference.h"
-#include "support/run_state.h"
 #include "session/session.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -431,7 +431,8 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
                 invalidate_distances();
                 compute_distances(origin, target, honour);
                 sort_distances(BY_SECTOR);
-                reference::reference_distances(active_session().image(), origin, target, honour, want);
+                reference::reference_distances(active_session().image(), origin, target, honour,
+                                               want);
                 ASSERT_EQ(differences(want, origin != 0, target != 0), "");
                 if (n >= 3) continue;  // the sort orders on the first three pairs
                 for (DistanceOrder order : ALL_ORDERS) {

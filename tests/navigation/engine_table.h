@@ -13,7 +13,8 @@ inline DistanceEntry DistanceTable[SECTOR_SLOTS];
 inline DistanceColumns LastColumns;
 
 inline void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
-    LastColumns = active_session().distances.compute(main_universe(), origin, target, honour_avoids);
+    LastColumns =
+        active_session().distances.compute(main_universe(), origin, target, honour_avoids);
     std::copy(LastColumns.row + 1, LastColumns.row + SECTOR_SLOTS, DistanceTable + 1);
 }
 

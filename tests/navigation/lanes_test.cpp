@@ -20,12 +20,12 @@
 #include "navigation/distance.h"
 #include "navigation/lanes.h"
 #include "screens/dead_end_screens.h"
+#include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
 #include "ui/screen.h"
-#include "support/run_state.h"
 
 namespace {
 

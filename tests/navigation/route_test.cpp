@@ -91,8 +91,9 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
         SCOPED_TRACE(c.what);
         script::reset();
         script::keys(ENTER);  // for the pause after a refusal
-        const Route route = extract_route(active_session().distances.compute(main_universe(), c.from, 0, true),
-                                          c.to, c.start_index);
+        const Route route =
+            extract_route(active_session().distances.compute(main_universe(), c.from, 0, true),
+                          c.to, c.start_index);
         const RouteShown shown = show_route_status(route, c.from, c.to);
         EXPECT_EQ(shown, c.result == 0     ? RouteShown::Ended
                          : c.result == 255 ? RouteShown::Unknown
@@ -120,7 +121,8 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
 
 TEST_F(RouteTest, RouteReportShowsTheEndsInCyan) {
     chain(10, 12);
-    const Route route = extract_route(active_session().distances.compute(main_universe(), 10, 0, true), 12);
+    const Route route =
+        extract_route(active_session().distances.compute(main_universe(), 10, 0, true), 12);
     ASSERT_EQ(route.length, 2);
     EXPECT_EQ(print_route(10, 12, route), FLOW_GO_ON);
     EXPECT_EQ(script::transcript(), "\nRoute from 10 to 12:" + HEADER + line(10) + line(11) +

@@ -115,7 +115,8 @@ TEST_F(TranswarpTest, PlanChoosesTheLockNearestTheTarget) {
         SCOPED_TRACE(c.what);
         deploy(c.fighters);
         active_session().image().header.ship_flags = c.tolls_allowed ? SHIP_TWARP_TO_TOLLS : 0;
-        const TranswarpPlan plan = plan_transwarp(active_session().distances, main_universe(), 10, 15);
+        const TranswarpPlan plan =
+            plan_transwarp(active_session().distances, main_universe(), 10, 15);
         EXPECT_EQ(plan.lock_sector, c.plan.lock_sector);
         EXPECT_EQ(plan.turns, c.plan.turns);
         EXPECT_EQ(plan.jump_hops, c.plan.jump_hops);
@@ -350,12 +351,15 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     uint16_t dest = 0;
     for (uint16_t s = 1; s <= SECTOR_COUNT && dest == 0; ++s) {
         if (s == start) continue;
-        const TranswarpPlan plan = plan_transwarp(active_session().distances, main_universe(), start, s);
-        const uint8_t hops = active_session().distances.compute(main_universe(), start, 0, true)[s].hops_from;
+        const TranswarpPlan plan =
+            plan_transwarp(active_session().distances, main_universe(), start, s);
+        const uint8_t hops =
+            active_session().distances.compute(main_universe(), start, 0, true)[s].hops_from;
         if (plan.turns + 2 <= hops) dest = s;
     }
     ASSERT_NE(dest, 0);
-    const TranswarpPlan plan = plan_transwarp(active_session().distances, main_universe(), start, dest);
+    const TranswarpPlan plan =
+        plan_transwarp(active_session().distances, main_universe(), start, dest);
     run("t" + ENTER + sectors(start, dest) + ENTER);
     PrintedRoute r = printed_route(script::transcript_plain());
     ASSERT_EQ(r.sectors.size(), size_t(plan.turns) + 1);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ports/busted_ports.h"
+#include "session/session.h"
 #include "support/scripted_console.h"
 #include "ui/screen.h"
-#include "session/session.h"
 
 namespace {
 

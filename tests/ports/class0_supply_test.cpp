@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ports/class0_supply.h"
-#include "support/scripted_console.h"
 #include "session/session.h"
+#include "support/scripted_console.h"
 #include "ui/screen.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "navigation/transwarp.h"
 #include "ports/pairs.h"
 #include "screens/port_screens.h"
+#include "session/session.h"
 #include "support/scripted_console.h"
 #include "ui/prompts.h"
-#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {
@@ -99,7 +99,8 @@ TEST_F(PortsTest, APairKnowsItsTradesAndClass) {
     ASSERT_EQ(int(active_session().pairs.pairs().size()), 1);
     EXPECT_EQ(active_session().pairs.pairs()[0].trades, 7);
     EXPECT_EQ(active_session().pairs.pairs()[0].trade_class, 2);
-    EXPECT_STREQ(pair_trade_name(active_session().pairs.pairs()[0].trades), "Equipment, Organics, and Fuel ore");
+    EXPECT_STREQ(pair_trade_name(active_session().pairs.pairs()[0].trades),
+                 "Equipment, Organics, and Fuel ore");
 }
 
 TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
@@ -387,7 +388,8 @@ TEST_F(PairsTest, CtrlCDuringTheTranswarpComputationEndsTheRun) {
     // are not taken for finished.
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(prepare_run_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), RunInterrupted);
+    EXPECT_THROW(prepare_run_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE),
+                 RunInterrupted);
     EXPECT_EQ(active_session().pairs.transwarp_sector(), 0);
 }
 

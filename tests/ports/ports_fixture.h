@@ -9,8 +9,8 @@
 
 #include "ports/pairs.h"
 #include "screens/port_screens.h"
-#include "ui/menu.h"
 #include "session/session.h"
+#include "ui/menu.h"
 
 inline const MenuEntry PORT_REPORTS_MENU[] = {
     {'P', [] { return paired_ports_command(active_session().distances); }, "* (P)aired ports"},

@@ -179,9 +179,9 @@ TEST_F(PairModel, TheListIsBuiltAgainOnlyWhenWhatItRestsOnMoved) {
         bool built;
     };
     const Case cases[] = {
-        {"nothing", CHANGE_NONE, false},   {"mines", CHANGE_MINES, false},
+        {"nothing", CHANGE_NONE, false},      {"mines", CHANGE_MINES, false},
         {"other facts", CHANGE_OTHER, false}, {"warps", CHANGE_WARPS, true},
-        {"ports", CHANGE_PORTS, true},     {"fighters", CHANGE_FIGHTERS, true},
+        {"ports", CHANGE_PORTS, true},        {"fighters", CHANGE_FIGHTERS, true},
         {"avoids", CHANGE_AVOIDS, true},
     };
     EXPECT_TRUE(cache.refresh(w.u).built);
@@ -264,12 +264,11 @@ TEST(Class0Model, ComparesThePlacesByWarpsAndByTranswarp) {
     };
     const Case cases[] = {
         {"the Stardock next door", true, false, false, false, false, STARDOCK_PLACE, false, 1},
-        {"unregistered: the nearest class 0 port", false, false, false, false, false, 2, false,
-         2},
+        {"unregistered: the nearest class 0 port", false, false, false, false, false, 2, false, 2},
         {"a drive without fighters", true, true, false, true, false, STARDOCK_PLACE, false, 1},
         // The jump to 30 takes one turn, no fewer than the Stardock's one hop.
-        {"a jump no shorter than the warps", true, true, true, false, true, STARDOCK_PLACE,
-         false, 1},
+        {"a jump no shorter than the warps", true, true, true, false, true, STARDOCK_PLACE, false,
+         1},
         {"a jump shorter than the warps", false, true, true, false, true, 3, true, 1},
     };
     for (const Case& c : cases) {
@@ -383,17 +382,23 @@ TEST(CustomModel, TheSectorsAReportMatchesInItsOrder) {
         {"mined, by sector", false, [](CustomReport&) {}, {2, 4, 7, 50}},
         {"a minimum distance", false, [](CustomReport& r) { r.min_distance = 3; }, {4, 7, 50}},
         {"a maximum of turns", false, [](CustomReport& r) { r.max_turns = 4; }, {2, 4}},
-        {"the jump counts for the maximum", true,
+        {"the jump counts for the maximum",
+         true,
          [](CustomReport& r) {
              r.max_turns = 1;
              r.options = CR_TWARP;
          },
          {2, 7}},
-        {"a jump the report does not consider", true, [](CustomReport& r) { r.max_turns = 1; },
+        {"a jump the report does not consider",
+         true,
+         [](CustomReport& r) { r.max_turns = 1; },
          {2}},
-        {"by distance, the unreachable last", false,
-         [](CustomReport& r) { r.sector_sort = SORT_BY_DISTANCE; }, {2, 4, 7, 50}},
-        {"by turns with the jump", true,
+        {"by distance, the unreachable last",
+         false,
+         [](CustomReport& r) { r.sector_sort = SORT_BY_DISTANCE; },
+         {2, 4, 7, 50}},
+        {"by turns with the jump",
+         true,
          [](CustomReport& r) {
              r.sector_sort = SORT_BY_TURNS;
              r.options = CR_TWARP;
@@ -461,11 +466,17 @@ TEST_F(PairModel, TheReportPicksThePairsOfTheList) {
     };
     const Case cases[] = {
         {"every pair", [](CustomReport&) {}, PAIRS_BY_PORT, {10, 20, 30}},
-        {"an order the list does not know", [](CustomReport& r) { r.pair_sort = 200; },
-         PAIRS_BY_PORT, {10, 20, 30}},
-        {"by factor", [](CustomReport& r) { r.pair_sort = PAIR_SORT_BY_FACTOR; }, PAIRS_BY_FACTOR,
+        {"an order the list does not know",
+         [](CustomReport& r) { r.pair_sort = 200; },
+         PAIRS_BY_PORT,
+         {10, 20, 30}},
+        {"by factor",
+         [](CustomReport& r) { r.pair_sort = PAIR_SORT_BY_FACTOR; },
+         PAIRS_BY_FACTOR,
          {20, 30, 10}},
-        {"trade class 2 and more", [](CustomReport& r) { r.pair_types = 2; }, PAIRS_BY_PORT,
+        {"trade class 2 and more",
+         [](CustomReport& r) { r.pair_types = 2; },
+         PAIRS_BY_PORT,
          {10, 20}},
         {"within 5 turns", [](CustomReport& r) { r.max_turns = 5; }, PAIRS_BY_PORT, {10}},
         {"a port with mines", [](CustomReport& r) { r.min_mines = 1; }, PAIRS_BY_PORT, {20}},

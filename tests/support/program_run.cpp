@@ -20,7 +20,7 @@ int ProgramRun::run(const std::vector<std::string>& args, const std::string& key
 }
 
 int ProgramRun::run_in_parts(const std::vector<std::string>& args,
-                          const std::vector<std::string>& parts) {
+                             const std::vector<std::string>& parts) {
     script::reset();
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) script::hold();

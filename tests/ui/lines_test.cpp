@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "database/dbfile.h"
+#include "session/session.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "ui/lines.h"
 #include "ui/report.h"
-#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {

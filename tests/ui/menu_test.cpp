@@ -7,23 +7,23 @@
 #include <string>
 
 #include "platform/console.h"
+#include "session/session.h"
+#include "support/program_run.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
-#include "support/program_run.h"
 #include "support/test_dirs.h"
 #include "ui/menu.h"
 #include "ui/report.h"
-#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {
 
 // ---- run_menu on tables of our own ----
 
-std::string Log;            // what the commands saw: their key, "*" when screen().to_file was set
+std::string Log;  // what the commands saw: their key, "*" when screen().to_file was set
 AfterCommand Status = AfterCommand::Menu;  // what the probe command returns
-std::string ReportPath;     // where the report command opens a file, when set
-std::string ScreenAtStart;  // the screen as the probe command found it
+std::string ReportPath;                    // where the report command opens a file, when set
+std::string ScreenAtStart;                 // the screen as the probe command found it
 bool ContinuousAtStart = false;
 
 AfterCommand report_command() {

@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "platform/console.h"
+#include "session/session.h"
 #include "support/fixed_clock.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "ui/prompts.h"
 #include "ui/report.h"
-#include "session/session.h"
 #include "ui/screen.h"
 
 namespace {
