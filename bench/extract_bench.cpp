@@ -53,7 +53,7 @@ void extract_once(const std::string& capture, const std::string& dir) {
     active_session().paths.database = dir + "/BENCH.DAT";
     active_session().paths.log = dir + "/BENCH.LOG";
     screen().rows = 25;  // the listing pauses every screenful; the console answers Enter
-    extract_capture(capture);
+    extract_capture(active_session(), capture);
 }
 
 }  // namespace

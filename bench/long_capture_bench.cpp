@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
 
     long before_kb = status_kb("VmRSS");
     auto start = std::chrono::steady_clock::now();
-    extract_capture(capture);
+    extract_capture(active_session(), capture);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long peak_kb = status_kb("VmHWM");

@@ -348,7 +348,8 @@ int main(int argc, char** argv) {
     screen().continuous = true;
     const double custom_engine = best_of(runs, [&] {
         engine.forget_columns();
-        Checksum += unsigned(print_custom_sector_report(engine, every_sector, origin));
+        Checksum +=
+            unsigned(print_custom_sector_report(active_session(), engine, every_sector, origin));
     });
     std::vector<CustomResultRow> rows(SECTOR_COUNT);
     const double custom_reference = best_of(runs, [&] {

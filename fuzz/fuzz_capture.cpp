@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string capture = fuzz::scratch_file("CAPTURE.TXT");
     fuzz::write_file(capture, data, size);
     const SectorRecord summary_before = active_session().image().sectors[0];
-    extract_capture(capture);
+    extract_capture(active_session(), capture);
 
     expect_extracted(active_session().image(), summary_before);
     fuzz::expect_round_trip(active_session().image(), active_session().notes());
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::new_run();
     screen().rows = UINT16_MAX;
     ExactPieces pieces;
-    extract_capture(capture, &pieces);
+    extract_capture(active_session(), capture, &pieces);
     expect_extracted(active_session().image(), summary_before);
     return 0;
 }

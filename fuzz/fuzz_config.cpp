@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         keys.assign(reinterpret_cast<const char*>(data) + sizeof(ConfigBlock),
                     std::min(size - sizeof(ConfigBlock), MENU_KEYS));
     fuzz::type_keys(keys + "q\rq\rq\r");
-    if (config_menu() == AfterCommand::Pause) {
+    if (config_menu(active_session()) == AfterCommand::Pause) {
         const ConfigBlock saved = config.block;
         const ConfigReadResult back = read_config_file(path);
         FUZZ_EXPECT(back.status == ConfigReadStatus::Loaded, "the saved file read as status %d",

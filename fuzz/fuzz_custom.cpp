@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A window taller than any report, so that no report stops at "More?".
     screen().rows = 4000;
     CustomReportBook& book = active_session().custom;
-    const int loaded = start_custom_reports(book);
+    const int loaded = start_custom_reports(active_session(), book);
     FUZZ_EXPECT((loaded == 0) == (result.status == CustomReadStatus::Loaded),
                 "the load returned %d for read status %d", loaded, int(result.status));
     if (loaded != 0) return 0;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (data[i] != '*') keys += char(data[i]);
     for (int i = 0; i < 64; ++i) keys += "q\r";
     fuzz::type_keys(keys);
-    run_custom_menu();
+    run_custom_menu(active_session());
     expect_safe(book.set, "after the menu");
     // A file that is no longer the input was saved: it must be the reports as they are now.
     const std::vector<uint8_t> file = fuzz_read_file(active_session().paths.custom_reports);

@@ -43,10 +43,10 @@ uint16_t sector_from(const uint8_t* bytes) {
 // Runs a command with the keys its prompts will read; what it leaves unread is not typed into
 // the next command. Once the keys are used up every read answers Enter, so pauses and "More?"
 // go on and number prompts take their default.
-void run_with_keys(const std::string& keys, AfterCommand (*command)()) {
+void run_with_keys(const std::string& keys, AfterCommand (*command)(Session&)) {
     while (quiet_console::pending() > 0) con_read_key();
     fuzz::type_keys(keys);
-    command();
+    command(active_session());
     while (quiet_console::pending() > 0) con_read_key();
 }
 
@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     main_universe().replaced();
     if (loaded.file_version < CONVERSION_THRESHOLD) main_universe().invalidate_dead_ends();
     const bool determined = !dead_ends_valid(*image);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     FUZZ_EXPECT(dead_ends_valid(*image), "the dead-end facts are still out of date");
     if (determined) expect_one_way_facts();
     show_busted_cycle(active_session());

@@ -38,7 +38,7 @@ void merge_with_answers(const std::string& path, const std::string& answers) {
         keys += '\r';
     }
     fuzz::type_keys(keys);
-    merge_file(path);
+    merge_file(active_session(), path);
     while (quiet_console::pending() > 0) con_read_key();
 }
 

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // run out give no warps, which Enter at the question declines.
     fuzz::type_keys(std::to_string(SECTOR) + "\ry\r" + typed + "\ry\r");
     main_universe().saved();
-    warps_command();
+    warps_command(active_session());
 
     uint16_t at = 0;
     const char* fault = fuzz::record_fault(active_session().image(), at);

@@ -47,7 +47,7 @@ void ask_for(Database& image, uint16_t origin, uint16_t target) {
 void extract_universe(const std::string& capture) {
     fuzz::new_run();
     screen().rows = UINT16_MAX;
-    extract_capture(capture);
+    extract_capture(active_session(), capture);
     DistanceEngine engine;
     QuietProgress quiet;
     Universe u = main_universe();

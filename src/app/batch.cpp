@@ -80,12 +80,12 @@ ExitCode extract(Session& session, const Options& options) {
     }
     batch_stream(BatchStream::Report);
     BatchStatus listing;
-    const ExtractResult result = extract_capture(path, listing);
+    const ExtractResult result = extract_capture(session, path, listing);
     batch_stream(BatchStream::Messages);
     if (!result.opened()) return EXIT_FILE_ERROR;
     // A read error ends the extraction with what was read before it, which is kept and saved as
     // in the menus; the run still says that the file could not be read.
-    show_derived_facts_update();
+    show_derived_facts_update(session);
     const ExitCode saved = save_changes(session);
     return result.read_failed ? EXIT_FILE_ERROR : saved;
 }
@@ -134,7 +134,7 @@ ExitCode exchange(Session& session, const Options& options) {
     if (result.status == ExchangeStatus::Declined) batch_error("--force imports it all the same");
     if (result.status != ExchangeStatus::Done) return EXIT_FILE_ERROR;
     if (!import) return EXIT_DONE;
-    show_derived_facts_update();
+    show_derived_facts_update(session);
     return save_changes(session);
 }
 
@@ -154,10 +154,11 @@ SectorKind nearest_kind(NearestKind kind) {
 // (the menu's prompt for it is left out, with the blank line before it), then the report of the
 // trades the option chose.
 void pairs_report(Session& session, uint16_t from, char trades) {
-    if (prepare_run_pairs(session.distances, from, PAIRS_BY_DISTANCE) == Ended::Stopped) return;
+    if (prepare_run_pairs(session, session.distances, from, PAIRS_BY_DISTANCE) == Ended::Stopped)
+        return;
     show_pair_trade_choices(session.pairs.pairs());
     batch_forget_blank_lines();
-    if (trades >= '1' && trades <= '3') print_paired_ports_report(from, trades - '0');
+    if (trades >= '1' && trades <= '3') print_paired_ports_report(session, from, trades - '0');
 }
 
 // Prints the report for the values of the command line; the report, from its first screen on,
@@ -174,7 +175,7 @@ ExitCode report(Session& session, const Options& options) {
         }
     }
     // The transwarp route needs a fighter to lock on before its sectors are asked for.
-    if (options.report == ReportKind::Transwarp && say_when_no_fighters()) return EXIT_DONE;
+    if (options.report == ReportKind::Transwarp && say_when_no_fighters(session)) return EXIT_DONE;
     // The reports whose menu commands begin with a question begin as they do after it.
     switch (options.report) {
     case ReportKind::Summary:
@@ -184,16 +185,20 @@ ExitCode report(Session& session, const Options& options) {
     }
     batch_report_from_next_clear();
     switch (options.report) {
-    case ReportKind::Summary: database_summary(); break;
-    case ReportKind::Route: print_normal_route_report(options.from, options.to, true); break;
-    case ReportKind::Transwarp: print_transwarp_route_report(options.from, options.to); break;
+    case ReportKind::Summary: database_summary(session); break;
+    case ReportKind::Route:
+        print_normal_route_report(session, options.from, options.to, true);
+        break;
+    case ReportKind::Transwarp:
+        print_transwarp_route_report(session, options.from, options.to);
+        break;
     case ReportKind::Nearest:
-        print_nearest_report(nearest_kind(options.nearest), options.from);
+        print_nearest_report(session, nearest_kind(options.nearest), options.from);
         break;
     case ReportKind::Pairs: pairs_report(session, options.from, options.trades); break;
-    case ReportKind::DeadEnds: print_dead_end_report(0); break;
-    case ReportKind::Tunnels: print_dead_end_report(options.depth); break;
-    case ReportKind::Clusters: print_dead_end_cluster_report(options.from); break;
+    case ReportKind::DeadEnds: print_dead_end_report(session, 0); break;
+    case ReportKind::Tunnels: print_dead_end_report(session, options.depth); break;
+    case ReportKind::Clusters: print_dead_end_cluster_report(session, options.from); break;
     }
     batch_stream(BatchStream::Messages);
     end_report(false);

@@ -25,9 +25,8 @@
 
 namespace {
 
-// Offers the main Database for saving: 1 (the menu pauses) when a save was tried.
-AfterCommand offer_main_database() {
-    Session& session = active_session();
+// Offers the main Database for saving: Pause when a save was tried.
+AfterCommand offer_main_database(Session& session) {
     return save_main_database(session.universe(), session.paths.database, session.backup) ==
                    SAVE_NOT_DONE
                ? AfterCommand::Menu
@@ -57,10 +56,10 @@ const MenuEntry MODIFY_MENU[] = {
 
 // Leaving the Modify Database menu brings the dead-end facts and the space lanes up to date,
 // then offers the changed database for saving.
-AfterCommand modify_menu() {
-    run_menu("Modify Database Menu:", MODIFY_MENU);
-    show_derived_facts_update();
-    return offer_main_database();
+AfterCommand modify_menu(Session& session) {
+    run_menu(session, "Modify Database Menu:", MODIFY_MENU);
+    show_derived_facts_update(session);
+    return offer_main_database(session);
 }
 
 const MenuEntry NOTES_MENU[] = {
@@ -71,23 +70,24 @@ const MenuEntry NOTES_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-AfterCommand notes_menu() {
-    run_menu("Notes Menu:", NOTES_MENU);
-    return offer_main_database();
+AfterCommand notes_menu(Session& session) {
+    run_menu(session, "Notes Menu:", NOTES_MENU);
+    return offer_main_database(session);
 }
 
 const MenuEntry PORT_MENU[] = {
-    {'P', [] { return paired_ports_command(active_session().distances); }, "* (P)aired ports"},
+    {'P', paired_ports_command, "* (P)aired ports"},
     {'N', nearest_ports_command, "* (N)earest ports"},
     {'U', unknown_status_ports_command, "* (U)known status ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', [] { return class0_supply_command(active_session().distances); },
-     "* (0) Closest place to buy class 0 items."},
+    {'0', class0_supply_command, "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
 
-AfterCommand port_menu() { return run_menu("Port Reports Menu:", PORT_MENU); }
+AfterCommand port_menu(Session& session) {
+    return run_menu(session, "Port Reports Menu:", PORT_MENU);
+}
 
 const MenuEntry SECTOR_MENU[] = {
     {'F', full_sector_report_command, "* (F)ull report on a sector"},
@@ -105,7 +105,9 @@ const MenuEntry SECTOR_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-AfterCommand sector_menu() { return run_menu("Sector Reports Menu:", SECTOR_MENU); }
+AfterCommand sector_menu(Session& session) {
+    return run_menu(session, "Sector Reports Menu:", SECTOR_MENU);
+}
 
 const MenuEntry ROUTE_MENU[] = {
     {'N', normal_route_command, "* (N)ormal route"},
@@ -115,12 +117,14 @@ const MenuEntry ROUTE_MENU[] = {
     {0, nullptr, nullptr},
 };
 
-AfterCommand route_menu() { return run_menu("Route Reports Menu:", ROUTE_MENU); }
+AfterCommand route_menu(Session& session) {
+    return run_menu(session, "Route Reports Menu:", ROUTE_MENU);
+}
 
 const MenuEntry CUSTOM_MENU[] = {
     {'C', copy_custom_report_command, "  (C)opy a report"},
     {'D', display_custom_report_command, "* (D)isplay a report"},
-    {'E', [] { return execute_custom_report(active_session().distances); }, "* (E)xecute a report"},
+    {'E', execute_custom_report, "* (E)xecute a report"},
     {'M', modify_custom_report_command, "  (M)odify a report"},
     {'R', read_custom_reports_command, "  (R)ead reports from another file"},
     {'Q', nullptr, "  (Q)uit custom reports"},
@@ -136,17 +140,17 @@ const MenuEntry CUSTOM_MENU_EMPTY[] = {
 };
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', [] { return display_around_sector_command(active_session().distances); },
-     "  Display around a (S)ector"},
-    {'R', [] { return display_along_route_command(active_session().distances); },
-     "  Display along  a (R)oute"},
+    {'S', display_around_sector_command, "  Display around a (S)ector"},
+    {'R', display_along_route_command, "  Display along  a (R)oute"},
     {' ', nullptr, ""},
     {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
 
-AfterCommand graphic_menu() { return run_menu("Graphic Displays Menu:", GRAPHIC_MENU); }
+AfterCommand graphic_menu(Session& session) {
+    return run_menu(session, "Graphic Displays Menu:", GRAPHIC_MENU);
+}
 
 const MenuEntry TOP_MENU[] = {
     {'M', modify_menu, "  (M)odify Database"},
@@ -166,17 +170,19 @@ const MenuEntry TOP_MENU[] = {
 
 }  // namespace
 
-AfterCommand run_custom_menu() {
-    while (run_menu_once("Custom Reports Menu:",
-                         custom_reports_defined(active_session().custom.set) ? CUSTOM_MENU
-                                                                             : CUSTOM_MENU_EMPTY,
-                         draw_custom_menu_heading)) {
+AfterCommand run_custom_menu(Session& session) {
+    while (
+        run_menu_once(session, "Custom Reports Menu:",
+                      custom_reports_defined(session.custom.set) ? CUSTOM_MENU : CUSTOM_MENU_EMPTY,
+                      [&session](const char* title) {
+                          draw_custom_menu_heading(session, title);
+                      })) {
     }
-    return save_custom_reports(active_session().custom) != SAVE_NOT_DONE ? AfterCommand::Pause
+    return save_custom_reports(session, session.custom) != SAVE_NOT_DONE ? AfterCommand::Pause
                                                                          : AfterCommand::Menu;
 }
 
-void run_top_menu(bool new_database) {
-    if (new_database && modify_menu() == AfterCommand::Pause) pause_to_menu();
-    run_menu("Top Level Menu:", TOP_MENU);
+void run_top_menu(Session& session, bool new_database) {
+    if (new_database && modify_menu(session) == AfterCommand::Pause) pause_to_menu();
+    run_menu(session, "Top Level Menu:", TOP_MENU);
 }

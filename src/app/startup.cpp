@@ -82,7 +82,7 @@ bool save_at_exit(Session& session) {
         SAVE_FAILED)
         return false;
     if (save_config(session.config) == SAVE_FAILED) return false;
-    if (save_custom_reports(session.custom) == SAVE_FAILED) return false;
+    if (save_custom_reports(session, session.custom) == SAVE_FAILED) return false;
     return true;
 }
 
@@ -114,7 +114,7 @@ ExitCode load_main_database(Session& session, const std::string& path) {
             show_message("Database in old format.  Converting ...\r\n");
             u.invalidate_dead_ends();
         }
-        if (!dead_ends_valid(u.image())) show_dead_end_determination();
+        if (!dead_ends_valid(u.image())) show_dead_end_determination(session);
     };
     return load_database_file(path, session.image(), session.notes(), prepare, true)
                ? EXIT_DONE
@@ -181,15 +181,15 @@ ExitCode run_session(Session& session, int argc, char** argv, FileLock& lock) {
         return result;
     }
 
-    if (start_custom_reports(session.custom) != 0) return EXIT_FILE_ERROR;
+    if (start_custom_reports(session, session.custom) != 0) return EXIT_FILE_ERROR;
     paths.log = with_extension(paths.database, ".LOG");
     if (!new_database) show_busted_cycle(session);
     pause_to_continue();
 
-    run_top_menu(new_database);
+    run_top_menu(session, new_database);
     while (!save_at_exit(session)) {
         pause_to_menu();
-        run_top_menu(false);
+        run_top_menu(session, false);
     }
     return EXIT_DONE;
 }

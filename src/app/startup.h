@@ -25,7 +25,8 @@ int run_program(int argc, char** argv);
 int run_program(Session& session, ScreenState& screen, int argc, char** argv);
 
 // Makes a session and a screen (made for the session's configuration and paths) the run's for as
-// long as it lives: the screens reach the session, and the kit works on the screen.
+// long as it lives: the kit works on the screen, and whoever looks at the run from outside finds
+// the session (active_session()).
 class RunScope {
 public:
     RunScope(Session& session, ScreenState& screen);

@@ -30,10 +30,10 @@ std::string sector_or_unknown(unsigned sector) {
 }
 
 // The lines of the summary; stops at the first write the user abandoned.
-Flow write_summary(const SummaryCounts& c) {
-    const DatabaseHeader& h = main_universe().header();
+Flow write_summary(Session& session, const SummaryCounts& c) {
+    const DatabaseHeader& h = session.universe().header();
     con_text_color(LIGHTGREEN);
-    if (Flow r = report_write("Database: " + active_session().paths.database + "\r\n")) return r;
+    if (Flow r = report_write("Database: " + session.paths.database + "\r\n")) return r;
     if (Flow r = heading("SECTOR INFORMATION")) return r;
     if (Flow r = report_write(
             format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
@@ -84,11 +84,12 @@ Flow write_summary(const SummaryCounts& c) {
 
 }  // namespace
 
-AfterCommand database_summary() {
-    const SummaryCounts counts = count_summary(main_universe().image(), main_universe().notes());
+AfterCommand database_summary(Session& session) {
+    const SummaryCounts counts =
+        count_summary(session.universe().image(), session.universe().notes());
     if (begin_report("Database summary", 0)) return AfterCommand::Menu;
     if (report_write("\r\n")) return AfterCommand::Menu;
-    if (write_summary(counts)) return AfterCommand::Menu;
+    if (write_summary(session, counts)) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }

@@ -4,5 +4,7 @@
 #include <cstdint>
 #include "database/outcome.h"
 
+class Session;
+
 // The report command: Pause, or Menu when the user abandoned the report.
-AfterCommand database_summary();
+AfterCommand database_summary(Session& session);

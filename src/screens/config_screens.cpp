@@ -27,11 +27,11 @@ void print_lines(std::initializer_list<const char*> lines) {
 // The texts of the configuration menu, label and current value, rebuilt before each showing.
 char MenuTexts[5][96];
 
-AfterCommand entry_dv_lines();
-AfterCommand entry_hot_keys();
-AfterCommand entry_screen_writes();
-AfterCommand entry_video();
-AfterCommand entry_log_mode();
+AfterCommand entry_dv_lines(Session& session);
+AfterCommand entry_hot_keys(Session& session);
+AfterCommand entry_screen_writes(Session& session);
+AfterCommand entry_video(Session& session);
+AfterCommand entry_log_mode(Session& session);
 
 const MenuEntry CONFIG_MENU[] = {
     {'D', entry_dv_lines, MenuTexts[0]},      {'H', entry_hot_keys, MenuTexts[1]},
@@ -40,8 +40,8 @@ const MenuEntry CONFIG_MENU[] = {
     {'Q', nullptr, "  (Q)uit this menu"},     {0, nullptr, nullptr},
 };
 
-void build_menu_texts() {
-    const Configuration& c = active_session().config;
+void build_menu_texts(Session& session) {
+    const Configuration& c = session.config;
     char value[64];
     if (c.block.dv_lines) std::snprintf(value, sizeof value, "%d", int(c.block.dv_lines));
     else std::snprintf(value, sizeof value, "Auto");
@@ -63,7 +63,7 @@ void build_menu_texts() {
                   on(c, ConfigSwitch::LogAppend) ? "Append" : "Overwrite");
 }
 
-AfterCommand entry_dv_lines() {
+AfterCommand entry_dv_lines(Session& session) {
     print_lines({
         "The program will automatically detect the maximum height for the window while\r\n",
         "under DESQview.  If you typically run with the window at other than maximum\r\n",
@@ -72,7 +72,7 @@ AfterCommand entry_dv_lines() {
         "This has no effect when not running under DESQview or for menu screens or some\r\n",
         "reports that are done in one screen.\r\n\n",
     });
-    Configuration& c = active_session().config;
+    Configuration& c = session.config;
     con_write("Current setting: ");
     if (c.block.dv_lines) con_printf("%d\r\n\n", int(c.block.dv_lines));
     else con_write("Auto\r\n\n");
@@ -81,11 +81,11 @@ AfterCommand entry_dv_lines() {
     // The lines are kept for a window under DESQview; this platform has none, so the window's
     // own height stays in force.
     set_dv_lines(c, uint8_t(lines));
-    build_menu_texts();
+    build_menu_texts(session);
     return AfterCommand::Menu;
 }
 
-AfterCommand entry_hot_keys() {
+AfterCommand entry_hot_keys(Session& session) {
     print_lines({
         "Hot keys allow you to enter a single key for many prompts without having\r\n",
         "to press return.  As soon as you press a valid key the program continues.\r\n",
@@ -94,7 +94,7 @@ AfterCommand entry_hot_keys() {
         "If you are more comfortable pressing a return to finish all input (and have\r\n",
         "a chance to backspace) then disable hot keys.\r\n\n",
     });
-    Configuration& c = active_session().config;
+    Configuration& c = session.config;
     con_write("Current setting: ");
     bool change;
     if (on(c, ConfigSwitch::HotKeys)) {
@@ -105,17 +105,17 @@ AfterCommand entry_hot_keys() {
         change = ask_no("Enable hot keys?");
     }
     if (change) toggle_switch(c, ConfigSwitch::HotKeys);
-    build_menu_texts();
+    build_menu_texts(session);
     return AfterCommand::Menu;
 }
 
-AfterCommand entry_screen_writes() {
+AfterCommand entry_screen_writes(Session& session) {
     print_lines({
         "BIOS screen writes are used to ensure compatiblity.  Direct screen writes\r\n",
         "will output to the screen faster but some systems may have problems.\r\n\n",
         "Under DESQview BIOS screen writes are always used and this item is ignored.\r\n\n",
     });
-    Configuration& c = active_session().config;
+    Configuration& c = session.config;
     con_write("Current setting: ");
     bool change;
     if (on(c, ConfigSwitch::DirectWrites)) {
@@ -129,11 +129,11 @@ AfterCommand entry_screen_writes() {
         toggle_switch(c, ConfigSwitch::DirectWrites);
         con_set_direct_writes(on(c, ConfigSwitch::DirectWrites));
     }
-    build_menu_texts();
+    build_menu_texts(session);
     return AfterCommand::Menu;
 }
 
-AfterCommand entry_video() {
+AfterCommand entry_video(Session& session) {
     print_lines({
         "The video driver specifies the driver to use when displaying the graphic\r\n",
         "pictures of space.  If set to auto the program will determine at run time\r\n",
@@ -142,7 +142,7 @@ AfterCommand entry_video() {
         "quit the symbols screen.\r\n\n",
         "    >> It is strongly recommended the video driver be set to auto. <<\r\n\n",
     });
-    Configuration& c = active_session().config;
+    Configuration& c = session.config;
     AdapterMode detected = detect_adapter();
     con_write("Supported video drivers:\r\n\n");
     for (int i = 0; i < VIDEO_MODE_COUNT; ++i) {
@@ -160,11 +160,11 @@ AfterCommand entry_video() {
     // A setting that matches no entry is replaced by whatever is chosen, 0 included.
     if (!matched || chosen != configured)
         set_video(c, VIDEO_MODES[chosen].driver, VIDEO_MODES[chosen].mode);
-    build_menu_texts();
+    build_menu_texts(session);
     return AfterCommand::Menu;
 }
 
-AfterCommand entry_log_mode() {
+AfterCommand entry_log_mode(Session& session) {
     print_lines({
         "A log file is made during some of the Modify menu functions for later review,\r\n",
         "in particular the Extract and Merge functions.  The primary purpose of the\r\n",
@@ -174,7 +174,7 @@ AfterCommand entry_log_mode() {
         "want the message to check into a problem.  Use append if you want a history\r\n",
         "of more than one session in the file.\r\n",
     });
-    Configuration& c = active_session().config;
+    Configuration& c = session.config;
     con_write("Current setting: ");
     bool change;
     if (on(c, ConfigSwitch::LogAppend)) {
@@ -185,7 +185,7 @@ AfterCommand entry_log_mode() {
         change = ask_no("Change to append?");
     }
     if (change) toggle_switch(c, ConfigSwitch::LogAppend);
-    build_menu_texts();
+    build_menu_texts(session);
     return AfterCommand::Menu;
 }
 
@@ -251,9 +251,8 @@ SaveOutcome save_config(Configuration& c) {
     return outcome;
 }
 
-AfterCommand config_menu() {
-    build_menu_texts();
-    run_menu("Configuration Menu:", CONFIG_MENU);
-    return save_config(active_session().config) != SAVE_NOT_DONE ? AfterCommand::Pause
-                                                                 : AfterCommand::Menu;
+AfterCommand config_menu(Session& session) {
+    build_menu_texts(session);
+    run_menu(session, "Configuration Menu:", CONFIG_MENU);
+    return save_config(session.config) != SAVE_NOT_DONE ? AfterCommand::Pause : AfterCommand::Menu;
 }

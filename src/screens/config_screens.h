@@ -9,6 +9,8 @@
 #include "database/config_file.h"
 #include "ui/file_dialogue.h"
 
+class Session;
+
 // Reads the configuration file from c.directory, saying what it found; never stops the
 // program.
 void load_config(Configuration& c);
@@ -18,4 +20,4 @@ void apply_config(const Configuration& c);
 SaveOutcome save_config(Configuration& c);
 // The configuration menu, on the run's configuration: Pause when leaving it attempted a save,
 // else Menu.
-AfterCommand config_menu();
+AfterCommand config_menu(Session& session);

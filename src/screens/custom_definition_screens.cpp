@@ -397,15 +397,15 @@ std::string custom_warning_text(const CustomWarning& w) {
     return format_text("WARNING: Report #%d has unknown types of pairs (%u).\r\n", w.slot, w.value);
 }
 
-int start_custom_reports(CustomReportBook& book) {
-    active_session().paths.custom_reports = with_extension(active_session().paths.database, ".CUS");
+int start_custom_reports(Session& session, CustomReportBook& book) {
+    session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
     clear_custom_reports(book);
-    if (!file_exists(active_session().paths.custom_reports)) {
+    if (!file_exists(session.paths.custom_reports)) {
         con_printf("NOTE: Did not find custom reports file: %s\r\n\n",
-                   active_session().paths.custom_reports.c_str());
+                   session.paths.custom_reports.c_str());
         return 0;
     }
-    const CustomFileLoad load = load_custom_shown(active_session().paths.custom_reports);
+    const CustomFileLoad load = load_custom_shown(session.paths.custom_reports);
     take_custom_file(book, load);
     return load.loaded() ? 0 : 3;
 }
@@ -418,15 +418,15 @@ int load_custom_reports(const std::string& path, CustomReportSet& destination, s
     return 0;
 }
 
-SaveOutcome save_custom_reports(CustomReportBook& book) {
+SaveOutcome save_custom_reports(Session& session, CustomReportBook& book) {
     if (!book.modified) return SAVE_NOT_DONE;
     show_message("\r\n");
     if (!ask_yes("The custom reports have been modified.  Save to disk?")) return SAVE_NOT_DONE;
-    const SavedFile texts = {active_session().paths.custom_reports, ".CUK",
+    const SavedFile texts = {session.paths.custom_reports, ".CUK",
                              "Renaming original file for backup", "Saving data to disk.\r\n",
                              "CUSTOM REPORTS NOT SAVED.\r\n"};
-    const SaveOutcome outcome = save_with_backup(book.backup, texts, [&book] {
-        return write_custom_file(active_session().paths.custom_reports, book.set);
+    const SaveOutcome outcome = save_with_backup(book.backup, texts, [&] {
+        return write_custom_file(session.paths.custom_reports, book.set);
     });
     if (outcome == SAVE_DONE) book.modified = false;
     return outcome;
@@ -449,11 +449,11 @@ int choose_custom_report(CustomReportBook& book, const std::string& question) {
     return k;
 }
 
-void draw_custom_menu_heading(const char* title) {
+void draw_custom_menu_heading(Session& session, const char* title) {
     draw_menu_title_line();
     red_heading("\nCustom Reports:\r\n\n");
     for (int k = 1; k <= CUSTOM_SLOTS; ++k) {
-        const CustomReport& report = custom_slot(active_session().custom.set, k);
+        const CustomReport& report = custom_slot(session.custom.set, k);
         const std::string text = report_defined(report) ? report_title(report) : "<UNUSED>";
         con_printf("     %d:  %s\r\n", k, text.c_str());
     }
@@ -536,8 +536,8 @@ void show_custom_report(const CustomReport& r, int k) {
     end_report(false);
 }
 
-AfterCommand display_custom_report_command() {
-    CustomReportBook& book = active_session().custom;
+AfterCommand display_custom_report_command(Session& session) {
+    CustomReportBook& book = session.custom;
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
     const int k = choose_custom_report(book, "Select report number to display or 0 to abort");
@@ -546,8 +546,8 @@ AfterCommand display_custom_report_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand modify_custom_report_command() {
-    CustomReportBook& book = active_session().custom;
+AfterCommand modify_custom_report_command(Session& session) {
+    CustomReportBook& book = session.custom;
     con_clear_screen();
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
@@ -559,7 +559,7 @@ AfterCommand modify_custom_report_command() {
     CustomReport& report = custom_slot(book.set, k);
     // An unused slot starts afresh; it keeps the bytes of its old report until then.
     if (report.type == CR_UNUSED)
-        report = new_custom_report((main_universe().header().ship_flags & SHIP_TRANSWARP));
+        report = new_custom_report((session.universe().header().ship_flags & SHIP_TRANSWARP));
 
     Dialogue d(report, book.modified);
     if (!d.ask_type()) return AfterCommand::Menu;
@@ -573,8 +573,8 @@ AfterCommand modify_custom_report_command() {
     return AfterCommand::Menu;
 }
 
-AfterCommand copy_custom_report_command() {
-    CustomReportBook& book = active_session().custom;
+AfterCommand copy_custom_report_command(Session& session) {
+    CustomReportBook& book = session.custom;
     con_clear_screen();
     red_heading("Custom reports:\r\n\n");
     list_custom_reports(book.set);
@@ -591,8 +591,8 @@ AfterCommand copy_custom_report_command() {
     return AfterCommand::Menu;
 }
 
-AfterCommand read_custom_reports_command() {
-    CustomReportBook& book = active_session().custom;
+AfterCommand read_custom_reports_command(Session& session) {
+    CustomReportBook& book = session.custom;
     con_write("\nEnter the name of the custom report file to read: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);

@@ -22,9 +22,9 @@
 namespace {
 
 // The line under a sector that says what a transwarp jump would bring.
-std::string transwarp_line(const CustomResultRow& row) {
+std::string transwarp_line(Session& session, const CustomResultRow& row) {
     std::string line = "          Twarp:  ";
-    if (fighters_known(main_universe().image()) == 0) return line + "No deployed fighters.\r\n";
+    if (fighters_known(session.universe().image()) == 0) return line + "No deployed fighters.\r\n";
     if (row.lock_sector == 0) return line + "No route from a fighter.\r\n";
     if (row.turns >= row.distance) line += "No benefit ";
     line += row.turns == UNREACHABLE ? std::string(" ??? turns,")
@@ -37,7 +37,7 @@ std::string transwarp_line(const CustomResultRow& row) {
 // Writes one sector of the result: its line with the distance, the transwarp line when
 // transwarp is considered, its note, and an empty line after a transwarp entry. Nonzero when
 // the user abandoned the report.
-Flow write_result(const CustomResultRow& row, bool transwarp) {
+Flow write_result(Session& session, const CustomResultRow& row, bool transwarp) {
     std::string number = format_text(" %4u ", unsigned(row.sector));
     number += row.distance == UNREACHABLE ? std::string("??? ")
                                           : format_text("%3u ", unsigned(row.distance));
@@ -45,10 +45,10 @@ Flow write_result(const CustomResultRow& row, bool transwarp) {
     if (Flow r = write_sector_flags(row.sector)) return r;
     if (Flow r = write_port_info(row.sector)) return r;
     if (transwarp) {
-        if (Flow r = report_write(transwarp_line(row))) return r;
+        if (Flow r = report_write(transwarp_line(session, row))) return r;
         count_lines(1);
     }
-    const auto& note = main_universe().note(row.sector);
+    const auto& note = session.universe().note(row.sector);
     if (Flow r = write_note(note ? &*note : nullptr, 10, nullptr)) return r;
     if (transwarp) {
         if (Flow r = report_write("\n")) return r;
@@ -59,9 +59,9 @@ Flow write_result(const CustomResultRow& row, bool transwarp) {
 
 }  // namespace
 
-AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomReport& report,
-                                        uint16_t start) {
-    const Universe u = main_universe();
+AfterCommand print_custom_sector_report(Session& session, DistanceEngine& engine,
+                                        const CustomReport& report, uint16_t start) {
+    const Universe u = session.universe();
     std::optional<ProgressBar> bar;
     if (report_considers_transwarp(u, report)) {
         con_printf("%32s Press ESC to abort\r\n", "");
@@ -87,38 +87,39 @@ AfterCommand print_custom_sector_report(DistanceEngine& engine, const CustomRepo
         if (page == PageBreak::Stop) return AfterCommand::Menu;
         if (page == PageBreak::NewPage && write_column_header(true, true))
             return AfterCommand::Menu;
-        if (write_result(row, run.transwarp)) return AfterCommand::Menu;
+        if (write_result(session, row, run.transwarp)) return AfterCommand::Menu;
     }
     if (run.rows.empty() && report_write("\nNone were found.\r\n")) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
 
-AfterCommand print_custom_paired_report(DistanceEngine& engine, const CustomReport& report,
-                                        uint16_t start) {
-    if (prepare_run_pairs(engine, start, report_pair_order(report)) == Ended::Stopped)
+AfterCommand print_custom_paired_report(Session& session, DistanceEngine& engine,
+                                        const CustomReport& report, uint16_t start) {
+    if (prepare_run_pairs(session, engine, start, report_pair_order(report)) == Ended::Stopped)
         return AfterCommand::Pause;
     const std::vector<PortPair> pairs =
-        report_pairs(main_universe(), report, active_session().pairs.pairs());
+        report_pairs(session.universe(), report, session.pairs.pairs());
     if (begin_report(report_title(report), start)) return AfterCommand::Menu;
     for (const PortPair& pair : pairs)
-        if (print_pair_entry(pair) == FLOW_STOP) return AfterCommand::Menu;
+        if (print_pair_entry(session, pair) == FLOW_STOP) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
 
-AfterCommand print_custom_report(const CustomReport& report, uint16_t start) {
+AfterCommand print_custom_report(Session& session, const CustomReport& report, uint16_t start) {
     switch (report.type) {
     case CR_PAIRED_PORTS:
-        return print_custom_paired_report(active_session().distances, report, start);
+        return print_custom_paired_report(session, session.distances, report, start);
     case CR_SINGLE_PORT:
-    case CR_SECTOR: return print_custom_sector_report(active_session().distances, report, start);
+    case CR_SECTOR: return print_custom_sector_report(session, session.distances, report, start);
     default: return AfterCommand::Menu;
     }
 }
 
-AfterCommand execute_custom_report(DistanceEngine& engine) {
-    CustomReportBook& book = active_session().custom;
+AfterCommand execute_custom_report(Session& session) {
+    DistanceEngine& engine = session.distances;
+    CustomReportBook& book = session.custom;
     con_clear_screen();
     con_text_color(LIGHTRED);
     con_write("Custom reports:\r\n\n");
@@ -132,9 +133,9 @@ AfterCommand execute_custom_report(DistanceEngine& engine) {
     // The run works on a copy: nothing it does can change the stored report.
     const CustomReport report = current_custom_report(book);
     switch (report.type) {
-    case CR_PAIRED_PORTS: return print_custom_paired_report(engine, report, start);
+    case CR_PAIRED_PORTS: return print_custom_paired_report(session, engine, report, start);
     case CR_SINGLE_PORT:
-    case CR_SECTOR: return print_custom_sector_report(engine, report, start);
+    case CR_SECTOR: return print_custom_sector_report(session, engine, report, start);
     default: return AfterCommand::Menu;
     }
 }

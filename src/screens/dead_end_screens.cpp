@@ -22,9 +22,11 @@ namespace {
 
 bool is_sector(uint16_t s) { return s >= 1 && s <= SECTOR_COUNT; }
 
-const SectorRecord& record(uint16_t s) { return main_universe().sector(s); }
+const SectorRecord& record(Session& session, uint16_t s) { return session.universe().sector(s); }
 
-bool has_flag(uint16_t s, uint16_t flag) { return is_sector(s) && (record(s).flags & flag); }
+bool has_flag(Session& session, uint16_t s, uint16_t flag) {
+    return is_sector(s) && (record(session, s).flags & flag);
+}
 
 // ---- The dead end sector analysis -------------------------------------------------------
 
@@ -55,18 +57,19 @@ void show_heading(const std::string& heading) {
 }
 
 // A sector of the listing: its number and its port type, or blanks without a port.
-std::string tunnel_entry(uint16_t s) {
+std::string tunnel_entry(Session& session, uint16_t s) {
     std::string text = format_text("%4u ", unsigned(s));
-    if (has_flag(s, SF_PORT)) text += format_text("(%s)", port_type_text(record(s).port_class));
+    if (has_flag(session, s, SF_PORT))
+        text += format_text("(%s)", port_type_text(record(session, s).port_class));
     else text += "     ";
     return text;
 }
 
 // One tunnel: the dead end in light cyan, its tunnel sectors and the opening; the sectors from
 // the fifth on continue on lines of their own.
-Flow write_tunnel(const Tunnel& t, int depth) {
+Flow write_tunnel(Session& session, const Tunnel& t, int depth) {
     con_text_color(LIGHTCYAN);
-    Flow r = report_write(" " + tunnel_entry(t.path[0]));
+    Flow r = report_write(" " + tunnel_entry(session, t.path[0]));
     con_text_color(LIGHTGRAY);
     if (r) return r;
     std::string line = " -> ";
@@ -77,7 +80,7 @@ Flow write_tunnel(const Tunnel& t, int depth) {
             if (Flow w = report_write(line)) return w;
             line = std::string(depth - k == 1 ? 29 : 15, ' ') + "  (continued) ";
         }
-        line += tunnel_entry(t.path[size_t(k)]);
+        line += tunnel_entry(session, t.path[size_t(k)]);
         if (k < t.depth()) line += " -> ";
     }
     if (t.opening_back_door) line += " BD";
@@ -87,7 +90,7 @@ Flow write_tunnel(const Tunnel& t, int depth) {
 }
 
 // Lists every tunnel of the given depth.
-ListingResult list_tunnels(int depth) {
+ListingResult list_tunnels(Session& session, int depth) {
     const std::string heading = tunnel_heading(depth);
     con_clear_screen();
     if (report_printf("\nExamining tunnels of depth %d:\r\n", depth)) return LISTING_ABANDONED;
@@ -99,7 +102,7 @@ ListingResult list_tunnels(int depth) {
     restart_page(5);
     // The page margin of an entry: 2 for depth 2, 3 for odd depths, 4 for even depths from 4.
     const int margin = 3 + (depth - 3) % 2;
-    for (const Tunnel& t : tunnels_of_depth(main_universe(), depth)) {
+    for (const Tunnel& t : tunnels_of_depth(session.universe(), depth)) {
         PageBreak page = page_break(margin);
         if (page == PageBreak::Stop) {
             if (report_file_write(format_text("\nPartial report for depth %d.\n", depth)))
@@ -110,17 +113,17 @@ ListingResult list_tunnels(int depth) {
             show_heading(heading);
             restart_page(2);
         }
-        if (write_tunnel(t, depth)) return LISTING_ABANDONED;
+        if (write_tunnel(session, t, depth)) return LISTING_ABANDONED;
     }
     return LISTING_DONE;
 }
 
 // The counts by depth on a cleared screen; into the report file too with into_file (the file
 // holds them once, the screen shows them before every choice of the menu command).
-Flow write_dead_end_counts(bool into_file) {
-    const Database& db = main_universe().image();
+Flow write_dead_end_counts(Session& session, bool into_file) {
+    const Database& db = session.universe().image();
     const int deepest = max_dead_end_depth(db);
-    const std::vector<int> per_depth = dead_ends_by_depth(main_universe());
+    const std::vector<int> per_depth = dead_ends_by_depth(session.universe());
     con_clear_screen();
     std::string text = format_text("\nThere are %u dead end sectors.  Maximum depth is %u.\r\n",
                                    unsigned(dead_end_count(db)), unsigned(deepest));
@@ -232,22 +235,22 @@ int list_lane_sectors(LaneReport& Run, const std::vector<uint16_t>& sectors) {
 
 }  // namespace
 
-void show_dead_end_determination() {
-    if (dead_ends_valid(main_universe().image())) {
+void show_dead_end_determination(Session& session) {
+    if (dead_ends_valid(session.universe().image())) {
         con_write("Deadend information is OK.\r\n");
         return;
     }
     con_write("Determining dead end sectors ");
     ProgressBar bar;
-    Universe u = main_universe();
+    Universe u = session.universe();
     determine_dead_ends(u, bar);
     con_write("\r\n");
 }
 
-void show_space_lane_check() {
+void show_space_lane_check(Session& session) {
     con_write("Checking space lanes ...");
-    Universe u = main_universe();
-    if (correct_space_lane_flags(u, find_space_lanes(active_session().distances, u))) {
+    Universe u = session.universe();
+    if (correct_space_lane_flags(u, find_space_lanes(session.distances, u))) {
         con_text_color(YELLOW);
         con_write(" CHANGES MADE.\r\n");
         con_text_color(LIGHTGRAY);
@@ -256,30 +259,30 @@ void show_space_lane_check() {
     }
 }
 
-void show_derived_facts_update() {
-    show_dead_end_determination();
-    show_space_lane_check();
+void show_derived_facts_update(Session& session) {
+    show_dead_end_determination(session);
+    show_space_lane_check(session);
 }
 
-AfterCommand print_dead_end_report(int tunnel_depth) {
+AfterCommand print_dead_end_report(Session& session, int tunnel_depth) {
     if (begin_report("Dead end sector analysis", 0)) return AfterCommand::Menu;
-    if (write_dead_end_counts(true)) return AfterCommand::Menu;
-    if (tunnel_depth > 0 && list_tunnels(tunnel_depth) == LISTING_ABANDONED)
+    if (write_dead_end_counts(session, true)) return AfterCommand::Menu;
+    if (tunnel_depth > 0 && list_tunnels(session, tunnel_depth) == LISTING_ABANDONED)
         return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
 
-AfterCommand dead_end_command() {
-    const int deepest = max_dead_end_depth(main_universe().image());
+AfterCommand dead_end_command(Session& session) {
+    const int deepest = max_dead_end_depth(session.universe().image());
     if (begin_report("Dead end sector analysis", 0)) return AfterCommand::Menu;
     for (bool first = true;; first = false) {
-        if (write_dead_end_counts(first)) return AfterCommand::Menu;
+        if (write_dead_end_counts(session, first)) return AfterCommand::Menu;
         con_write("\r\n");
         uint16_t depth =
             ask_number("Enter the depth to examine or 0 to quit", 0, uint16_t(deepest), 0);
         if (depth == 0) break;
-        const ListingResult listed = list_tunnels(depth);
+        const ListingResult listed = list_tunnels(session, depth);
         if (listed == LISTING_ABANDONED) return AfterCommand::Menu;
         if (listed == LISTING_DONE) pause_to_continue();
     }
@@ -287,9 +290,9 @@ AfterCommand dead_end_command() {
     return AfterCommand::Menu;
 }
 
-AfterCommand print_dead_end_cluster_report(uint16_t origin) {
+AfterCommand print_dead_end_cluster_report(Session& session, uint16_t origin) {
     const std::vector<DeadEndCluster> clusters =
-        dead_end_clusters(active_session().distances, main_universe(), origin);
+        dead_end_clusters(session.distances, session.universe(), origin);
     if (begin_report("Cluster dead end analysis", origin)) return AfterCommand::Menu;
     con_text_color(WHITE);
     Flow r = report_write(CLUSTER_HEADING);
@@ -323,20 +326,20 @@ AfterCommand print_dead_end_cluster_report(uint16_t origin) {
     return AfterCommand::Pause;
 }
 
-AfterCommand cluster_dead_end_command() {
+AfterCommand cluster_dead_end_command(Session& session) {
     const uint16_t chosen = ask_sector();
     if (chosen == 0) return AfterCommand::Menu;
-    return print_dead_end_cluster_report(chosen);
+    return print_dead_end_cluster_report(session, chosen);
 }
 
-AfterCommand space_lanes_command() {
+AfterCommand space_lanes_command(Session& session) {
     if (begin_report("Space lanes", 0)) return AfterCommand::Menu;
     if (report_file_write("\r\n")) return AfterCommand::Menu;
     char title[64];
     std::snprintf(title, sizeof title, "%30s SPACE LANE ROUTES\r\n\n", "");
     if (write(title, LIGHTRED)) return AfterCommand::Menu;
     restart_page(2);
-    const SpaceLanes lanes = find_space_lanes(active_session().distances, main_universe());
+    const SpaceLanes lanes = find_space_lanes(session.distances, session.universe());
     LaneReport report;
     for (const SpaceLane& route : lanes.lanes)
         if (lane(report, route)) return AfterCommand::Menu;

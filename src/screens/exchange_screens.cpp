@@ -58,7 +58,7 @@ bool import_all_the_same(const std::string& name, const WarpComparison& c) {
 
 }  // namespace
 
-AfterCommand exchange_import_command() {
+AfterCommand exchange_import_command(Session& session) {
     con_write("\nEnter the name of the TWX export or warpspec file to import: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
@@ -66,7 +66,7 @@ AfterCommand exchange_import_command() {
     name = upper_file_part(name);
     con_write("\r\n");
     const bool twx = is_twx_file(name);
-    Universe u = main_universe();
+    Universe u = session.universe();
     bool asked = false;
     const ContradictionQuestion go_on = [&](const WarpComparison& c) {
         asked = true;
@@ -90,7 +90,7 @@ AfterCommand exchange_import_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand exchange_export_command() {
+AfterCommand exchange_export_command(Session& session) {
     const char format =
         ask_choice("\nExport as a (T)WX export v1 file or a (W)arpspec list, or (Q)uit?", "TWQ",
                    'T');
@@ -103,12 +103,12 @@ AfterCommand exchange_export_command() {
     name = upper_file_part(name);
     con_write("\r\n");
     // The user's own database file is refused by the export itself, without the question.
-    if (!names_own_database(name, active_session().paths.database) && file_exists(name) &&
+    if (!names_own_database(name, session.paths.database) && file_exists(name) &&
         !ask_no("File already exists, overwrite?"))
         return AfterCommand::Menu;
     restart_page(4);  // the questions and their answers
-    const Universe u = main_universe();
-    show_exchange_result(format == 'T' ? export_twx(u, name, active_session().paths.database)
-                                       : export_warpspec(u, name, active_session().paths.database));
+    const Universe u = session.universe();
+    show_exchange_result(format == 'T' ? export_twx(u, name, session.paths.database)
+                                       : export_warpspec(u, name, session.paths.database));
     return AfterCommand::Pause;
 }

@@ -6,6 +6,8 @@
 
 #include "editing/exchange.h"
 
+class Session;
+
 // Prints a result on the screen and into the open log file, with "\r\n" line ends.
 void show_exchange_result(const ExchangeResult& result);
 
@@ -13,5 +15,5 @@ void show_exchange_result(const ExchangeResult& result);
 // does nothing), tells the two formats apart by the file's first bytes, merges it with its log
 // and shows the result. Export asks for the format and the file name, and whether to replace
 // an existing file. Menu when the user gave no name or declined, otherwise Pause.
-AfterCommand exchange_import_command();
-AfterCommand exchange_export_command();
+AfterCommand exchange_import_command(Session& session);
+AfterCommand exchange_export_command(Session& session);

@@ -29,13 +29,14 @@ bool ScreenStatus::stop_wanted() { return pages_.stop_wanted(); }
 
 void ScreenStatus::end() { end_report(false); }
 
-ExtractResult extract_capture(const std::string& path, PieceFilter* filter) {
+ExtractResult extract_capture(Session& session, const std::string& path, PieceFilter* filter) {
     ScreenStatus listing;
-    return extract_capture(path, listing, filter);
+    return extract_capture(session, path, listing, filter);
 }
 
-ExtractResult extract_capture(const std::string& path, StatusSink& listing, PieceFilter* filter) {
-    Universe u = main_universe();
+ExtractResult extract_capture(Session& session, const std::string& path, StatusSink& listing,
+                              PieceFilter* filter) {
+    Universe u = session.universe();
     ExtractResult result = extract_file(path, u, listing, filter);
     if (!result.opened()) {
         show_message("** ERROR ** Unable to open file.\r\n");
@@ -44,12 +45,12 @@ ExtractResult extract_capture(const std::string& path, StatusSink& listing, Piec
     return result;
 }
 
-AfterCommand extract_command() {
+AfterCommand extract_command(Session& session) {
     con_write("Enter the name of the capture file [CAPTURE.TXT].\r\n");
     con_write(": ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
     name = name.empty() ? std::string("CAPTURE.TXT") : upper_file_part(name);
-    extract_capture(name);
+    extract_capture(session, name);
     return AfterCommand::Pause;
 }

@@ -11,6 +11,8 @@
 #include "capture/status_sink.h"
 #include "screens/listing_pager.h"
 
+class Session;
+
 // The listing on the screen and into the log. One for each extraction: C at a pause lets the
 // rest of that extraction run on without pausing.
 class ScreenStatus final : public StatusSink {
@@ -27,9 +29,10 @@ private:
 
 // Extracts the named capture file into the main Database of the run, the listing on the screen
 // and into the log; a file that cannot be opened is said on the screen (no log is opened).
-ExtractResult extract_capture(const std::string& path, PieceFilter* filter = nullptr);
+ExtractResult extract_capture(Session& session, const std::string& path,
+                              PieceFilter* filter = nullptr);
 // The same with the listing going to the sink given (the batch run's, which never pauses).
-ExtractResult extract_capture(const std::string& path, StatusSink& listing,
+ExtractResult extract_capture(Session& session, const std::string& path, StatusSink& listing,
                               PieceFilter* filter = nullptr);
 // The menu command: asks for the capture file and extracts it; always 1 (the menu pauses).
-AfterCommand extract_command();
+AfterCommand extract_command(Session& session);

@@ -146,8 +146,8 @@ void show_change(const DatabaseHeader& h, const GameInfoChange& change) {
 
 }  // namespace
 
-AfterCommand game_information_command() {
-    Universe u = main_universe();
+AfterCommand game_information_command(Session& session) {
+    Universe u = session.universe();
     const DatabaseHeader& h = u.header();
     show_game_information(h);
     GameInfoChange change;
@@ -185,8 +185,8 @@ AfterCommand game_information_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand ship_information_command() {
-    Universe u = main_universe();
+AfterCommand ship_information_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t flags = u.header().ship_flags;
     con_text_color(LIGHTRED);
     con_write("\nModify ship information:\r\n\n");

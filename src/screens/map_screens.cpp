@@ -36,11 +36,12 @@ void end_at_break(int key) {
 // Draws the map with its title and footer and shows it until Enter; "?" shows the legend and
 // then the map again. The menu command's result: 0 after Enter, 1 (the menu pauses) when the
 // picture could not be shown, its reason on the text screen.
-AfterCommand show_map(const MapLayout& layout, const std::function<void()>& title) {
+AfterCommand show_map(Session& session, const MapLayout& layout,
+                      const std::function<void()>& title) {
     for (;;) {
         surf_clear();
         title();
-        draw_map(layout, main_universe().image());
+        draw_map(layout, session.universe().image());
         draw_title(MAP_FOOTER, surf_max_y());
         const int key = surf_show("?\r", MAP_FOOTER);
         end_at_break(key);
@@ -54,25 +55,27 @@ AfterCommand show_map(const MapLayout& layout, const std::function<void()>& titl
 
 }  // namespace
 
-AfterCommand display_around_sector_command(DistanceEngine& engine) {
+AfterCommand display_around_sector_command(Session& session) {
+    DistanceEngine& engine = session.distances;
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     const std::vector<DistanceEntry> nearer =
-        engine.rows(main_universe(), sector, sector, false, BY_NEARER);
+        engine.rows(session.universe(), sector, sector, false, BY_NEARER);
     const std::optional<MapMetrics> metrics = enter_graphics();
     if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
     const int distance =
-        layout_around_sector(*layout, *metrics, main_universe().image(), nearer, sector);
+        layout_around_sector(*layout, *metrics, session.universe().image(), nearer, sector);
     char title[80];
     std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
                   unsigned(sector), unsigned(distance));
-    return show_map(*layout, [&] { draw_title(title, metrics->title_height); });
+    return show_map(session, *layout, [&] { draw_title(title, metrics->title_height); });
 }
 
-AfterCommand display_along_route_command(DistanceEngine& engine) {
+AfterCommand display_along_route_command(Session& session) {
+    DistanceEngine& engine = session.distances;
     const uint16_t start = ask_start_sector();
     if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
@@ -81,7 +84,7 @@ AfterCommand display_along_route_command(DistanceEngine& engine) {
         con_write("\nYou don't get around much, do you?\r\n");
         return AfterCommand::Pause;
     }
-    const Route route = extract_route(engine.compute(main_universe(), start, 0, true), dest);
+    const Route route = extract_route(engine.compute(session.universe(), start, 0, true), dest);
     // A route not found ends with the route report's message: a way not known pauses for it
     // (unless the report was abandoned), a route too long has paused already.
     switch (show_route_status(route, start, dest)) {
@@ -103,11 +106,11 @@ AfterCommand display_along_route_command(DistanceEngine& engine) {
     }
     auto layout = std::make_unique<MapLayout>();
     const bool room =
-        layout_route(*layout, *metrics, main_universe().image(), route.sectors.data(), length);
+        layout_route(*layout, *metrics, session.universe().image(), route.sectors.data(), length);
     char title[80];
     std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
                   unsigned(dest), int(length));
-    return show_map(*layout, [&] {
+    return show_map(session, *layout, [&] {
         const int y = metrics->title_height;
         if (room) {
             draw_title(title, y);
@@ -126,7 +129,7 @@ AfterCommand display_along_route_command(DistanceEngine& engine) {
     });
 }
 
-AfterCommand symbols_command() {
+AfterCommand symbols_command(Session&) {
     const std::optional<MapMetrics> metrics = enter_graphics();
     if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;

@@ -8,9 +8,11 @@
 
 #include "navigation/distance.h"
 
+class Session;
+
 // "Display around a (S)ector": Pause when a message waits to be read, else Menu.
-AfterCommand display_around_sector_command(DistanceEngine& engine);
+AfterCommand display_around_sector_command(Session& session);
 // "Display along  a (R)oute": Pause when a message waits to be read, else Menu.
-AfterCommand display_along_route_command(DistanceEngine& engine);
+AfterCommand display_along_route_command(Session& session);
 // "(?) Symbols": Pause when graphics could not start, else Menu.
-AfterCommand symbols_command();
+AfterCommand symbols_command(Session& session);

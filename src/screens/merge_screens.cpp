@@ -94,7 +94,7 @@ MergeCounts merge_into(Universe& u, const Database& theirs, const NoteTable& the
     return counts;
 }
 
-void merge_file(const std::string& path) {
+void merge_file(Session& session, const std::string& path) {
     if (!file_exists(path)) {
         show_message("File does not exist: " + path + "\r\n");
         return;
@@ -107,7 +107,7 @@ void merge_file(const std::string& path) {
     }
     if (!load_database_file(path, *theirs, *their_notes)) return;
     // A file of another game would bring warps that contradict most of what the user knows.
-    if (const WarpComparison c = compare_warps(main_universe().image(), *theirs);
+    if (const WarpComparison c = compare_warps(session.universe().image(), *theirs);
         contradicts_widely(c)) {
         con_printf(
             "\nWARNING: Their warps contradict yours in %d of the %d sectors you both "
@@ -122,17 +122,17 @@ void merge_file(const std::string& path) {
 
     restart_page(0);
     begin_log("Merge another trader's database", path, "database file being merged");
-    Universe u = main_universe();
+    Universe u = session.universe();
     merge_into(u, *theirs, *their_notes);
     end_report(false);
 }
 
-AfterCommand merge_command() {
+AfterCommand merge_command(Session& session) {
     con_write("\nEnter the name of the other trader's database file: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
     if (name.empty()) return AfterCommand::Menu;
     con_write("\r\n");
-    merge_file(typed_file_name(name, ".DAT"));
+    merge_file(session, typed_file_name(name, ".DAT"));
     return AfterCommand::Pause;
 }

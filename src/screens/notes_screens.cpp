@@ -40,8 +40,8 @@ Flow write_listing_entry(uint16_t sector, const std::string& note, const std::st
 
 }  // namespace
 
-AfterCommand edit_note_command() {
-    Universe u = main_universe();
+AfterCommand edit_note_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     const std::optional<std::string>& slot = u.note(sector);
@@ -84,8 +84,8 @@ AfterCommand edit_note_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand view_notes_command() {
-    const Universe u = main_universe();
+AfterCommand view_notes_command(Session& session) {
+    const Universe u = session.universe();
     if (begin_report("View notes", 0)) return AfterCommand::Menu;
     if (report_file_write("\r\n")) return AfterCommand::Menu;
     for (const NoteRow& row : all_notes(u))
@@ -95,14 +95,14 @@ AfterCommand view_notes_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand search_notes_command() {
+AfterCommand search_notes_command(Session& session) {
     con_write("Enter search string:\r\n");
     std::string search;
     edit_line(search, NOTE_MAX_CHARS);
     con_write("\r\n");
     if (search.empty()) return AfterCommand::Menu;
 
-    const Universe u = main_universe();
+    const Universe u = session.universe();
     if (begin_report("Search notes", 0)) return AfterCommand::Menu;
     if (report_file_write("SEARCH:  " + search + "\r\n\n")) return AfterCommand::Menu;
     const std::vector<NoteRow> found = search_notes(u, search);

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include "database/outcome.h"
 
+class Session;
+
 // "(E)dit notes", "(N)otes": deletes, creates or replaces the note of one sector. 1 after a
 // change (or a message to be read), Menu when the user quit or declined.
-AfterCommand edit_note_command();
+AfterCommand edit_note_command(Session& session);
 // "(V)iew notes": every note in ascending sector order. Pause when the list ended, Menu when the user
 // stopped it at "More?" or abandoned the report file.
-AfterCommand view_notes_command();
+AfterCommand view_notes_command(Session& session);
 // "(S)earch notes": the notes that hold the text asked for, without regard to case, with the
 // first match highlighted. Pause when the list ended, Menu for an empty search text or a stop.
-AfterCommand search_notes_command();
+AfterCommand search_notes_command(Session& session);

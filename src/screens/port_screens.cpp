@@ -20,7 +20,9 @@
 
 namespace {
 
-bool ship_has_transwarp() { return main_universe().header().ship_flags & SHIP_TRANSWARP; }
+bool ship_has_transwarp(Session& session) {
+    return session.universe().header().ship_flags & SHIP_TRANSWARP;
+}
 
 void too_many_pairs() {
     show_message("** ERROR ** Number of pairs exceeds program limit.\r\n");
@@ -74,11 +76,11 @@ Flow write_supply_row(const SupplyPlace& row, bool transwarp) {
     return report_write(line + "\r\n");
 }
 
-AfterCommand class0_supply_report(DistanceEngine& engine, uint16_t start) {
+AfterCommand class0_supply_report(Session& session, DistanceEngine& engine, uint16_t start) {
     if (begin_report("Closest place to buy class 0 items", start)) return AfterCommand::Menu;
     if (report_file_write("\r\n")) return AfterCommand::Menu;
 
-    const Class0Supply supply = compare_class0_supply(main_universe(), engine, start);
+    const Class0Supply supply = compare_class0_supply(session.universe(), engine, start);
     const auto& rows = supply.places;
     const char* stardock_text = !supply.registered            ? "Stardock can NOT be used.\r\n"
                                 : rows[STARDOCK_PLACE].sector ? "Stardock can be used.\r\n"
@@ -130,13 +132,13 @@ const char* const BUSTED_HEADING =
 
 // ---- Paired ports ----------------------------------------------------------------------------
 
-Ended prepare_run_pairs(DistanceEngine& engine, uint16_t start, int order) {
-    const Universe u = main_universe();
-    PairCache& cache = active_session().pairs;
+Ended prepare_run_pairs(Session& session, DistanceEngine& engine, uint16_t start, int order) {
+    const Universe u = session.universe();
+    PairCache& cache = session.pairs;
     const PairCache::Refresh refreshed = cache.refresh(u);
     if (refreshed.built && refreshed.over_limit) too_many_pairs();
     std::optional<ProgressBar> bar;
-    if (ship_has_transwarp()) {
+    if (ship_has_transwarp(session)) {
         if (cache.plans_kept(start)) {
             con_write("Transwarp information is OK.\r\n");
         } else {
@@ -152,7 +154,7 @@ Ended prepare_run_pairs(DistanceEngine& engine, uint16_t start, int order) {
     return prepared.ended;
 }
 
-Flow print_pair_entry(const PortPair& pair) {
+Flow print_pair_entry(Session& session, const PortPair& pair) {
     PageBreak page = page_break(7);
     if (page == PageBreak::Stop) return FLOW_STOP;
     if (page == PageBreak::NewPage) con_write("\r\n");
@@ -162,9 +164,9 @@ Flow print_pair_entry(const PortPair& pair) {
         format_text("%4u and %4u    Distance: ", unsigned(pair.port_a), unsigned(pair.port_b));
     line += pair.distance == UNREACHABLE ? std::string("???")
                                          : format_text("%-3u", unsigned(pair.distance));
-    if (ship_has_transwarp()) {
+    if (ship_has_transwarp(session)) {
         line += "   Twarp: ";
-        if (fighters_known(main_universe().image()) == 0) {
+        if (fighters_known(session.universe().image()) == 0) {
             line += " No deployed fighters.";
         } else if (pair.turns < pair.distance) {
             // A jump onto fighters the start cannot reach by warps has no known length.
@@ -206,50 +208,52 @@ void show_pair_trade_choices(std::span<const PortPair> pairs) {
     con_write("\r\n");
 }
 
-AfterCommand print_paired_ports_report(uint16_t start, int level) {
+AfterCommand print_paired_ports_report(Session& session, uint16_t start, int level) {
     if (level < 1 || level > 3) return AfterCommand::Menu;
     if (begin_report(PAIR_TITLES[level], start)) return AfterCommand::Menu;
-    for (const PortPair& pair : active_session().pairs.pairs())
-        if (pair.trade_class >= level && print_pair_entry(pair) == FLOW_STOP)
+    for (const PortPair& pair : session.pairs.pairs())
+        if (pair.trade_class >= level && print_pair_entry(session, pair) == FLOW_STOP)
             return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }
 
-AfterCommand paired_ports_command(DistanceEngine& engine) {
+AfterCommand paired_ports_command(Session& session) {
+    DistanceEngine& engine = session.distances;
     const uint16_t start = ask_sector();
     if (start == 0) return AfterCommand::Menu;
-    if (prepare_run_pairs(engine, start, PAIRS_BY_DISTANCE) == Ended::Stopped)
+    if (prepare_run_pairs(session, engine, start, PAIRS_BY_DISTANCE) == Ended::Stopped)
         return AfterCommand::Pause;
-    show_pair_trade_choices(active_session().pairs.pairs());
+    show_pair_trade_choices(session.pairs.pairs());
     con_write("Enter selection [3]: ");
     const char choice = read_choice("123Q", '3');
     if (choice == 'Q') return AfterCommand::Menu;
-    return print_paired_ports_report(start, choice - '0');
+    return print_paired_ports_report(session, start, choice - '0');
 }
 
 // ---- The closest place to buy class 0 items ------------------------------------------------
 
-AfterCommand print_class0_supply_report(uint16_t start) {
-    return class0_supply_report(active_session().distances, start);
+AfterCommand print_class0_supply_report(Session& session, uint16_t start) {
+    return class0_supply_report(session, session.distances, start);
 }
 
-AfterCommand class0_supply_command(DistanceEngine& engine) {
+AfterCommand class0_supply_command(Session& session) {
+    DistanceEngine& engine = session.distances;
     const uint16_t start = ask_sector();
     if (start == 0) return AfterCommand::Menu;
-    return class0_supply_report(engine, start);
+    return class0_supply_report(session, engine, start);
 }
 
 // ---- Busted ports ----------------------------------------------------------------------------
 
-AfterCommand print_busted_ports_report() {
+AfterCommand print_busted_ports_report(Session& session) {
     if (begin_report("Busted ports", 0)) return AfterCommand::Menu;
     if (report_write("\nBusted names in the game's port records are\r\n") ||
         report_write("cleared during maintenance in 14 day cycles.\r\n\n"))
         return AfterCommand::Menu;
     restart_page(3);
 
-    const BustedPorts busted = find_busted_ports(main_universe());
+    const BustedPorts busted = find_busted_ports(session.universe());
     if (busted.cycle_known) {
         const GameDate last = busted.last_clear, next = busted.next_clear;
         if (report_printf("Last clear: %02d/%02d\r\n", last.month, last.day) ||
@@ -295,4 +299,4 @@ AfterCommand print_busted_ports_report() {
     return AfterCommand::Pause;
 }
 
-AfterCommand busted_ports_command() { return print_busted_ports_report(); }
+AfterCommand busted_ports_command(Session& session) { return print_busted_ports_report(session); }

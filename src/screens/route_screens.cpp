@@ -62,14 +62,14 @@ RouteShown route_start(const Route& route, uint16_t from, uint16_t to,
 }
 
 // The normal route report; with a dialogue the way back is asked for after the route.
-AfterCommand normal_route_report(uint16_t start, uint16_t dest, bool way_back,
+AfterCommand normal_route_report(Session& session, uint16_t start, uint16_t dest, bool way_back,
                                  const RouteDialogue* dialogue) {
     if (start == dest) {
         con_write("\nYou shouldn't need a program to figure that one out.\r\n");
         return AfterCommand::Pause;
     }
-    const Universe u = main_universe();
-    DistanceEngine& engine = active_session().distances;
+    const Universe u = session.universe();
+    DistanceEngine& engine = session.distances;
     Route route = extract_route(engine.compute(u, start, 0, true), dest);
     if (begin_report("Normal route to a sector", start)) return AfterCommand::Menu;
     char line[32];
@@ -103,13 +103,14 @@ AfterCommand normal_route_report(uint16_t start, uint16_t dest, bool way_back,
     return AfterCommand::Pause;
 }
 
-AfterCommand transwarp_route_report(uint16_t start, uint16_t dest, const RouteDialogue* dialogue) {
+AfterCommand transwarp_route_report(Session& session, uint16_t start, uint16_t dest,
+                                    const RouteDialogue* dialogue) {
     if (start == dest) {
         con_write("\nTrying to go no where fast, eh?\r\n");
         return AfterCommand::Pause;
     }
-    const Universe u = main_universe();
-    DistanceEngine& engine = active_session().distances;
+    const Universe u = session.universe();
+    DistanceEngine& engine = session.distances;
     const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
     const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
 
@@ -213,33 +214,34 @@ Flow print_route(uint16_t from, uint16_t to, const Route& route) {
     return r;
 }
 
-AfterCommand print_normal_route_report(uint16_t from, uint16_t to, bool way_back) {
-    return normal_route_report(from, to, way_back, nullptr);
+AfterCommand print_normal_route_report(Session& session, uint16_t from, uint16_t to,
+                                       bool way_back) {
+    return normal_route_report(session, from, to, way_back, nullptr);
 }
 
-AfterCommand print_transwarp_route_report(uint16_t from, uint16_t to) {
-    return transwarp_route_report(from, to, nullptr);
+AfterCommand print_transwarp_route_report(Session& session, uint16_t from, uint16_t to) {
+    return transwarp_route_report(session, from, to, nullptr);
 }
 
-bool say_when_no_fighters() {
-    if (fighters_known(main_universe().image()) != 0) return false;
+bool say_when_no_fighters(Session& session) {
+    if (fighters_known(session.universe().image()) != 0) return false;
     con_write("You have no deployed fighters for locking the transwarp.\r\n");
     return true;
 }
 
-AfterCommand normal_route_command() {
+AfterCommand normal_route_command(Session& session) {
     const uint16_t start = ask_start_sector();
     if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
     if (dest == 0) return AfterCommand::Menu;
-    return normal_route_report(start, dest, false, &MENU_DIALOGUE);
+    return normal_route_report(session, start, dest, false, &MENU_DIALOGUE);
 }
 
-AfterCommand transwarp_route_command() {
-    if (say_when_no_fighters()) return AfterCommand::Pause;
+AfterCommand transwarp_route_command(Session& session) {
+    if (say_when_no_fighters(session)) return AfterCommand::Pause;
     const uint16_t start = ask_start_sector();
     if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
     if (dest == 0) return AfterCommand::Menu;
-    return transwarp_route_report(start, dest, &MENU_DIALOGUE);
+    return transwarp_route_report(session, start, dest, &MENU_DIALOGUE);
 }

@@ -6,6 +6,8 @@
 
 #include "navigation/route.h"
 
+class Session;
+
 // How showing a route's start went: the route is to be listed, the way is not known (the message
 // was written, the command goes on), or the command is to end (the report was abandoned or the
 // route does not fit: the message was written).
@@ -22,15 +24,15 @@ Flow print_route(uint16_t from, uint16_t to, const Route& route);
 // The normal route report from `from` to `to` and, with way_back, the way back: Pause when it was
 // completed, Menu when it was abandoned or ended without the way back. A route to the sector itself
 // is only a remark. Asks nothing and never pauses.
-AfterCommand print_normal_route_report(uint16_t from, uint16_t to, bool way_back);
+AfterCommand print_normal_route_report(Session& session, uint16_t from, uint16_t to, bool way_back);
 // The transwarp route report from `from` to `to` through a jump to a deployed fighter, or the
 // normal route when the jump gains nothing; 1 or 0 as for the normal route. Asks nothing and
 // never pauses.
-AfterCommand print_transwarp_route_report(uint16_t from, uint16_t to);
+AfterCommand print_transwarp_route_report(Session& session, uint16_t from, uint16_t to);
 // Says so and returns true when no fighters are deployed to lock a transwarp on.
-bool say_when_no_fighters();
+bool say_when_no_fighters(Session& session);
 
 // The menu commands: the sectors asked for, then the reports above, with the question of the
 // way back after the normal route and the pause after a route too long to hold.
-AfterCommand normal_route_command();     // "(N)ormal route"
-AfterCommand transwarp_route_command();  // "(T)ranswarp route"
+AfterCommand normal_route_command(Session& session);     // "(N)ormal route"
+AfterCommand transwarp_route_command(Session& session);  // "(T)ranswarp route"

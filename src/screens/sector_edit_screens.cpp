@@ -109,8 +109,8 @@ WarpLine read_warp_line() {
 
 }  // namespace
 
-AfterCommand avoids_command() {
-    Universe u = main_universe();
+AfterCommand avoids_command(Session& session) {
+    Universe u = session.universe();
     list_avoids(u);
     con_write("\nWhich sector to add or remove from the list?\r\n");
     const uint16_t sector = ask_sector();
@@ -128,8 +128,8 @@ AfterCommand avoids_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand busted_command() {
-    Universe u = main_universe();
+AfterCommand busted_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     if (!(u.sector(sector).flags & SF_PORT)) {
@@ -153,7 +153,7 @@ AfterCommand busted_command() {
         con_printf("\nSector %u does not have a busted date.  Enter one.\r\n", unsigned(sector));
     }
     con_write("\r\n");
-    SectorEditState& state = active_session().sector_edit;
+    SectorEditState& state = session.sector_edit;
     const GameDate today = game_date_today();
     if (!date_is_set(state.remembered_bust)) state.remembered_bust = today;
     const BustWindow window = bust_window(u.header(), today);
@@ -187,8 +187,8 @@ AfterCommand busted_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand fighters_command() {
-    Universe u = main_universe();
+AfterCommand fighters_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     if (refused_in_federation_space(u, sector, "fighters")) return AfterCommand::Pause;
@@ -219,8 +219,8 @@ AfterCommand fighters_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand mines_command() {
-    Universe u = main_universe();
+AfterCommand mines_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     if (refused_in_federation_space(u, sector, "mines")) return AfterCommand::Pause;
@@ -239,8 +239,8 @@ AfterCommand mines_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand ports_command() {
-    Universe u = main_universe();
+AfterCommand ports_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     const SectorRecord& r = u.sector(sector);
@@ -288,8 +288,8 @@ AfterCommand ports_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand warps_command() {
-    Universe u = main_universe();
+AfterCommand warps_command(Session& session) {
+    Universe u = session.universe();
     const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     const StoredWarps old = stored_warps(u.sector(sector));

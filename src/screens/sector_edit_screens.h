@@ -11,9 +11,13 @@
 
 #include "editing/sector_edit.h"
 
-AfterCommand avoids_command();    // adds a sector to the avoid list or removes it
-AfterCommand busted_command();    // sets, changes or deletes the busted date of a port
-AfterCommand fighters_command();  // the count and mode of the fighters deployed in a sector
-AfterCommand mines_command();     // the count of the mines deployed in a sector
-AfterCommand ports_command();     // the class of a sector's port, or no port
-AfterCommand warps_command();     // the warps of a sector, entered as one line
+class Session;
+
+AfterCommand avoids_command(Session& session);  // adds a sector to the avoid list or removes it
+AfterCommand busted_command(
+    Session& session);  // sets, changes or deletes the busted date of a port
+AfterCommand fighters_command(
+    Session& session);  // the count and mode of the fighters deployed in a sector
+AfterCommand mines_command(Session& session);  // the count of the mines deployed in a sector
+AfterCommand ports_command(Session& session);  // the class of a sector's port, or no port
+AfterCommand warps_command(Session& session);  // the warps of a sector, entered as one line

@@ -20,7 +20,9 @@ namespace {
 // The one-way marker: character 175 of the DOS code page, a right-pointing double angle.
 const char* const ONE_WAY_MARKER = "\xC2\xBB";
 
-const SectorRecord& record(uint16_t sector) { return main_universe().sector(sector); }
+const SectorRecord& record(Session& session, uint16_t sector) {
+    return session.universe().sector(sector);
+}
 
 // How many slots of the warp list hold the sector's warps. A record that claims more than the
 // six slots has only six.
@@ -51,9 +53,9 @@ const NearestReport& nearest_kind(SectorKind kind) {
     return NEAREST_REPORTS[0];
 }
 
-AfterCommand nearest_report(const NearestReport& kind, uint16_t origin) {
+AfterCommand nearest_report(Session& session, const NearestReport& kind, uint16_t origin) {
     const std::vector<DistanceEntry> rows =
-        nearest_of_kind(active_session().distances, main_universe(), origin, kind.kind);
+        nearest_of_kind(session.distances, session.universe(), origin, kind.kind);
     if (begin_report(kind.title, origin)) return AfterCommand::Menu;
     con_printf(kind.first_line, unsigned(origin));
     count_lines(1);
@@ -115,11 +117,11 @@ std::string warps_line(const SectorRecord& r) {
     return line + "\r\n";
 }
 
-std::string back_doors_line(uint16_t sector) {
+std::string back_doors_line(Session& session, uint16_t sector) {
     std::string line = "Back doors in: ";
-    if (!(record(sector).flags & SF_BACK_DOOR)) return line + " NONE\r\n\n";
+    if (!(record(session, sector).flags & SF_BACK_DOOR)) return line + " NONE\r\n\n";
     // One entry per one-way slot that leads here.
-    for (uint16_t from : back_doors_into(main_universe(), sector))
+    for (uint16_t from : back_doors_into(session.universe(), sector))
         line += format_text("   %4u", unsigned(from));
     return line + "\r\n\n";
 }
@@ -171,13 +173,13 @@ Flow write_port_section(const SectorRecord& r) {
 }
 
 // Every line of the full report after its screen title; nonzero when the user abandoned it.
-Flow write_full_report(uint16_t sector) {
-    const SectorRecord& r = record(sector);
+Flow write_full_report(Session& session, uint16_t sector) {
+    const SectorRecord& r = record(session, sector);
     uint16_t flags = r.flags;
     std::string lines =
         (flags & SF_EXPLORED) ? "\nExplored sector.\r\n" : "\nUnexplored sector.\r\n";
     lines += warps_line(r);
-    lines += back_doors_line(sector);
+    lines += back_doors_line(session, sector);
     lines += "        Avoid: ";
     lines += (flags & SF_AVOID) ? "YES" : "NO ";
     lines += format_text("%14c Deployed fighters: ", ' ') + fighters_text(r);
@@ -195,7 +197,7 @@ Flow write_full_report(uint16_t sector) {
     if (Flow rc = write_port_section(r)) return rc;
     if (Flow rc = report_write("\r\n")) return rc;
 
-    const auto& note = main_universe().note(sector);
+    const auto& note = session.universe().note(sector);
     if (!note) return report_write("There is no note for this sector.\r\n");
     if (Flow rc = report_write("NOTE:")) return rc;
     return write_note(&*note, 8, nullptr);
@@ -203,34 +205,42 @@ Flow write_full_report(uint16_t sector) {
 
 }  // namespace
 
-AfterCommand print_nearest_report(SectorKind kind, uint16_t origin) {
-    return nearest_report(nearest_kind(kind), origin);
+AfterCommand print_nearest_report(Session& session, SectorKind kind, uint16_t origin) {
+    return nearest_report(session, nearest_kind(kind), origin);
 }
 
 namespace {
 
-AfterCommand nearest_command(SectorKind kind) {
+AfterCommand nearest_command(Session& session, SectorKind kind) {
     const uint16_t origin = ask_sector();
     if (origin == 0) return AfterCommand::Menu;
-    return print_nearest_report(kind, origin);
+    return print_nearest_report(session, kind, origin);
 }
 
 }  // namespace
 
-AfterCommand nearest_sectors_command() { return nearest_command(SectorKind::Sectors); }
-AfterCommand unexplored_sectors_command() { return nearest_command(SectorKind::Unexplored); }
-AfterCommand nearest_ports_command() { return nearest_command(SectorKind::Ports); }
-AfterCommand unknown_status_ports_command() {
-    return nearest_command(SectorKind::UnknownStatusPorts);
+AfterCommand nearest_sectors_command(Session& session) {
+    return nearest_command(session, SectorKind::Sectors);
 }
-AfterCommand without_warps_command() { return nearest_command(SectorKind::WithoutWarps); }
+AfterCommand unexplored_sectors_command(Session& session) {
+    return nearest_command(session, SectorKind::Unexplored);
+}
+AfterCommand nearest_ports_command(Session& session) {
+    return nearest_command(session, SectorKind::Ports);
+}
+AfterCommand unknown_status_ports_command(Session& session) {
+    return nearest_command(session, SectorKind::UnknownStatusPorts);
+}
+AfterCommand without_warps_command(Session& session) {
+    return nearest_command(session, SectorKind::WithoutWarps);
+}
 
-AfterCommand unknown_sectors_command() {
+AfterCommand unknown_sectors_command(Session& session) {
     if (begin_report("Unknown sectors", 0)) return AfterCommand::Menu;
     con_write("Listing sectors whose location is unknown.\r\n");
     count_lines(1);
 
-    const std::vector<uint16_t> unknown = unknown_sectors(main_universe());
+    const std::vector<uint16_t> unknown = unknown_sectors(session.universe());
     std::string line = "\r\n";
     count_lines(1);
     int on_line = 0;
@@ -257,12 +267,12 @@ AfterCommand unknown_sectors_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand unexplored_clusters_command() {
+AfterCommand unexplored_clusters_command(Session& session) {
     uint16_t origin = ask_sector();
     if (origin == 0) return AfterCommand::Menu;
 
     const std::vector<UnexploredCluster> rows =
-        unexplored_clusters(active_session().distances, main_universe(), origin);
+        unexplored_clusters(session.distances, session.universe(), origin);
     if (rows.empty()) {
         con_write("No sectors were found that have adjacent unexplored sectors.\r\n");
         return AfterCommand::Pause;
@@ -279,7 +289,7 @@ AfterCommand unexplored_clusters_command() {
             write_cluster_heading(true);
             restart_page(3);
         }
-        const SectorRecord& r = record(row.sector);
+        const SectorRecord& r = record(session, row.sector);
         const char* port = (r.flags & SF_PORT) ? port_type_text(r.port_class) : "   ";
         std::string line = format_text("  %4u    %s %7d %8d        ", unsigned(row.sector), port,
                                        row.unexplored, row.without_warps);
@@ -292,7 +302,7 @@ AfterCommand unexplored_clusters_command() {
     return AfterCommand::Pause;
 }
 
-AfterCommand full_sector_report_command() {
+AfterCommand full_sector_report_command(Session& session) {
     uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
     if (begin_report("Full report on a sector", sector)) return AfterCommand::Menu;
@@ -300,7 +310,7 @@ AfterCommand full_sector_report_command() {
     con_printf("Full Report for Sector %4u:\r\n", unsigned(sector));
     con_write("============================\r\n");
     con_text_color(LIGHTGRAY);
-    if (write_full_report(sector)) return AfterCommand::Menu;
+    if (write_full_report(session, sector)) return AfterCommand::Menu;
     end_report(false);
     return AfterCommand::Pause;
 }

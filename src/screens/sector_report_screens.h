@@ -8,15 +8,17 @@
 
 #include "navigation/sector_reports.h"
 
+class Session;
+
 // The report of the sectors of a kind nearest to origin (1..SECTOR_COUNT), with its first line
 // naming the origin, or "None were found.": Pause when completed, Menu when abandoned. Asks nothing.
-AfterCommand print_nearest_report(SectorKind kind, uint16_t origin);
+AfterCommand print_nearest_report(Session& session, SectorKind kind, uint16_t origin);
 
-AfterCommand nearest_sectors_command();       // Sector Reports, N
-AfterCommand unexplored_sectors_command();    // Sector Reports, U
-AfterCommand without_warps_command();         // Sector Reports, W
-AfterCommand nearest_ports_command();         // Port Reports, N
-AfterCommand unknown_status_ports_command();  // Port Reports, U
-AfterCommand unexplored_clusters_command();   // Sector Reports, X
-AfterCommand unknown_sectors_command();       // Sector Reports, K
-AfterCommand full_sector_report_command();    // Sector Reports, F
+AfterCommand nearest_sectors_command(Session& session);       // Sector Reports, N
+AfterCommand unexplored_sectors_command(Session& session);    // Sector Reports, U
+AfterCommand without_warps_command(Session& session);         // Sector Reports, W
+AfterCommand nearest_ports_command(Session& session);         // Port Reports, N
+AfterCommand unknown_status_ports_command(Session& session);  // Port Reports, U
+AfterCommand unexplored_clusters_command(Session& session);   // Sector Reports, X
+AfterCommand unknown_sectors_command(Session& session);       // Sector Reports, K
+AfterCommand full_sector_report_command(Session& session);    // Sector Reports, F

@@ -71,7 +71,7 @@ void save_copy(const std::string& path, const Database& image, const NoteTable& 
     save_with_backup(no_backup, texts, [&] { return write_database(path, image, notes); });
 }
 
-void create_stripped(bool busted, NoteChoice notes) {
+void create_stripped(Session& session, bool busted, NoteChoice notes) {
     con_write("\nEnter file name for stripped database: ");
     std::string name;
     edit_line(name, PATH_EDIT_LIMIT);
@@ -79,7 +79,7 @@ void create_stripped(bool busted, NoteChoice notes) {
     // Named as a database is, so that the other trader's program finds it by the same name.
     name = typed_file_name(name, ".DAT");
     // The copy in place of the user's own file would lose everything it leaves out.
-    if (names_own_database(name, active_session().paths.database)) {
+    if (names_own_database(name, session.paths.database)) {
         show_message("** ERROR ** That is the file of your own database.\r\n");
         show_message("            The stripped database needs a name of its own.\r\n");
         pause_to_menu();
@@ -91,7 +91,7 @@ void create_stripped(bool busted, NoteChoice notes) {
     std::unique_ptr<Database> copy(allocate_database());
     std::unique_ptr<NoteTable> chosen(new (std::nothrow) NoteTable);
     if (!copy || !chosen) return no_memory();
-    const Universe u = main_universe();
+    const Universe u = session.universe();
     stripped_image(u, busted, *copy);
     try {
         choose_notes(u, notes, note_wanted, *chosen);
@@ -104,7 +104,7 @@ void create_stripped(bool busted, NoteChoice notes) {
 
 }  // namespace
 
-AfterCommand strip_command() {
+AfterCommand strip_command(Session& session) {
     bool busted = false;
     NoteChoice notes = NOTES_NONE;
     for (;;) {
@@ -115,7 +115,7 @@ AfterCommand strip_command() {
         case 'Q': return AfterCommand::Menu;
         case 'B': busted = !busted; break;
         case 'N': notes = ask_note_choice(notes); break;
-        case 'C': create_stripped(busted, notes); break;
+        case 'C': create_stripped(session, busted, notes); break;
         }
     }
 }

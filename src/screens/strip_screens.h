@@ -4,5 +4,7 @@
 #include <cstdint>
 #include "database/outcome.h"
 
+class Session;
+
 // The strip menu: the two choices, and the creation of the copy; Menu when the user quits it.
-AfterCommand strip_command();
+AfterCommand strip_command(Session& session);

@@ -30,8 +30,6 @@ Session& active_session() {
     return *Active;
 }
 
-bool session_active() { return Active != nullptr; }
-
 namespace {
 
 void lend(Session* session) { Active = session; }

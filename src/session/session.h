@@ -54,10 +54,11 @@ private:
 // A new session, or nullptr when there is no memory for its image.
 std::unique_ptr<Session> make_session();
 
-// The session of the run in progress, for the screens that do not yet receive it as a
-// parameter. ActiveSession makes a session the run's for as long as it lives.
+// The session of the run in progress, for the code that drives the program's parts from outside
+// a run of its own (the tests, the fuzz targets, the benchmarks look at the run they started
+// through it); the program hands its session to every command as a parameter. ActiveSession
+// makes a session the run's for as long as it lives.
 Session& active_session();
-bool session_active();
 // The universe of the run's session.
 inline Universe& main_universe();
 

@@ -11,7 +11,7 @@ namespace {
 const char ENTER = char(KEY_CODE_ENTER);
 const char BACKSPACE = char(KEY_CODE_BACKSPACE);
 
-void draw_menu(const char* title, const MenuEntry* table, MenuHeading heading) {
+void draw_menu(const char* title, const MenuEntry* table, const MenuHeading& heading) {
     heading(title);
     for (const MenuEntry* e = table; e->key; ++e) {
         print_key_label(e->key == ' ' ? "" : e->text);
@@ -42,7 +42,7 @@ void redraw_menu() {
 
 // While a menu waits for its selection, a change of the window's size draws it again.
 struct ShownMenu {
-    ShownMenu(const char* title, const MenuEntry* table, MenuHeading heading) {
+    ShownMenu(const char* title, const MenuEntry* table, const MenuHeading& heading) {
         screen().menu_title = title;
         screen().menu_table = table;
         screen().menu_heading = heading;
@@ -52,11 +52,12 @@ struct ShownMenu {
     ~ShownMenu() {
         screen().redraw = nullptr;
         screen().menu_table = nullptr;
+        screen().menu_heading = nullptr;
     }
 };
 
 // One selection at the menu's prompt: the chosen entry's key.
-char select_entry(const char* title, const MenuEntry* table, MenuHeading heading) {
+char select_entry(const char* title, const MenuEntry* table, const MenuHeading& heading) {
     std::string menu_keys, star_keys;
     for (const MenuEntry* e = table; e->key; ++e) {
         if (e->key == ' ') continue;
@@ -134,7 +135,8 @@ void print_key_label(const std::string& text) {
     con_write(text.substr(open + 2).c_str());
 }
 
-bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading heading) {
+bool run_menu_once(Session& session, const char* title, const MenuEntry* table,
+                   const MenuHeading& heading) {
     draw_menu(title, table, heading);
     char key = select_entry(title, table, heading);
     const MenuEntry* chosen = table;
@@ -142,14 +144,14 @@ bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading headin
     if (!chosen->key || !chosen->handler) return false;
     con_clear_screen();
     screen().continuous = false;
-    const AfterCommand after = chosen->handler();
+    const AfterCommand after = chosen->handler(session);
     end_report(true);
     if (after == AfterCommand::Pause) pause_to_menu();
     return true;
 }
 
-AfterCommand run_menu(const char* title, const MenuEntry* table) {
-    while (run_menu_once(title, table, draw_menu_heading)) {
+AfterCommand run_menu(Session& session, const char* title, const MenuEntry* table) {
+    while (run_menu_once(session, title, table, draw_menu_heading)) {
     }
     return AfterCommand::Menu;
 }

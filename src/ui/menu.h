@@ -12,7 +12,10 @@
 
 inline constexpr float PROGRAM_VERSION = 1.10f;  // shown in the greeting and every menu
 
-using MenuHandler = AfterCommand (*)();
+class Session;
+
+// A command of a menu, on the run's session.
+using MenuHandler = AfterCommand (*)(Session& session);
 
 struct MenuEntry {
     char key;             // upper case; ' ' marks a separator line; 0 ends the table
@@ -20,12 +23,13 @@ struct MenuEntry {
     const char* text;     // "* " for report entries, two blanks otherwise
 };
 
-// Shows the menu and runs commands until an entry without a command is chosen.
-AfterCommand run_menu(const char* title, const MenuEntry* table);
+// Shows the menu and runs commands on the session until an entry without a command is chosen.
+AfterCommand run_menu(Session& session, const char* title, const MenuEntry* table);
 // One pass of a menu whose entries may change between passes: draws the heading and the
 // entries, takes one selection and runs its command as run_menu does. False when the chosen
 // entry leaves the menu.
-bool run_menu_once(const char* title, const MenuEntry* table, MenuHeading heading);
+bool run_menu_once(Session& session, const char* title, const MenuEntry* table,
+                   const MenuHeading& heading);
 // Clears the screen and draws the heading of a menu screen: the program's name and version in
 // light green, a blank line, the title in light red and a blank line; light grey after it.
 void draw_menu_heading(const char* title);

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "database/config_file.h"
@@ -16,7 +17,7 @@
 
 struct MenuEntry;
 // Draws what stands above a menu's entries (draw_menu_heading, or a screen with more on it).
-using MenuHeading = void (*)(const char* title);
+using MenuHeading = std::function<void(const char* title)>;
 
 struct ScreenState {
     ScreenState();
@@ -53,7 +54,7 @@ struct ScreenState {
     // heading and what has been typed at its prompt.
     const char* menu_title = nullptr;
     const MenuEntry* menu_table = nullptr;
-    MenuHeading menu_heading = nullptr;
+    MenuHeading menu_heading;
     std::string typed;
 };
 

@@ -236,7 +236,7 @@ TEST(SaveSafety, CustomReportsThatBecameADirectoryAreNotOpenedForWriting) {
     CustomReportBook book;
     book.modified = true;
     script::keys("y" + ENTER);
-    EXPECT_EQ(save_custom_reports(book), SAVE_FAILED);
+    EXPECT_EQ(save_custom_reports(active_session(), book), SAVE_FAILED);
     const std::string t = script::transcript();
     EXPECT_TRUE(has(t,
                     "Save to disk? [Y/n] Y\r\n"

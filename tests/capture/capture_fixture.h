@@ -57,7 +57,7 @@ protected:
         write_file_text(dir.file("CAPTURE.TXT"), text);
         script::reset();
         script::keys(keys);
-        extract_capture(dir.file("CAPTURE.TXT"));
+        extract_capture(active_session(), dir.file("CAPTURE.TXT"));
         std::string listing = script::transcript_plain();
         const std::string header =
             "\nLine #  Status message\n------  ----------------------------------------------------\n";

@@ -90,7 +90,7 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
         options.repeat = 2;
         options.crlf = true;
         write_file_text(dir.file("CAPTURE.TXT"), capture_text(u, options));
-        extract_capture(dir.file("CAPTURE.TXT"));
+        extract_capture(active_session(), dir.file("CAPTURE.TXT"));
 
         std::string listing = script::transcript_plain();
         EXPECT_EQ(listing.find("** ERROR **"), std::string::npos) << listing;
@@ -137,7 +137,7 @@ TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
         ASSERT_NE(capture.find("\x1b["), std::string::npos);
         ASSERT_NE(capture.find("Incoming transmission from "), std::string::npos);
         write_file_text(dir.file("CAPTURE.TXT"), capture);
-        extract_capture(dir.file("CAPTURE.TXT"));
+        extract_capture(active_session(), dir.file("CAPTURE.TXT"));
 
         std::string listing = script::transcript_plain();
         EXPECT_EQ(listing.find("** ERROR **"), std::string::npos) << listing;

@@ -121,7 +121,7 @@ TEST_F(Reader, LineNumbersGoPast65535) {
 
 TEST_F(Reader, UnreadableFileSaysWhyAndOpensNoLog) {
     script::reset();
-    extract_capture(dir.file("MISSING.TXT"));
+    extract_capture(active_session(), dir.file("MISSING.TXT"));
     EXPECT_EQ(script::transcript(),
               "** ERROR ** Unable to open file.\r\n          : No such file or directory\r\n");
     EXPECT_FALSE(file_exists(dir.file("GAME.LOG")));
@@ -139,7 +139,7 @@ TEST_F(Reader, AReadErrorEndsTheExtractionAndIsReported) {
     } disk;
     write_file_text(dir.file("CAPTURE.TXT"), "a\nb\nc\nd\n");
     script::reset();
-    ExtractResult failed = extract_capture(dir.file("CAPTURE.TXT"), &disk);
+    ExtractResult failed = extract_capture(active_session(), dir.file("CAPTURE.TXT"), &disk);
     EXPECT_EQ(failed.ended, Ended::Failed);
     EXPECT_TRUE(failed.opened());
     EXPECT_TRUE(failed.read_failed);
@@ -147,10 +147,10 @@ TEST_F(Reader, AReadErrorEndsTheExtractionAndIsReported) {
                   "(   3)  ** ERROR ** An error occurred while reading the file.\n"),
               std::string::npos)
         << script::transcript_plain();
-    ExtractResult read = extract_capture(dir.file("CAPTURE.TXT"));
+    ExtractResult read = extract_capture(active_session(), dir.file("CAPTURE.TXT"));
     EXPECT_EQ(read.ended, Ended::Done);
     EXPECT_FALSE(read.read_failed);
-    ExtractResult missing = extract_capture(dir.file("MISSING.TXT"));
+    ExtractResult missing = extract_capture(active_session(), dir.file("MISSING.TXT"));
     EXPECT_EQ(missing.ended, Ended::Failed);
     EXPECT_FALSE(missing.opened());
 }
@@ -186,7 +186,7 @@ TEST_F(Reader, FullScreenPausesTheListing) {
     script::reset();
     script::keys("\r\r\r\r");
     write_file_text(dir.file("C.TXT"), text);
-    extract_capture(dir.file("C.TXT"));
+    extract_capture(active_session(), dir.file("C.TXT"));
     EXPECT_NE(script::transcript().find("Paused.  Press 'Enter' to continue."), std::string::npos);
     EXPECT_LT(script::pending(), 4);
 }

@@ -25,7 +25,7 @@
 namespace {
 
 const MenuEntry EXECUTE_MENU[] = {
-    {'E', [] { return execute_custom_report(active_session().distances); }, "* (E)xecute a report"},
+    {'E', execute_custom_report, "* (E)xecute a report"},
     {'Q', nullptr, "  (Q)uit custom reports"},
     {0, nullptr, nullptr},
 };
@@ -89,15 +89,15 @@ public:
     int sector_run(const CustomReport& r, uint16_t start, const std::string& keys = "") {
         script::keys(keys);
         screen().continuous = false;
-        const int result =
-            pause_flag(print_custom_sector_report(active_session().distances, r, start));
+        const int result = pause_flag(
+            print_custom_sector_report(active_session(), active_session().distances, r, start));
         end_report(true);
         return result;
     }
     int paired_run(const CustomReport& r, uint16_t start) {
         screen().continuous = false;
-        const int result =
-            pause_flag(print_custom_paired_report(active_session().distances, r, start));
+        const int result = pause_flag(
+            print_custom_paired_report(active_session(), active_session().distances, r, start));
         end_report(true);
         return result;
     }
@@ -372,7 +372,7 @@ TEST_F(SectorRuns, NothingFoundStillMakesAReport) {
     // Into the report file as well: the report says it found nothing.
     custom_slot(active_session().custom.set, 1) = mined(SORT_BY_SECTOR, 6, 254);
     script::keys("*e\r1\r1\r\r\rq\r");
-    run_menu("Custom Reports Menu:", EXECUTE_MENU);
+    run_menu(active_session(), "Custom Reports Menu:", EXECUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
     const std::string body =
         "\n"
@@ -470,7 +470,8 @@ TEST_F(SectorRuns, EscStopsTheTranswarpComputationBehindOtherKeys) {
     script::reset();
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(print_custom_sector_report(active_session().distances, r, 1), RunInterrupted);
+    EXPECT_THROW(print_custom_sector_report(active_session(), active_session().distances, r, 1),
+                 RunInterrupted);
 }
 
 TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
@@ -481,7 +482,8 @@ TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     screen().continuous = true;
-    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session().distances, r, SECTOR_COUNT)),
+    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session(), active_session().distances, r,
+                                                    SECTOR_COUNT)),
               1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
     ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
@@ -494,7 +496,7 @@ TEST_F(SectorRuns, IntoAReportFileThroughTheMenu) {
     custom_slot(active_session().custom.set, 2) = mined(SORT_BY_DISTANCE, 0, 2);
     std::strcpy(custom_slot(active_session().custom.set, 2).title, "Mined sectors");
     script::keys("*e\r2\r1\r\r\rq\r");
-    run_menu("Custom Reports Menu:", EXECUTE_MENU);
+    run_menu(active_session(), "Custom Reports Menu:", EXECUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
     EXPECT_EQ(
         report_file(),
@@ -525,7 +527,9 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     screen().rows = 24;
     script::hold();  // the answers are typed when "More?" asks, not during the computation
     script::keys("y\rn\r");
-    EXPECT_EQ(pause_flag(print_custom_sector_report(active_session().distances, r, 1)), 0);
+    EXPECT_EQ(pause_flag(
+                  print_custom_sector_report(active_session(), active_session().distances, r, 1)),
+              0);
     end_report(true);
     const std::string out = script::transcript_plain();
     const size_t first = out.find("More? [Y/n/c] Y");
@@ -664,8 +668,7 @@ TEST_F(ExecuteTest, TheCommandAsksForAReportAndAStartSector) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::reset();
-        EXPECT_EQ(run([] { return execute_custom_report(active_session().distances); }, c.keys),
-                  c.result);
+        EXPECT_EQ(run(execute_custom_report, c.keys), c.result);
         const std::string t = script::transcript_plain();
         EXPECT_NE(t.find("Custom reports:\n\n"), std::string::npos);
         EXPECT_NE(t.find("Select report number to execute or 0 to abort [0/4]"), std::string::npos)

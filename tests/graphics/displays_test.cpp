@@ -25,10 +25,8 @@
 namespace {
 
 const MenuEntry GRAPHIC_MENU[] = {
-    {'S', [] { return display_around_sector_command(active_session().distances); },
-     "  Display around a (S)ector"},
-    {'R', [] { return display_along_route_command(active_session().distances); },
-     "  Display along  a (R)oute"},
+    {'S', display_around_sector_command, "  Display around a (S)ector"},
+    {'R', display_along_route_command, "  Display along  a (R)oute"},
     {'?', symbols_command, "  (?) Symbols"},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
@@ -46,7 +44,7 @@ protected:
     std::string run(const std::string& keys) {
         script::reset();
         script::keys(keys + "q" + ENTER);
-        run_menu("Graphic Displays Menu:", GRAPHIC_MENU);
+        run_menu(active_session(), "Graphic Displays Menu:", GRAPHIC_MENU);
         return script::transcript_plain();
     }
     size_t shown() const { return surf_shown().size(); }
@@ -105,7 +103,7 @@ protected:
         sector(207).fighters = 200;
         sector(207).fighter_mode = 'T';
         derive_one_way();
-        show_dead_end_determination();
+        show_dead_end_determination(active_session());
         script::reset();
     }
 };
@@ -342,7 +340,8 @@ TEST_F(DisplaysTest, BreakAtAPictureEndsTheRunWithGraphicsLeft) {
     script::reset();
     script::keys("?" + ENTER);
     script::signal_break(SIGINT);
-    EXPECT_THROW(run_menu("Graphic Displays Menu:", GRAPHIC_MENU), RunInterrupted);
+    EXPECT_THROW(run_menu(active_session(), "Graphic Displays Menu:", GRAPHIC_MENU),
+                 RunInterrupted);
     EXPECT_FALSE(surf_is_open());
 }
 

@@ -461,7 +461,7 @@ TEST_F(LayoutTest, RouteNeighboursOutnumberingTheFreeCellsAreNotPlaced) {
 TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
     load_universe(make_universe(7));
     derive_one_way();
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     auto check = [&](uint16_t centre) {
         int placed = 0;
         for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {

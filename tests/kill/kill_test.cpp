@@ -296,7 +296,7 @@ void report(EventKind kind, uint32_t value) {
     std::optional<uint32_t> loaded = note_generation(active_session().notes(), 1);
     if (!loaded) child_fail("NAME.DAT holds no generation");
     uint32_t g = *loaded;
-    if (start_custom_reports(book) != 0) child_fail("NAME.CUS did not load");
+    if (start_custom_reports(active_session(), book) != 0) child_fail("NAME.CUS did not load");
     if (book.backup != BACKUP_DUE)
         child_fail("the load did not make the first custom reports save's backup due");
     std::optional<uint32_t> custom_loaded = custom_generation(book.set);
@@ -327,7 +327,7 @@ void report(EventKind kind, uint32_t value) {
         set_config_number(config.block, ++c);
         quiet_console::keys("d" + ENTER + std::to_string(dv_lines_of(c)) + ENTER + "q" + ENTER +
                             "n" + ENTER);
-        config_menu();
+        config_menu(active_session());
         if (quiet_console::pending() != 0 || config.block.dv_lines != dv_lines_of(c))
             child_fail("the configuration menu did not take its keys");
         quiet_console::keys("y" + ENTER);  // "The configuration has been modified.  Save to disk?"
@@ -342,7 +342,7 @@ void report(EventKind kind, uint32_t value) {
         book.modified = true;
         quiet_console::keys("y" + ENTER);  // "The custom reports have been modified.  Save ..."
         report(CUSTOM_SAVE_BEGUN, k);
-        if (save_custom_reports(book) != SAVE_DONE)
+        if (save_custom_reports(active_session(), book) != SAVE_DONE)
             child_fail("save_custom_reports did not save generation " + std::to_string(k));
         if (quiet_console::pending() != 0)
             child_fail("save_custom_reports did not ask its question");

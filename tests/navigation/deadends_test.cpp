@@ -63,11 +63,11 @@ public:
         return out;
     }
     // Runs a command with the key script; the transcript without carriage returns.
-    std::string run(AfterCommand (*command)(), const std::string& keys,
+    std::string run(AfterCommand (*command)(Session&), const std::string& keys,
                     uint16_t* result = nullptr) {
         script::reset();
         script::keys(keys);
-        uint16_t r = pause_flag(command());
+        uint16_t r = pause_flag(command(active_session()));
         if (result) *result = r;
         EXPECT_EQ(script::pending(), 0);
         return script::transcript_plain();
@@ -174,7 +174,7 @@ TEST_F(DeadEnds, DeterminationSetsTheFactsOfEachSector) {
         sector(999).flags |= SF_DEAD_END | SF_BACK_DOOR;
         sector(999).dead_end_depth = 9;
         sector(999).one_way_mask = 0xFF;
-        show_dead_end_determination();
+        show_dead_end_determination(active_session());
         for (const auto& [s, want] : c.expected) EXPECT_EQ(facts(s), want) << "sector " << s;
         EXPECT_EQ(facts(999), "");
         EXPECT_EQ(dead_end_count(active_session().image()), c.count);
@@ -189,7 +189,7 @@ TEST_F(DeadEnds, RepeatedOneWayWarpGivesNoWayBack) {
     warps(70, {71, 71});
     warps(71, {72});
     warps(72, {71});
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     compute_distances(70, 70, false);
     sort_distances(BY_SECTOR);
     EXPECT_EQ(DistanceTable[71].hops_from, 1);
@@ -201,7 +201,7 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
     warps(10, {11});
     warps(11, {10});
     script::reset(80, 25);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     EXPECT_TRUE(main_universe().modified());
     const std::string label = "Determining dead end sectors ";
     EXPECT_EQ(script::row_text(1), label + blanks(20) + " 100%");
@@ -218,13 +218,13 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
 
     main_universe().saved();
     script::reset();
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     EXPECT_EQ(script::transcript(), "Deadend information is OK.\r\n");
     EXPECT_FALSE(main_universe().modified());
 
     main_universe().changed(CHANGE_WARPS);
     script::reset();
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     EXPECT_EQ(script::transcript().rfind(label, 0), 0u);
     EXPECT_TRUE(dead_ends_valid(active_session().image()));
 }
@@ -296,7 +296,7 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
          "  107      "},
     };
     build_tunnels(*this);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     for (const Case& c : cases) {
         SCOPED_TRACE("depth " + std::to_string(c.depth));
         uint16_t result = 99;
@@ -318,7 +318,7 @@ TEST_F(DeadEnds, TunnelListingOfEachDepth) {
 
 TEST_F(DeadEnds, ReportFileHoldsTheCountsOnceAndEveryListing) {
     build_tunnels(*this);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     screen().to_file = true;
     run(dead_end_command, ENTER + "7" + ENTER + ENTER + "1" + ENTER + ENTER + "0" + ENTER);
     EXPECT_EQ(screen().report_file, nullptr);
@@ -344,7 +344,7 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
         warps(s, {uint16_t(s + 1)});
         warps(s + 1, {s});
     }
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     screen().rows = 25;
     screen().to_file = true;
     std::string t =
@@ -366,7 +366,7 @@ TEST_F(DeadEnds, TunnelListingPagesAndMarksAStoppedDepth) {
 // to the choice of a depth.
 TEST_F(DeadEnds, FailedFileWriteAbandonsTheWholeAnalysis) {
     build_tunnels(*this);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     screen().to_file = true;
     run(dead_end_command, ENTER + "7" + ENTER + ENTER + "0" + ENTER);
     std::string whole = read_file_text(dir.file("GAME.RPT"));
@@ -436,7 +436,7 @@ const std::string CLUSTER_LINES =
 
 TEST_F(DeadEnds, ClusterAnalysisListsClustersNearestFirst) {
     build_clusters(*this);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     ASSERT_EQ(facts(850), "DE2");
     ASSERT_EQ(facts(903), "ow1");
     screen().to_file = true;
@@ -463,7 +463,7 @@ TEST_F(DeadEnds, ClusterAnalysisPages) {
     };
     const Case cases[] = {{"y", 1, true}, {"n", 0, false}};
     build_clusters(*this);
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     screen().rows = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -519,7 +519,7 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
         SetUp();
         const GeneratedUniverse u = make_universe(seed);
         load(u);
-        show_dead_end_determination();
+        show_dead_end_determination(active_session());
 
         std::vector<int> in(SECTOR_SLOTS, 0);
         std::vector<bool> back_door(SECTOR_SLOTS, false);
@@ -555,7 +555,7 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
 
 TEST_F(DeadEndsGenerated, BothReportsRunOnAGeneratedUniverse) {
     load(make_universe(5));
-    show_dead_end_determination();
+    show_dead_end_determination(active_session());
     const unsigned count = dead_end_count(active_session().image());
     const unsigned deepest = max_dead_end_depth(active_session().image());
     ASSERT_GE(deepest, 2u);

@@ -120,7 +120,7 @@ std::vector<uint16_t> lane_sectors_of_build_lanes() {
 
 TEST_F(LanesTest, ReportListsTheEightLanesAndTheirSectors) {
     build_lanes();
-    EXPECT_EQ(pause_flag(space_lanes_command()), 1);
+    EXPECT_EQ(pause_flag(space_lanes_command(active_session())), 1);
     const std::string cont16 = std::string(16, ' ') + CONTINUED;
     const std::string cont44 = std::string(44, ' ') + CONTINUED;
     const std::string expected =
@@ -214,12 +214,12 @@ TEST_F(LanesTest, LanesWithUnknownOrSharedEnds) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.build(*this);
-        EXPECT_EQ(pause_flag(space_lanes_command()), 1);
+        EXPECT_EQ(pause_flag(space_lanes_command(active_session())), 1);
         std::string expected = TITLE;
         for (const std::string& l : c.lines) expected += l + "\r\n";
         expected += LIST_TITLE + sector_list(c.lane);
         EXPECT_EQ(script::transcript(), expected);
-        show_space_lane_check();
+        show_space_lane_check(active_session());
         EXPECT_EQ(lane_flags(), c.lane);
     }
 }
@@ -227,7 +227,7 @@ TEST_F(LanesTest, LanesWithUnknownOrSharedEnds) {
 TEST_F(LanesTest, QuietCheckCorrectsTheFlags) {
     build_lanes();
     sector(500).flags |= SF_SPACE_LANE;  // no longer on a lane
-    show_space_lane_check();
+    show_space_lane_check(active_session());
     EXPECT_EQ(script::transcript(), "Checking space lanes ... CHANGES MADE.\r\n");
     EXPECT_EQ(script::written_in(YELLOW), " CHANGES MADE.\r\n");
     EXPECT_TRUE(main_universe().modified());
@@ -236,7 +236,7 @@ TEST_F(LanesTest, QuietCheckCorrectsTheFlags) {
     // Nothing changed since: the second check leaves the database as it is.
     script::reset();
     main_universe().saved();
-    show_space_lane_check();
+    show_space_lane_check(active_session());
     EXPECT_EQ(script::transcript(), "Checking space lanes ... no changes were made.\r\n");
     EXPECT_FALSE(main_universe().modified());
 }
@@ -246,7 +246,7 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
     port(100, 9);
     chain(1, 61);
     link(61, 100);
-    EXPECT_EQ(pause_flag(space_lanes_command()), 1);
+    EXPECT_EQ(pause_flag(space_lanes_command(active_session())), 1);
     std::string t = script::transcript();
     EXPECT_NE(t.find(TITLE + "Class 0     1 > " + middles(2, 8) + "\r\n" + std::string(16, ' ') +
                      CONTINUED + middles(9, 13) + "\r\n"),
@@ -260,7 +260,7 @@ TEST_F(LanesTest, LaneOfSixtyOneHops) {
     for (uint16_t s = 1; s <= 61; ++s) lane.push_back(s);
     lane.push_back(100);
     EXPECT_NE(t.find(LIST_TITLE + sector_list(lane)), std::string::npos);
-    show_space_lane_check();
+    show_space_lane_check(active_session());
     EXPECT_EQ(lane_flags(), lane);
 }
 
@@ -268,7 +268,7 @@ TEST_F(LanesTest, ReportStoppedAtMoreIsPartial) {
     build_lanes();
     screen().rows = 10;
     script::keys("*s" + ENTER + ENTER + "n" + ENTER + "q" + ENTER);
-    run_menu("Route Reports Menu:", ROUTE_MENU);
+    run_menu(active_session(), "Route Reports Menu:", ROUTE_MENU);
     EXPECT_EQ(script::pending(), 0);
     std::string t = script::transcript();
     // The title and four lane lines fill the page: the fifth lane stops right after its start,
@@ -314,7 +314,7 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
         return hops[to];
     };
 
-    ASSERT_EQ(space_lanes_command(), AfterCommand::Pause);
+    ASSERT_EQ(space_lanes_command(active_session()), AfterCommand::Pause);
     // Each lane's line and continuation lines, joined, as the numbers in them.
     std::vector<std::vector<uint16_t>> lanes;
     std::set<uint16_t> listed;
@@ -354,7 +354,7 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
         on_lanes.insert(lane.begin(), lane.end());
     }
     EXPECT_EQ(listed, on_lanes);
-    show_space_lane_check();
+    show_space_lane_check(active_session());
     std::vector<uint16_t> flagged = lane_flags();
     EXPECT_EQ(std::set<uint16_t>(flagged.begin(), flagged.end()), on_lanes);
 }

@@ -88,10 +88,10 @@ protected:
     }
 
     // Runs one command with the keys and returns its result.
-    uint16_t run(AfterCommand (*command)(), const std::string& keys) {
+    uint16_t run(AfterCommand (*command)(Session&), const std::string& keys) {
         script::keys(keys);
         screen().continuous = false;
-        uint16_t result = pause_flag(command());
+        uint16_t result = pause_flag(command(active_session()));
         end_report(true);
         EXPECT_EQ(script::pending(), 0) << "keys left over";
         return result;
@@ -99,7 +99,7 @@ protected:
     // Runs the keys in the test menu; the script must end by leaving it.
     void run_menu_keys(const std::string& keys) {
         script::keys(keys);
-        run_menu("Sector Reports Menu:", SECTOR_REPORTS_MENU);
+        run_menu(active_session(), "Sector Reports Menu:", SECTOR_REPORTS_MENU);
         EXPECT_EQ(script::pending(), 0) << "keys left over";
     }
     // The screen's transcript from the line after the sector prompt, without "\r".

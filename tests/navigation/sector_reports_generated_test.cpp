@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "navigation/sector_reports_fixture.h"
+#include "session/session.h"
 #include "ui/lines.h"
 #include "ui/screen.h"
 
@@ -90,7 +91,7 @@ class NearestReportsGenerated : public GeneratedReports {};
 TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
     struct Kind {
         const char* what;
-        AfterCommand (*command)();
+        AfterCommand (*command)(Session&);
         bool (*listed)(const SectorRecord&);
     };
     const Kind kinds[] = {

@@ -80,7 +80,7 @@ std::string joined(const std::vector<std::string>& rows, size_t count) {
 TEST_F(NearestReports, EachKindListsItsSectorsNearestFirst) {
     struct Case {
         const char* what;
-        AfterCommand (*command)();
+        AfterCommand (*command)(Session&);
         const char* first_line;
         const char* first_rows;
         size_t count;
@@ -196,7 +196,7 @@ TEST_F(NearestReports, HeadingIsRepeatedAfterMoreOnTheScreenOnly) {
 TEST_F(NearestReports, SectorZeroEndsEveryCommandAtOnce) {
     struct Case {
         const char* what;
-        AfterCommand (*command)();
+        AfterCommand (*command)(Session&);
     };
     const Case cases[] = {
         {"nearest sectors", nearest_sectors_command},

@@ -70,7 +70,7 @@ protected:
     std::string run(const std::string& keys) {
         script::reset();
         script::keys(keys + "q" + ENTER);
-        run_menu("Route Reports Menu:", ROUTE_MENU);
+        run_menu(active_session(), "Route Reports Menu:", ROUTE_MENU);
         EXPECT_EQ(script::pending(), 0);
         return script::transcript();
     }

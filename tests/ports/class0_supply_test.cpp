@@ -51,7 +51,7 @@ public:
     }
     std::string report(const std::string& keys = "10\r") {
         script::reset();
-        EXPECT_EQ(run([] { return class0_supply_command(active_session().distances); }, keys), 1);
+        EXPECT_EQ(run(class0_supply_command, keys), 1);
         return after_prompt();
     }
 };

@@ -84,7 +84,9 @@ TEST_F(PortsTest, NeighbouringPortsPairWhenEachSellsWhatTheOtherBuys) {
             for (uint16_t w : list) r.warps[r.warp_count++] = w;
         }
         changed();
-        ASSERT_EQ(prepare_run_pairs(active_session().distances, 10, PAIRS_BY_PORT), Ended::Done);
+        ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 10,
+                                    PAIRS_BY_PORT),
+                  Ended::Done);
         EXPECT_EQ(pairs_in_list(), c.pairs);
         TearDown();
     }
@@ -95,7 +97,7 @@ TEST_F(PortsTest, APairKnowsItsTradesAndClass) {
     port(11, 3);  // fuel ore
     link(10, 11);
     changed();
-    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_PORT);
+    prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_PORT);
     ASSERT_EQ(int(active_session().pairs.pairs().size()), 1);
     EXPECT_EQ(active_session().pairs.pairs()[0].trades, 7);
     EXPECT_EQ(active_session().pairs.pairs()[0].trade_class, 2);
@@ -108,7 +110,8 @@ TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
     for (uint16_t s = 1; s <= 135; ++s) port(s, s % 2 ? 1 : 2);
     chain(1, 135);
     changed();
-    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
+    ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE),
+              Ended::Done);
     const std::string message =
         "** ERROR ** Number of pairs exceeds program limit.\r\n"
         "            Notify author to compile with larger MAX_PAIRS value.\r\n"
@@ -120,7 +123,7 @@ TEST_F(PortsTest, MoreThanTheListHoldsKeepsTheFirstPairsAndSaysSo) {
         EXPECT_EQ(active_session().pairs.pairs()[size_t(i)].port_b, i + 2);
     }
     // The list is kept: the next use builds nothing and says nothing.
-    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
+    prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE);
     EXPECT_EQ(occurrences(script::transcript(), message), 1);
 }
 
@@ -300,7 +303,8 @@ TEST_F(PairsTest, TheOrdersOfTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         transwarp_drive(c.drive);
-        ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, c.order), Ended::Done);
+        ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1, c.order),
+                  Ended::Done);
         EXPECT_EQ(order(), c.port_a);
         EXPECT_EQ(active_session().pairs.order(), c.order);
     }
@@ -313,7 +317,8 @@ TEST_F(PairsTest, TheOrdersOfTheList) {
 TEST_F(PairsTest, TheTranswarpFieldsHoldTheBetterPlanOfTheTwoPorts) {
     build();
     transwarp_drive(true);
-    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
+    ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE),
+              Ended::Done);
     struct Want {
         uint16_t port_a;
         uint8_t distance;
@@ -350,7 +355,8 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     transwarp_drive(true);
     // Keys typed during the computation are read and ignored.
     script::keys("xy");
-    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
+    ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE),
+              Ended::Done);
     EXPECT_EQ(script::pending(), 0);
     ASSERT_EQ(find(60)->jump_hops, 8);
 
@@ -361,7 +367,8 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
     script::keys(
         "abcde\x1b"
         "f");
-    EXPECT_EQ(prepare_run_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE), Ended::Stopped);
+    EXPECT_EQ(prepare_run_pairs(active_session(), active_session().distances, 8, PAIRS_BY_DISTANCE),
+              Ended::Stopped);
     EXPECT_NE(script::transcript().find("\r\nDetected ESC, aborting."), std::string::npos);
     EXPECT_EQ(script::pending(), 1);
     EXPECT_EQ(find(60)->jump_hops, 1);
@@ -369,26 +376,29 @@ TEST_F(PairsTest, EscStopsTheTranswarpComputationAndItsPlansAreNotTakenForFinish
 
     // Back to 1: computed again, not "OK" over plans of two start sectors.
     script::reset();
-    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
+    ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE),
+              Ended::Done);
     EXPECT_EQ(script::transcript().find("Transwarp information is OK."), std::string::npos);
     EXPECT_NE(script::transcript().find("Computing transwarp information"), std::string::npos);
     EXPECT_EQ(find(60)->jump_hops, 8);
 
     // And once more for 1: kept.
     script::reset();
-    ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
+    ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE),
+              Ended::Done);
     EXPECT_EQ(script::transcript(), "Transwarp information is OK.\r\n");
 }
 
 TEST_F(PairsTest, CtrlCDuringTheTranswarpComputationEndsTheRun) {
     build();
     transwarp_drive(true);
-    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
+    prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE);
     // Not a key to ignore: the run ends from where it waited, and the plans half made for 8
     // are not taken for finished.
     script::keys("a");
     script::signal_break(SIGINT);
-    EXPECT_THROW(prepare_run_pairs(active_session().distances, 8, PAIRS_BY_DISTANCE),
+    EXPECT_THROW(prepare_run_pairs(active_session(), active_session().distances, 8,
+                                   PAIRS_BY_DISTANCE),
                  RunInterrupted);
     EXPECT_EQ(active_session().pairs.transwarp_sector(), 0);
 }
@@ -410,16 +420,18 @@ TEST_F(PairsTest, ChangesOfWhatThePairsRestOnComputeThemAgain) {
     transwarp_drive(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE);
+        prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_DISTANCE);
         c.notify();
         script::reset();
-        ASSERT_EQ(prepare_run_pairs(active_session().distances, 1, PAIRS_BY_DISTANCE), Ended::Done);
+        ASSERT_EQ(prepare_run_pairs(active_session(), active_session().distances, 1,
+                                    PAIRS_BY_DISTANCE),
+                  Ended::Done);
         EXPECT_NE(script::transcript().find("Computing transwarp information"), std::string::npos);
     }
     // What changed shows: 61 now sells what 60 sells.
     port(61, 1);
     main_universe().changed(CHANGE_PORTS);
-    prepare_run_pairs(active_session().distances, 1, PAIRS_BY_PORT);
+    prepare_run_pairs(active_session(), active_session().distances, 1, PAIRS_BY_PORT);
     EXPECT_EQ(order(), (std::vector<uint16_t>{40, 50, 70}));
 }
 
@@ -507,7 +519,7 @@ TEST_F(PairsTest, EachEntryIsAPageOfSevenLines) {
 TEST_F(PairsTest, TheReportFileHoldsTheEntriesWithoutCarriageReturns) {
     build();
     screen().to_file = true;
-    run([] { return paired_ports_command(active_session().distances); }, "1\r3\r\r");
+    run(paired_ports_command, "1\r3\r\r");
     const std::string file = report_file();
     EXPECT_EQ(file.find(file_header("Paired Ports, Match Equipment with Organics only", 1)), 0u)
         << file;

@@ -13,10 +13,9 @@
 #include "ui/menu.h"
 
 inline const MenuEntry PORT_REPORTS_MENU[] = {
-    {'P', [] { return paired_ports_command(active_session().distances); }, "* (P)aired ports"},
+    {'P', paired_ports_command, "* (P)aired ports"},
     {'B', busted_ports_command, "* (B)usted ports"},
-    {'0', [] { return class0_supply_command(active_session().distances); },
-     "* (0) Closest place to buy class 0 items."},
+    {'0', class0_supply_command, "* (0) Closest place to buy class 0 items."},
     {'Q', nullptr, "  (Q)uit this menu"},
     {0, nullptr, nullptr},
 };
@@ -71,7 +70,7 @@ public:
             script::keys(part);
             first = false;
         }
-        run_menu("Port Reports Menu:", PORT_REPORTS_MENU);
+        run_menu(active_session(), "Port Reports Menu:", PORT_REPORTS_MENU);
         EXPECT_EQ(script::pending(), 0) << "keys left over";
     }
 };

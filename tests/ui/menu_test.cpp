@@ -26,7 +26,7 @@ std::string ReportPath;                    // where the report command opens a f
 std::string ScreenAtStart;                 // the screen as the probe command found it
 bool ContinuousAtStart = false;
 
-AfterCommand report_command() {
+AfterCommand report_command(Session&) {
     Log += screen().to_file ? "R*" : "R";
     if (!ReportPath.empty()) {
         screen().report_file = std::fopen(ReportPath.c_str(), "w");
@@ -36,12 +36,12 @@ AfterCommand report_command() {
     return AfterCommand::Menu;
 }
 
-AfterCommand plain_command() {
+AfterCommand plain_command(Session&) {
     Log += screen().to_file ? "P*" : "P";
     return AfterCommand::Menu;
 }
 
-AfterCommand probe_command() {
+AfterCommand probe_command(Session&) {
     Log += "P";
     ScreenAtStart = script::screen_text();
     ContinuousAtStart = screen().continuous;
@@ -84,7 +84,7 @@ protected:
     // Runs the menu; false (with a failure) when it waited for more keys than the script has.
     bool run(const MenuEntry* table) {
         try {
-            EXPECT_EQ(pause_flag(run_menu("Test Menu:", table)), 0);
+            EXPECT_EQ(pause_flag(run_menu(active_session(), "Test Menu:", table)), 0);
             return true;
         } catch (const ScriptExhausted& e) {
             ADD_FAILURE() << e.what();

@@ -56,7 +56,7 @@ TEST_F(Report, ShortTerminalPagesAtEveryEntryInsteadOfNever) {
 }
 
 // A report longer than a screen, stopped at "More?", through the menu.
-AfterCommand long_report() {
+AfterCommand long_report(Session&) {
     if (begin_report("Long", 42)) return AfterCommand::Menu;
     for (int i = 1; i <= 60; ++i) {
         if (page_break(1 + 2) == PageBreak::Stop) return AfterCommand::Menu;
@@ -77,7 +77,7 @@ const MenuEntry TEST_MENU[] = {
 
 TEST_F(Report, ReportStoppedAtMoreIsMarkedPartial) {
     script::keys("*l" + ENTER + ENTER + "n" + ENTER + "q" + ENTER);
-    run_menu("Test Menu:", TEST_MENU);
+    run_menu(active_session(), "Test Menu:", TEST_MENU);
     std::string file = read_file_text(dir.file("GAME.RPT"));
     EXPECT_NE(file.find("  SECTOR:  42\n"), std::string::npos);
     EXPECT_NE(file.find("line 23\n"), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(Report, FailedLineWriteLetsTheReportGoOnWithoutTheFile) {
     script::keys("*l" + ENTER + ENTER + "y" + ENTER + "c" + ENTER + ENTER + "q" + ENTER);
     {
         FileSizeLimit limit(150);  // the header fits, the lines soon do not
-        run_menu("Test Menu:", TEST_MENU);
+        run_menu(active_session(), "Test Menu:", TEST_MENU);
     }
     std::string t = script::transcript();
     EXPECT_NE(t.find("\r\n** ERROR ** Unable to write to file.\r\n"
