@@ -3,8 +3,8 @@
 // Database holds, takes the new value and, except for the avoid list, shows old and new side by
 // side and makes the edit (editing/sector_edit.h) only once the user agreed.
 //
-// Each command returns 1 when it wrote to the Database or showed a refusal the user must read
-// (the menu then pauses), and 0 when the user aborted, declined or changed nothing.
+// Each command returns Pause when it wrote to the Database or showed a refusal the user must
+// read, and Menu when the user aborted, declined or changed nothing.
 #pragma once
 #include <cstdint>
 #include "database/outcome.h"

@@ -172,7 +172,7 @@ Flow write_port_section(const SectorRecord& r) {
     return FLOW_GO_ON;
 }
 
-// Every line of the full report after its screen title; nonzero when the user abandoned it.
+// Every line of the full report after its screen title; FLOW_STOP when the user abandoned it.
 Flow write_full_report(Session& session, uint16_t sector) {
     const SectorRecord& r = record(session, sector);
     uint16_t flags = r.flags;

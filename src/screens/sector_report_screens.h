@@ -1,7 +1,7 @@
 // The sector reports: nearest sectors and ports of a kind, unexplored clusters, unknown
-// sectors, and the full report on one sector. Each command returns 1 when its report was
-// completed (the menu pauses) and 0 when the user gave sector 0, quit at the report file
-// dialogue or stopped the report.
+// sectors, and the full report on one sector. Each command returns Pause when its report was
+// completed and Menu when the user gave sector 0, quit at the report file dialogue or stopped
+// the report.
 #pragma once
 #include <cstdint>
 #include "database/outcome.h"
