@@ -1,6 +1,7 @@
 // The menu tree of the program: the top-level menu and the submenus it leads to.
 #pragma once
 #include <cstdint>
+
 #include "database/outcome.h"
 
 class Session;

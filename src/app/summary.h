@@ -2,6 +2,7 @@
 // class 0 ports are, and the game and ship facts of the header.
 #pragma once
 #include <cstdint>
+
 #include "database/outcome.h"
 
 class Session;

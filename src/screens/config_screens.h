@@ -4,9 +4,9 @@
 // and at the end of the run, with the first-save backup's messages.
 #pragma once
 #include <cstdint>
-#include "database/outcome.h"
 
 #include "database/config_file.h"
+#include "database/outcome.h"
 #include "ui/file_dialogue.h"
 
 class Session;

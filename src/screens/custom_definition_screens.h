@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "database/outcome.h"
 
 #include "custom/report_set.h"
+#include "database/outcome.h"
 #include "ui/file_dialogue.h"
 
 class Session;

@@ -4,9 +4,9 @@
 // typed before the menu key, into a report file.
 #pragma once
 #include <cstdint>
-#include "database/outcome.h"
 
 #include "custom/report_set.h"
+#include "database/outcome.h"
 #include "navigation/distance.h"
 
 class Session;

@@ -2,6 +2,7 @@
 // bar, the update of the derived facts after the database was changed, and the three reports.
 #pragma once
 #include <cstdint>
+
 #include "database/outcome.h"
 
 class Session;

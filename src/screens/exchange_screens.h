@@ -2,8 +2,8 @@
 // menu, and the result of an import or export on the screen and into the log.
 #pragma once
 #include <cstdint>
-#include "database/outcome.h"
 
+#include "database/outcome.h"
 #include "editing/exchange.h"
 
 class Session;

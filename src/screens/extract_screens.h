@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "database/outcome.h"
 
 #include "capture/extract_result.h"
 #include "capture/source.h"
 #include "capture/status_sink.h"
+#include "database/outcome.h"
 #include "screens/listing_pager.h"
 
 class Session;

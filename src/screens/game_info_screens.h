@@ -2,6 +2,7 @@
 // one item per call, shows old and new, and writes only after the user agreed.
 #pragma once
 #include <cstdint>
+
 #include "database/outcome.h"
 
 class Session;

@@ -4,8 +4,8 @@
 // the map again) and leaves graphics.
 #pragma once
 #include <cstdint>
-#include "database/outcome.h"
 
+#include "database/outcome.h"
 #include "navigation/distance.h"
 
 class Session;

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "database/outcome.h"
 
 #include "database/database.h"
+#include "database/outcome.h"
 #include "database/universe.h"
 #include "editing/merge.h"
 

@@ -4,6 +4,7 @@
 // a report file). The menu saves the changed database when the user leaves the Notes menu.
 #pragma once
 #include <cstdint>
+
 #include "database/outcome.h"
 
 class Session;

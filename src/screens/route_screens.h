@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "database/outcome.h"
 
+#include "database/outcome.h"
 #include "navigation/route.h"
 
 class Session;

@@ -7,8 +7,8 @@
 // read, and Menu when the user aborted, declined or changed nothing.
 #pragma once
 #include <cstdint>
-#include "database/outcome.h"
 
+#include "database/outcome.h"
 #include "editing/sector_edit.h"
 
 class Session;

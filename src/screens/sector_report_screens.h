@@ -4,8 +4,8 @@
 // the report.
 #pragma once
 #include <cstdint>
-#include "database/outcome.h"
 
+#include "database/outcome.h"
 #include "navigation/sector_reports.h"
 
 class Session;

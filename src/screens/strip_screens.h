@@ -2,6 +2,7 @@
 // creation of the stripped copy under a name the user gives.
 #pragma once
 #include <cstdint>
+
 #include "database/outcome.h"
 
 class Session;
