@@ -58,10 +58,6 @@ public:
         notes_->slot[s] = std::move(text);
         *modified_ = true;
     }
-    NoteTable& edit_notes() {
-        *modified_ = true;
-        return *notes_;
-    }
 
     // Counts the kinds and marks the universe modified (a warp change marks the dead-end facts
     // out of date).
