@@ -1,8 +1,8 @@
 // The distance engine's speed beside the literal level-by-level engine, in the same run, on a
 // generated universe: one forward plus one backward search for many origin and target pairs;
 // the transwarp sweep pattern (one origin, every sector in turn as the target, so that only the
-// backward search is redone); the transwarp planner for every target, against the same
-// planning done on the literal engine; the paired ports with their transwarp annotation for a
+// backward search is redone); the transwarp planner for every target, one by one and all at once,
+// against the same planning done on the literal engine; the paired ports with their transwarp annotation for a
 // list of the most pairs it holds (two plans a pair), against the same plans on the literal
 // engine; a custom sector report that considers transwarp for every sector (1000 plans, the
 // sort and the listing), against its plans, criteria and sort on the literal engine; and the
@@ -229,6 +229,14 @@ int main(int argc, char** argv) {
         const TranswarpPlan want = reference_plan(db, t);
         if (std::memcmp(&have, &want, sizeof want) != 0) ++plans_differ;
     }
+    // The plans for every target at once, against the same reference plans.
+    engine.forget_columns();
+    const std::vector<TranswarpPlan> all = plan_transwarp_all(engine, u, origin);
+    reference::reference_forward(db, origin, true, Reference);
+    for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+        const TranswarpPlan want = reference_plan(db, t);
+        if (std::memcmp(&all[t], &want, sizeof want) != 0) ++plans_differ;
+    }
 
     // The paired ports: the most pairs the list holds, annotated for a ship with a transwarp
     // drive from the origin, then the same plans on the literal engine.
@@ -314,6 +322,11 @@ int main(int argc, char** argv) {
     });
     print_line("plan_transwarp from one origin to every target", plan_engine, plan_reference, "ms",
                1e3);
+    const double all_engine = best_of(runs, [&] {
+        engine.forget_columns();
+        Checksum += plan_transwarp_all(engine, u, origin)[origin].turns;
+    });
+    print_line("plan_transwarp_all: every target at once", all_engine, plan_reference, "ms", 1e3);
 
     // Built, annotated and sorted from nothing: the first use after a change.
     const double pairs_engine = best_of(runs, [&] {

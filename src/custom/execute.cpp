@@ -1,6 +1,7 @@
 #include "custom/execute.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "custom/filter.h"
 #include "custom/report_set.h"
@@ -53,6 +54,8 @@ SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine, const C
     const DistanceColumns& columns = engine.compute(u, start, 0, true);
     uint8_t hops[SECTOR_SLOTS];
     for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) hops[i] = columns[i].hops_from;
+    std::vector<TranswarpPlan> plans;
+    if (transwarp) plans = plan_transwarp_all(engine, u, start);
     const uint8_t min_distance = report.min_distance;
     const uint8_t max_turns = report.max_turns;
     std::vector<CustomResultRow>& rows = run.rows;
@@ -71,7 +74,7 @@ SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine, const C
             progress.show(percentage);
             drawn = percentage;
         }
-        const TranswarpPlan plan = plan_transwarp(engine, u, start, i);
+        const TranswarpPlan& plan = plans[i];
         if (d <= max_turns || plan.turns <= max_turns)
             rows.push_back({i, plan.lock_sector, d, plan.turns, plan.jump_hops});
         if (progress.stop_wanted()) return {Ended::Stopped, transwarp, {}};

@@ -290,8 +290,7 @@ void DistanceEngine::forget() {
     state_->image = nullptr;
 }
 
-const DistanceColumns& DistanceEngine::compute(const Universe& u, uint16_t origin, uint16_t target,
-                                               bool honour_avoids) {
+void DistanceEngine::follow(const Universe& u) {
     State& st = *state_;
     // Columns and the graph of another image, or from before a change of warps or avoids, are
     // forgotten; so are they when the dead-end facts were determined since (the one-way masks
@@ -306,6 +305,12 @@ const DistanceColumns& DistanceEngine::compute(const Universe& u, uint16_t origi
         st.warp_changes = changes.warps;
         st.avoid_changes = changes.avoids;
     }
+}
+
+const DistanceColumns& DistanceEngine::compute(const Universe& u, uint16_t origin, uint16_t target,
+                                               bool honour_avoids) {
+    State& st = *state_;
+    follow(u);
     if (origin == st.origin && target == st.target && honour_avoids == st.honour_avoids)
         return st.columns;
     if (honour_avoids != st.honour_avoids) {
@@ -324,4 +329,86 @@ std::vector<DistanceEntry> rows_in_order(const DistanceColumns& columns, Distanc
         return rank(a, order) < rank(b, order);
     });
     return rows;
+}
+
+// The backward search for a target t reaches a sector s at level k + 1 when s lists a sector l
+// of level k that lists s back by a warp not marked one-way (l's warps), or when s has one-way
+// warps, lists l, and a back door stands in level k. The second way depends on the level only
+// when l is no back door and l does not list s back: when the graph has no such warp, or no back
+// door at all, every backward search is a plain search over fixed warps s -> l, and one forward
+// search over them from all the sources at once gives every target its nearest source. A
+// sector of a level passes the source on to every sector it leads to that the search has not
+// reached; of two sources reaching a sector at the same level the earlier in the list wins.
+// Avoided sectors are reached but never passed through, a source included (it reaches itself
+// alone), just as the backward search never gives them a count unless they are its target.
+bool DistanceEngine::nearest_sources(const Universe& u, const std::vector<uint16_t>& sources,
+                                     bool honour_avoids, uint16_t* nearest, uint8_t* hops) {
+    State& st = *state_;
+    follow(u);
+    const Graph& g = current_graph(st);
+    bool any_back_door = false;
+    for (size_t i = 0; i < WORDS; ++i) any_back_door |= g.back_doors[i] != 0;
+    auto lists_back = [&g](uint16_t l, uint16_t s) {
+        for (int m = 0; m < MAX_WARPS; ++m)
+            if (g.two_way[l][m] == s) return true;
+        return false;
+    };
+    // The fixed warps s -> l, listed under s.
+    std::vector<uint16_t> start(SECTOR_SLOTS + 1, 0);
+    auto each_warp = [&](auto f) {
+        for (uint16_t l = 1; l <= SECTOR_COUNT; ++l) {
+            for (int m = 0; m < MAX_WARPS; ++m)
+                if (g.two_way[l][m]) f(g.two_way[l][m], l);
+            if (!any_back_door) continue;
+            for (unsigned j = g.one_way_start[l]; j < g.one_way_start[l + 1]; ++j)
+                f(g.one_way_from[j], l);
+        }
+    };
+    if (any_back_door)
+        for (uint16_t l = 1; l <= SECTOR_COUNT; ++l) {
+            if (has_bit(g.back_doors, l)) continue;
+            for (unsigned j = g.one_way_start[l]; j < g.one_way_start[l + 1]; ++j)
+                if (!lists_back(l, g.one_way_from[j])) return false;
+        }
+    each_warp([&](uint16_t s, uint16_t) { ++start[s + 1]; });
+    for (size_t s = 1; s <= SECTOR_SLOTS; ++s) start[s] += start[s - 1];
+    std::vector<uint16_t> leads(start[SECTOR_SLOTS]);
+    {
+        std::vector<uint16_t> fill(start.begin(), start.end() - 1);
+        each_warp([&](uint16_t s, uint16_t l) { leads[fill[s]++] = l; });
+    }
+
+    constexpr uint16_t NONE = UINT16_MAX;
+    std::vector<uint16_t> rank(SECTOR_SLOTS, NONE);
+    std::vector<uint16_t> level, next_level;
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) hops[s] = UNREACHABLE;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const uint16_t s = sources[i];
+        if (s == 0 || s > SECTOR_COUNT || rank[s] != NONE) continue;
+        rank[s] = uint16_t(i);
+        hops[s] = 0;
+        level.push_back(s);
+    }
+    const uint64_t* excluded = honour_avoids ? g.avoided : NOTHING;
+    for (unsigned k = 0; k + 1 < UNREACHABLE && !level.empty(); ++k) {
+        const uint8_t reached = uint8_t(k + 1);
+        next_level.clear();
+        for (const uint16_t s : level) {
+            if (has_bit(excluded, s)) continue;
+            for (unsigned j = start[s]; j < start[s + 1]; ++j) {
+                const uint16_t l = leads[j];
+                if (hops[l] == UNREACHABLE) {
+                    hops[l] = reached;
+                    rank[l] = rank[s];
+                    next_level.push_back(l);
+                } else if (hops[l] == reached && rank[s] < rank[l]) {
+                    rank[l] = rank[s];
+                }
+            }
+        }
+        level.swap(next_level);
+    }
+    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        nearest[s] = hops[s] == UNREACHABLE ? 0 : sources[rank[s]];
+    return true;
 }

@@ -58,6 +58,16 @@ public:
                                     bool honour_avoids, DistanceOrder order) {
         return rows_in_order(compute(u, origin, target, honour_avoids), order);
     }
+    // For every sector t (1..SECTOR_COUNT) of the universe, the source with the fewest hops to
+    // t as the backward search for t counts them, of two at the same count the one earlier in
+    // sources: nearest[t] is its sector (0: no source reaches t), hops[t] the count
+    // (UNREACHABLE: none). One search from all the sources at once; it leaves the columns as
+    // they are. Returns false, having written nothing, when the graph has a one-way warp that
+    // the backward search takes only at some of its levels (one into a sector that is no back
+    // door and has no warp back): then each target needs its own backward search.
+    bool nearest_sources(const Universe& u, const std::vector<uint16_t>& sources,
+                         bool honour_avoids, uint16_t nearest[SECTOR_SLOTS],
+                         uint8_t hops[SECTOR_SLOTS]);
     // Forgets the graph and the columns: the next computation starts afresh.
     void forget();
     // Forgets the columns and the batch of backward searches, and keeps the graph, which rests
@@ -67,5 +77,7 @@ public:
     struct State;
 
 private:
+    // Forgets the graph and the columns when they are not those of the universe as it stands.
+    void follow(const Universe& u);
     std::unique_ptr<State> state_;
 };

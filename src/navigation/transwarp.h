@@ -2,6 +2,7 @@
 // target.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "database/universe.h"
 #include "navigation/distance.h"
@@ -16,3 +17,9 @@ struct TranswarpPlan {
 // origin. Without deployed fighters, or for no target, no lock and no turns.
 TranswarpPlan plan_transwarp(DistanceEngine& engine, const Universe& u, uint16_t origin,
                              uint16_t target);
+
+// The plans from origin to every target at once, row t for target t (0..SECTOR_COUNT; row 0 is
+// no target): each the plan plan_transwarp gives, found by one search from all the usable locks
+// together where the warp graph allows it, else target by target.
+std::vector<TranswarpPlan> plan_transwarp_all(DistanceEngine& engine, const Universe& u,
+                                              uint16_t origin);

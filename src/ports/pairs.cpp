@@ -1,6 +1,7 @@
 #include "ports/pairs.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "database/database.h"
 #include "database/universe.h"
@@ -75,11 +76,16 @@ bool annotate_transwarp(DistanceEngine& engine, const Universe& u, uint16_t star
     if (start == transwarp_sector) return true;
     transwarp_sector = 0;
     const int count = int(list.size());
+    std::vector<TranswarpPlan> plans;
+    if (count > 0) plans = plan_transwarp_all(engine, u, start);
+    auto plan_to = [&plans](uint16_t port) {
+        return port <= SECTOR_COUNT ? plans[port] : TranswarpPlan{0, UNREACHABLE, UNREACHABLE};
+    };
     for (int i = 0; i < count; ++i) {
         progress.show(i * 100 / count);
         PortPair& pair = list[size_t(i)];
-        const TranswarpPlan to_a = plan_transwarp(engine, u, start, pair.port_a);
-        const TranswarpPlan to_b = plan_transwarp(engine, u, start, pair.port_b);
+        const TranswarpPlan to_a = plan_to(pair.port_a);
+        const TranswarpPlan to_b = plan_to(pair.port_b);
         const TranswarpPlan& plan = better_plan(to_a, to_b);
         pair.lock_sector = plan.lock_sector;
         pair.turns = plan.turns;
