@@ -337,8 +337,10 @@ std::vector<DistanceEntry> rows_in_order(const DistanceColumns& columns, Distanc
 // when l is no back door and l does not list s back: when the graph has no such warp, or no back
 // door at all, every backward search is a plain search over fixed warps s -> l, and one forward
 // search over them from all the sources at once gives every target its nearest source. A
-// sector of a level passes the source on to every sector it leads to that the search has not
-// reached; of two sources reaching a sector at the same level the earlier in the list wins.
+// sector of a level passes its source on to every sector it leads to that the search has not
+// reached. Every level lists its sectors in the order of their sources (the sources start in
+// their order, and a sector joins the next level when the first of the level reaches it), so of
+// two sources reaching a sector at the same level the earlier in the list is the one it gets.
 // Avoided sectors are reached but never passed through, a source included (it reaches itself
 // alone), just as the backward search never gives them a count unless they are its target.
 bool DistanceEngine::nearest_sources(const Universe& u, const std::vector<uint16_t>& sources,
@@ -397,13 +399,10 @@ bool DistanceEngine::nearest_sources(const Universe& u, const std::vector<uint16
             if (has_bit(excluded, s)) continue;
             for (unsigned j = start[s]; j < start[s + 1]; ++j) {
                 const uint16_t l = leads[j];
-                if (hops[l] == UNREACHABLE) {
-                    hops[l] = reached;
-                    rank[l] = rank[s];
-                    next_level.push_back(l);
-                } else if (hops[l] == reached && rank[s] < rank[l]) {
-                    rank[l] = rank[s];
-                }
+                if (hops[l] != UNREACHABLE) continue;
+                hops[l] = reached;
+                rank[l] = rank[s];
+                next_level.push_back(l);
             }
         }
         level.swap(next_level);

@@ -55,7 +55,8 @@ std::vector<TranswarpPlan> plan_transwarp_all(DistanceEngine& engine, const Univ
     uint16_t nearest[SECTOR_SLOTS];
     uint8_t hops[SECTOR_SLOTS];
     if (!engine.nearest_sources(u, locks, true, nearest, hops)) {
-        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) plans[t] = plan_transwarp(engine, u, origin, t);
+        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t)
+            plans[t] = plan_transwarp(engine, u, origin, t);
         return plans;
     }
     // A target no lock reaches keeps the first lock of the order that the origin reaches, as

@@ -25,9 +25,9 @@ enum class OneWay { Derived, Determined, Broken };
 
 struct Variant {
     uint32_t seed;
-    bool avoids;        // the generator's avoid list kept
-    bool tolls;         // the ship may jump to toll fighters
-    bool fighters;      // fighters are known at all
+    bool avoids;    // the generator's avoid list kept
+    bool tolls;     // the ship may jump to toll fighters
+    bool fighters;  // fighters are known at all
     OneWay one_way;
     bool single_search;  // the one search from all the locks answers
 };
@@ -131,8 +131,8 @@ void check_every_plan(const std::vector<Variant>& variants) {
     static DistanceEntry from[SECTOR_SLOTS];
     for (const Variant& v : variants) {
         SCOPED_TRACE("seed " + std::to_string(v.seed) + (v.avoids ? " avoids" : "") +
-                     (v.tolls ? " tolls" : "") + (v.fighters ? "" : " no fighters") +
-                     " one-way " + std::to_string(int(v.one_way)));
+                     (v.tolls ? " tolls" : "") + (v.fighters ? "" : " no fighters") + " one-way " +
+                     std::to_string(int(v.one_way)));
         load(v);
         DistanceEngine& engine = active_session().distances;
         const Universe u = main_universe();
@@ -228,16 +228,24 @@ TEST_F(TranswarpSweep, OneSearchFromAllTheSources) {
         std::vector<uint16_t> sources;
         std::vector<uint16_t> avoided;
         const char* want;  // sector:source/hops for sectors 1 to 7, "-" when none
+        bool honour = true;
     };
     // A two-way chain 1 - 2 - 3 - 4 - 5, a one-way warp 5 -> 6, 6 and 7 two-way.
     const Case cases[] = {
         {"each sector its nearest source", {1, 5}, {}, "1:1/0 2:1/1 3:1/2 4:5/1 5:5/0 6:5/1 7:5/2"},
-        {"a tie goes to the earlier source", {5, 1}, {}, "1:1/0 2:1/1 3:5/2 4:5/1 5:5/0 6:5/1 7:5/2"},
+        {"a tie goes to the earlier source",
+         {5, 1},
+         {},
+         "1:1/0 2:1/1 3:5/2 4:5/1 5:5/0 6:5/1 7:5/2"},
         {"the one-way warp leads only forward", {7}, {}, "1:- 2:- 3:- 4:- 5:- 6:7/1 7:7/0"},
         {"a one-way warp into the sector", {1}, {}, "1:1/0 2:1/1 3:1/2 4:1/3 5:1/4 6:1/5 7:1/6"},
         {"an avoided sector is reached, not passed", {1}, {3}, "1:1/0 2:1/1 3:1/2 4:- 5:- 6:- 7:-"},
-        {"an avoided source reaches itself alone", {3, 1}, {3}, "1:1/0 2:1/1 3:3/0 4:- 5:- 6:- 7:-"},
+        {"an avoided source reaches itself alone",
+         {3, 1},
+         {3},
+         "1:1/0 2:1/1 3:3/0 4:- 5:- 6:- 7:-"},
         {"no sources", {}, {}, "1:- 2:- 3:- 4:- 5:- 6:- 7:-"},
+        {"avoids not honoured", {1}, {3}, "1:1/0 2:1/1 3:1/2 4:1/3 5:1/4 6:1/5 7:1/6", false},
     };
     set_warps(1, {2});
     set_warps(2, {1, 3});
@@ -258,7 +266,7 @@ TEST_F(TranswarpSweep, OneSearchFromAllTheSources) {
         }
         uint16_t nearest[SECTOR_SLOTS];
         uint8_t hops[SECTOR_SLOTS];
-        ASSERT_TRUE(engine.nearest_sources(main_universe(), c.sources, true, nearest, hops));
+        ASSERT_TRUE(engine.nearest_sources(main_universe(), c.sources, c.honour, nearest, hops));
         std::string got;
         for (uint16_t s = 1; s <= 7; ++s) {
             got += (s > 1 ? " " : "") + std::to_string(s) + ":";
