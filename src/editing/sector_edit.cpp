@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "database/calendar.h"
-#include "editing/twx.h"
+#include "database/port_classes.h"
 
 namespace {
 

@@ -146,24 +146,6 @@ std::string landmark_fault(std::span<const uint8_t> b, Database& theirs) {
 
 }  // namespace
 
-uint16_t class_products(uint8_t port_class) {
-    // What each class sells of fuel ore, organics and equipment, as its type text spells it
-    // (BBS for class 1: buys fuel ore and organics, sells equipment).
-    constexpr uint16_t SELLS[10] = {
-        0,
-        SF_SELLS_EQUIPMENT,
-        SF_SELLS_ORGANICS,
-        SF_SELLS_FUEL,
-        SF_SELLS_FUEL | SF_SELLS_ORGANICS,
-        SF_SELLS_FUEL | SF_SELLS_EQUIPMENT,
-        SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT,
-        SF_SELLS_FUEL | SF_SELLS_ORGANICS | SF_SELLS_EQUIPMENT,
-        0,
-        0,
-    };
-    return port_class <= 9 ? SELLS[port_class] : 0;
-}
-
 uint32_t twx_check_word(std::span<const uint8_t> bytes) {
     uint32_t check = 0;
     for (size_t at = 0; at + 4 <= bytes.size(); at += 4)

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "database/database.h"
+#include "database/port_classes.h"
 
 inline constexpr size_t TWX_HEADER_SIZE = 256;
 inline constexpr size_t TWX_RECORD_SIZE = 96;
@@ -99,6 +100,3 @@ std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created);
 // first fault found, as a sentence, and theirs must not be used.
 std::string read_twx_bytes(std::span<const uint8_t> bytes, Database& theirs);
 
-// The sells bits (SF_SELLS_) of a port of the class: classes 1 to 8 as their type text spells
-// them, none for class 0 and the Stardock.
-uint16_t class_products(uint8_t port_class);

@@ -12,9 +12,6 @@
 
 namespace {
 
-const char* const PORT_TYPES[10] = {"HFS", "BBS", "BSB", "SBB", "SSB",
-                                    "SBS", "BSS", "SSS", "BBB", "BBB"};
-
 // The first place where search matches the note without regard to case, or npos.
 size_t find_match(const std::string& note, const std::string& search) {
     if (search.empty() || search.size() > note.size()) return std::string::npos;
@@ -29,10 +26,6 @@ size_t find_match(const std::string& note, const std::string& search) {
 }
 
 }  // namespace
-
-const char* port_type_text(uint8_t port_class) {
-    return port_class <= 9 ? PORT_TYPES[port_class] : "???";
-}
 
 std::string sector_flags_text(uint16_t sector) {
     const SectorRecord& s = screen().universe->sector(sector);

@@ -7,9 +7,7 @@
 #include <string>
 
 #include "database/outcome.h"
-
-// The buy/sell pattern of fuel ore, organics and equipment for a port class 0..9.
-const char* port_type_text(uint8_t port_class);
+#include "database/port_classes.h"
 // The flags column of a sector as text (18 characters for dead-end depths below 10).
 std::string sector_flags_text(uint16_t sector);
 // The port column of a sector as text, ending in "\r\n".
