@@ -12,18 +12,15 @@
 #include "database/universe.h"
 #include "session/session.h"
 #include "support/fixed_clock.h"
+#include "support/own_universe.h"
 
 namespace {
 
 const std::string PROMPT = "Computer command [TL=00:00:00]:[1] (?=Help)? ^\n";
 
-// A universe over an image, notes and counts of the test's own.
-struct OwnUniverse {
-    std::unique_ptr<Database> image{allocate_database()};
-    NoteTable notes;
-    ChangeCounts counts;
-    bool modified = false;
-    Universe u{*image, notes, counts, modified};
+// A universe of the test's own over the image of a new database.
+struct NewUniverse : OwnUniverse {
+    NewUniverse() : OwnUniverse(allocate_database()) {}
 };
 
 // The kinds whose counts differ between two sets of counts.
@@ -154,7 +151,7 @@ TEST_F(Extraction, EachScreenChangesAndCountsItsKindOfData) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OwnUniverse own;
+        NewUniverse own;
         c.before(*own.image);
         const ChangeCounts before = own.counts;
         write_file_text(dir.file("C.TXT"), c.capture);
@@ -209,7 +206,7 @@ TEST_F(Extraction, TheResultSaysHowItEnded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OwnUniverse own;
+        NewUniverse own;
         RecordingStatus sink;
         sink.stop_at = c.stop_at;
         FailingDisk disk;
@@ -250,7 +247,7 @@ TEST_F(Extraction, RecordsAreReadWithinTheirLine) {
         SCOPED_TRACE(record);
         for (const std::string& start : {std::string(":\n"), PROMPT + ": \n"}) {
             write_file_text(dir.file("C.TXT"), start + record);
-            OwnUniverse own;
+            NewUniverse own;
             RecordingStatus sink;
             ExactPieces pieces;
             const ExtractResult result = extract_file(dir.file("C.TXT"), own.u, sink, &pieces);

@@ -15,17 +15,12 @@
 #include "editing/notes.h"
 #include "editing/sector_edit.h"
 #include "editing/twx.h"
+#include "support/own_universe.h"
 
 namespace {
 
-// An image, notes, counts and the modified mark of the test's own, none of the run's.
-struct World {
-    std::unique_ptr<Database> image = std::make_unique<Database>();
-    std::unique_ptr<NoteTable> notes = std::make_unique<NoteTable>();
-    ChangeCounts counts;
-    bool modified = false;
-    Universe u{*image, *notes, counts, modified};
-
+// A blank universe of the test's own, its dead-end facts valid.
+struct World : OwnUniverse {
     World() { image->sectors[0].flags |= SF_DEAD_END; }
     SectorRecord& at(uint16_t s) { return image->sectors[s]; }
 };

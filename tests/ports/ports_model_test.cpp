@@ -20,6 +20,7 @@
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
+#include "support/own_universe.h"
 
 namespace {
 
@@ -29,13 +30,8 @@ uint16_t sells(uint8_t port_class) {
     return table[port_class];
 }
 
-// An image, notes, counts and the modified mark of the test's own.
-struct World {
-    std::unique_ptr<Database> image = std::make_unique<Database>();
-    std::unique_ptr<NoteTable> notes = std::make_unique<NoteTable>();
-    ChangeCounts counts;
-    bool modified = false;
-    Universe u{*image, *notes, counts, modified};
+// A blank universe of the test's own, with an engine for it.
+struct World : OwnUniverse {
     DistanceEngine engine;
 
     SectorRecord& at(uint16_t s) { return image->sectors[s]; }
