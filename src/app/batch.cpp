@@ -268,15 +268,10 @@ ExitCode batch_session(Session& session, const Options& options) {
 
 int run_batch(const Options& options) {
     batch_stream(BatchStream::Messages);
-    const std::unique_ptr<Session> session = make_session();
-    if (!session) {
-        show_message("** ERROR **  Unable to get memory.\r\n");
-        return EXIT_FILE_ERROR;
-    }
-    ScreenState screen(session->config, session->paths, session->universe());
-    RunScope scope(*session, screen);
+    const std::unique_ptr<OwnRun> run = start_run();
+    if (!run) return EXIT_FILE_ERROR;
     try {
-        return batch_session(*session, options);
+        return batch_session(run->session(), options);
     } catch (const RunInterrupted&) {
         // A question came, which nobody is there to answer: a command that asks is a fault of
         // the program, said as such rather than answered at random.

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <csignal>
+#include <new>
 
 #include "app/database_lock.h"
 #include "app/menus.h"
@@ -239,12 +240,17 @@ int run_program(Session& session, ScreenState& screen, int argc, char** argv) {
     }
 }
 
-int run_program(int argc, char** argv) {
-    const std::unique_ptr<Session> session = make_session();
-    if (!session) {
+std::unique_ptr<OwnRun> start_run() {
+    try {
+        return std::make_unique<OwnRun>();
+    } catch (const std::bad_alloc&) {
         show_message("** ERROR **  Unable to get memory.\r\n");
-        return EXIT_FILE_ERROR;
+        return nullptr;
     }
-    ScreenState screen(session->config, session->paths, session->universe());
-    return run_program(*session, screen, argc, argv);
+}
+
+int run_program(int argc, char** argv) {
+    const std::unique_ptr<OwnRun> run = start_run();
+    if (!run) return EXIT_FILE_ERROR;
+    return run_program(run->session(), run->screen(), argc, argv);
 }

@@ -38,8 +38,10 @@ private:
     ScreenInUse screen_in_use_;
 };
 
-// A run of its own for the code that drives the program's parts without run_program (the
-// tests, the fuzz targets, the benchmarks): a new session, made the run's while this lives.
+// A run's new session and its screen, made the run's while this lives: what run_program and
+// run_batch start from, and what the code that drives the program's parts without them (the
+// tests, the fuzz targets, the benchmarks) makes for itself. Throws std::bad_alloc when there is
+// no memory for the image (start_run says so instead).
 class OwnRun {
 public:
     OwnRun()
@@ -54,6 +56,9 @@ private:
     std::unique_ptr<ScreenState> screen_;
     RunScope scope_;
 };
+
+// A new run, or nullptr after the message that there is no memory for it.
+std::unique_ptr<OwnRun> start_run();
 
 // Loads a database file with its messages ("Loading database: ...", the refusal or the
 // warnings, "Load complete."). EXIT_DONE, or EXIT_FILE_ERROR when the file was refused (image

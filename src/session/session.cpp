@@ -17,14 +17,6 @@ Session* Active = nullptr;
 
 Session::Session() : image_(new_image()), universe_(*image_, notes_, changes_, modified_) {}
 
-std::unique_ptr<Session> make_session() {
-    try {
-        return std::make_unique<Session>();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 Session& active_session() {
     assert(Active && "no session is active");
     return *Active;

@@ -19,7 +19,7 @@
 class Session {
 public:
     // A session with the image of a new database. Throws std::bad_alloc when there is no
-    // memory for it (see make_session).
+    // memory for it.
     Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -50,9 +50,6 @@ private:
     bool modified_ = false;
     Universe universe_;
 };
-
-// A new session, or nullptr when there is no memory for its image.
-std::unique_ptr<Session> make_session();
 
 // The session of the run in progress, for the code that drives the program's parts from outside
 // a run of its own (the tests, the fuzz targets, the benchmarks look at the run they started
