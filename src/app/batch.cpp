@@ -41,17 +41,10 @@ void batch_error(const std::string& text) {
 // Saves the changed main Database as the end of the run would, with its first-save backup
 // and its messages, without the question the menus ask before it.
 ExitCode save_changes(Session& session) {
-    Universe& u = session.universe();
-    if (!u.modified()) return EXIT_DONE;
-    const std::string& path = session.paths.database;
-    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
-                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
-    const SaveOutcome outcome = save_with_backup(session.backup, texts, [&] {
-        return write_database(path, u.image(), u.notes());
-    });
-    if (outcome != SAVE_DONE) return EXIT_FILE_ERROR;
-    u.saved();
-    return EXIT_DONE;
+    return save_main_database(session.universe(), session.paths.database, session.backup,
+                              AskFirst::No) == SAVE_FAILED
+               ? EXIT_FILE_ERROR
+               : EXIT_DONE;
 }
 
 // The extraction's listing on standard output and into the log, as on the screen, but without

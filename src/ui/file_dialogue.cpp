@@ -138,10 +138,13 @@ SaveOutcome save_database(const std::string& path, const Database& image, const 
     return save_image(path, image, notes, no_backup);
 }
 
-SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup) {
+SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup,
+                               AskFirst ask) {
     if (!u.modified()) return SAVE_NOT_DONE;
-    show_message("\r\n");
-    if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
+    if (ask == AskFirst::Yes) {
+        show_message("\r\n");
+        if (!ask_yes("The database has been modified.  Save to disk?")) return SAVE_NOT_DONE;
+    }
     const SaveOutcome outcome = save_image(path, u.image(), u.notes(), backup);
     if (outcome == SAVE_DONE) u.saved();
     return outcome;

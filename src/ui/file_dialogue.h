@@ -49,6 +49,9 @@ SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
 // Writes image and notes to path with the messages of the save; a failed save leaves the old
 // file in place.
 SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes);
-// The save of the main Database: asks first (nothing when it is unchanged), makes the first-save
-// backup when it is due, and marks the universe saved when the file was written.
-SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup);
+// The save of the main Database: asks first (unless told not to, as a batch command that may
+// change it saves what it changed; nothing when it is unchanged), makes the first-save backup
+// when it is due, and marks the universe saved when the file was written.
+enum class AskFirst : bool { No, Yes };
+SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup,
+                               AskFirst ask = AskFirst::Yes);

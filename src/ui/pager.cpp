@@ -45,11 +45,3 @@ bool pause_when_full(int lines) {
     pause_to_continue();
     return true;
 }
-
-void reserve_lines(int n) {
-    if (screen().lines_on_page + n > int(screen().rows) - 2) {
-        pause_to_continue();
-        screen().lines_on_page = 0;
-    }
-    screen().lines_on_page += n;
-}

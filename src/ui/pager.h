@@ -24,10 +24,6 @@ PageBreak page_break(int lines);
 // Before a closing line of `lines` screen lines: "Paused.  Press 'Enter' to continue." when the
 // page is full; true when it paused (the page count is left to the caller).
 bool pause_when_full(int lines);
-// Before a message of n lines of a status listing (the extraction, the merge): pauses with
-// "Paused.  Press 'Enter' to continue." when the page cannot hold them, since a listing never
-// runs on, then counts them.
-void reserve_lines(int n);
 // Adds written lines to the page count.
 inline void count_lines(int n) { screen().lines_on_page += n; }
 // Starts the page count again at n lines (the heading just written).
