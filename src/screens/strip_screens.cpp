@@ -61,16 +61,6 @@ void no_memory() {
     pause_to_continue();
 }
 
-// The save of the copy, with the messages of a database's save that name its file.
-void save_copy(const std::string& path, const Database& image, const NoteTable& notes) {
-    const std::string saving = "Saving data to disk: " + path + "\r\n";
-    const std::string not_saved = "DATA NOT SAVED: " + path + "\r\n";
-    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup", saving.c_str(),
-                             not_saved.c_str()};
-    BackupStatus no_backup = BACKUP_NOT_DUE;  // only the user's own database is backed up
-    save_with_backup(no_backup, texts, [&] { return write_database(path, image, notes); });
-}
-
 void create_stripped(Session& session, bool busted, NoteChoice notes) {
     con_write("\nEnter file name for stripped database: ");
     std::string name;
@@ -98,7 +88,7 @@ void create_stripped(Session& session, bool busted, NoteChoice notes) {
     } catch (const std::bad_alloc&) {
         return no_memory();
     }
-    save_copy(name, *copy, *chosen);
+    save_database(name, *copy, *chosen, FileNamed::Yes);
     pause_to_menu();
 }
 

@@ -124,18 +124,22 @@ SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
 namespace {
 
 SaveOutcome save_image(const std::string& path, const Database& image, const NoteTable& notes,
-                       BackupStatus& backup) {
-    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup",
-                             "Saving data to disk.\r\n", "DATA NOT SAVED.\r\n"};
+                       BackupStatus& backup, FileNamed named = FileNamed::No) {
+    const std::string end = named == FileNamed::Yes ? ": " + path + "\r\n" : ".\r\n";
+    const std::string saving = "Saving data to disk" + end;
+    const std::string not_saved = "DATA NOT SAVED" + end;
+    const SavedFile texts = {path, ".BAK", "Renaming original data file for backup", saving.c_str(),
+                             not_saved.c_str()};
     return save_with_backup(backup, texts, [&] { return write_database(path, image, notes); });
 }
 
 }  // namespace
 
-SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes) {
+SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes,
+                          FileNamed named) {
     // Only the main Database's own file is backed up.
     BackupStatus no_backup = BACKUP_NOT_DUE;
-    return save_image(path, image, notes, no_backup);
+    return save_image(path, image, notes, no_backup, named);
 }
 
 SaveOutcome save_main_database(Universe& u, const std::string& path, BackupStatus& backup,

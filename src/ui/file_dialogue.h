@@ -46,9 +46,11 @@ struct SavedFile {
 // it is, and is brought up to date), the write, and their messages.
 SaveOutcome save_with_backup(BackupStatus& backup, const SavedFile& texts,
                              const std::function<WriteResult()>& write);
-// Writes image and notes to path with the messages of the save; a failed save leaves the old
-// file in place.
-SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes);
+// Writes image and notes to path with the messages of the save ("Saving data to disk.", or
+// with the file named: "Saving data to disk: PATH"); a failed save leaves the old file in place.
+enum class FileNamed : bool { No, Yes };
+SaveOutcome save_database(const std::string& path, const Database& image, const NoteTable& notes,
+                          FileNamed named = FileNamed::No);
 // The save of the main Database: asks first (unless told not to, as a batch command that may
 // change it saves what it changed; nothing when it is unchanged), makes the first-save backup
 // when it is due, and marks the universe saved when the file was written.
