@@ -38,7 +38,7 @@ using Importer = ExchangeResult (*)(Universe& u, const std::string& path,
 inline void expect_import(Importer import, const std::string& path, const Database* theirs) {
     summary_record(active_session().image()).flags |= SF_DEAD_END;
     static Database before;
-    std::memcpy(&before, &active_session().image(), IMAGE_SIZE);
+    before = active_session().image();
     main_universe().saved();
     const ChangeCounts counts = main_universe().changes();
     Universe u = main_universe();
@@ -46,7 +46,7 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     const Database& now = active_session().image();
     if (!theirs) {
         FUZZ_EXPECT(r.status != ExchangeStatus::Done, "a refused file was imported");
-        FUZZ_EXPECT(std::memcmp(&now, &before, IMAGE_SIZE) == 0, "a refused file changed things");
+        FUZZ_EXPECT(same_image(now, before), "a refused file changed things");
         FUZZ_EXPECT(!main_universe().modified(), "a refused file marked the database modified");
         return;
     }
@@ -104,10 +104,10 @@ inline void expect_import(Importer import, const std::string& path, const Databa
                 "the change counts do not tell what changed");
 
     static Database first;
-    std::memcpy(&first, &active_session().image(), IMAGE_SIZE);
+    first = active_session().image();
     const ExchangeResult again = import(u, path, {});
     FUZZ_EXPECT(again.status == ExchangeStatus::Done && again.sectors == 0 && again.ports == 0 &&
-                    std::memcmp(&active_session().image(), &first, IMAGE_SIZE) == 0,
+                    same_image(active_session().image(), first),
                 "a second import of the same file took something");
 }
 

@@ -152,7 +152,7 @@ void expect_route(uint16_t origin, uint16_t target) {
 // After a determination the one-way masks and the back doors are what the warps make them.
 void expect_one_way_facts() {
     static Database derived;
-    std::memcpy(&derived, &active_session().image(), IMAGE_SIZE);
+    derived = active_session().image();
     reference::reference_one_way(derived);
     for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
         const SectorRecord& have = active_session().image().sectors[s];
@@ -176,11 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Database* image = allocate_database();
     if (!image) fuzz::fail("no memory for the database");
-    std::memcpy(&pristine, image, IMAGE_SIZE);
+    pristine = *image;
     const LoadResult loaded = read_database(path, *image, active_session().notes());
     if (loaded.status != LoadStatus::Loaded) {
-        FUZZ_EXPECT(std::memcmp(image, &pristine, IMAGE_SIZE) == 0,
-                    "a refused file (status %d) changed the image", int(loaded.status));
+        FUZZ_EXPECT(same_image(*image, pristine), "a refused file (status %d) changed the image",
+                    int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
             FUZZ_EXPECT(!active_session().notes().slot[i],
                         "a refused file (status %d) left a note for sector %zu", int(loaded.status),
@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "dead-end facts kept valid over %u repaired sectors", loaded.warps_packed);
 
     // What the start-up does with a loaded main Database.
-    std::memcpy(&active_session().image(), image, IMAGE_SIZE);
+    active_session().image() = *image;
     delete image;
     image = &active_session().image();
     main_universe().replaced();

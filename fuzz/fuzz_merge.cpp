@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A new database, as the program creates one.
     summary_record(active_session().image()).flags |= SF_DEAD_END;
-    std::memcpy(&pristine, &active_session().image(), IMAGE_SIZE);
+    pristine = active_session().image();
     clear_notes(no_notes);
     std::memset(&theirs, 0, sizeof theirs);
     clear_notes(their_notes);
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     merge_with_answers(path, "yn");
     if (loaded.status != LoadStatus::Loaded) {
-        FUZZ_EXPECT(std::memcmp(&active_session().image(), &pristine, IMAGE_SIZE) == 0,
+        FUZZ_EXPECT(same_image(active_session().image(), pristine),
                     "a refused file (status %d) changed the database", int(loaded.status));
         for (size_t i = 0; i < SECTOR_SLOTS; ++i)
             FUZZ_EXPECT(!active_session().notes().slot[i],
@@ -186,12 +186,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_merged(pristine, no_notes, theirs, their_notes, "first merge");
 
     // The same file again, every note declined: nothing is new.
-    std::memcpy(&first, &active_session().image(), IMAGE_SIZE);
+    first = active_session().image();
     for (size_t i = 0; i < SECTOR_SLOTS; ++i)
         first_notes.slot[i] = active_session().notes().slot[i];
     const ChangeCounts counts = main_universe().changes();
     merge_with_answers(path, "n");
-    FUZZ_EXPECT(std::memcmp(&active_session().image(), &first, IMAGE_SIZE) == 0,
+    FUZZ_EXPECT(same_image(active_session().image(), first),
                 "a second merge of the same file changed the database");
     FUZZ_EXPECT(main_universe().changes().warps == counts.warps &&
                     main_universe().changes().ports == counts.ports,

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto reread = std::make_unique<Database>();
     const std::string why = read_warpspec_text(warpspec_text(*theirs), *reread);
     FUZZ_EXPECT(why.empty(), "the program's own list was refused: %s", why.c_str());
-    FUZZ_EXPECT(std::memcmp(theirs.get(), reread.get(), sizeof(Database)) == 0,
+    FUZZ_EXPECT(image_bytes(*theirs) == image_bytes(*reread),
                 "the program's own list reads back otherwise");
     return 0;
 }

@@ -115,9 +115,11 @@ void expect_round_trip(const Database& image, const NoteTable& notes) {
                 loaded.note_length);
     FUZZ_EXPECT(loaded.warps_packed == 0, "%u sectors of the saved file needed their warps packed",
                 loaded.warps_packed);
-    if (std::memcmp(&image, &back, IMAGE_SIZE) != 0) {
-        const auto* a = reinterpret_cast<const unsigned char*>(&image);
-        const auto* b = reinterpret_cast<const unsigned char*>(&back);
+    const std::vector<uint8_t> image_bytes_saved = image_bytes(image);
+    const std::vector<uint8_t> back_bytes = image_bytes(back);
+    if (image_bytes_saved != back_bytes) {
+        const uint8_t* a = image_bytes_saved.data();
+        const uint8_t* b = back_bytes.data();
         size_t at = 0;
         while (a[at] == b[at]) ++at;
         fail("the image read back differs at byte %zu (%u, saved %u)\n", at, unsigned(b[at]),

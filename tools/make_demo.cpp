@@ -37,7 +37,9 @@ int fail(const std::string& message) {
 bool read_image(const std::string& path, Database& image) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return false;
-    bool ok = std::fread(&image, sizeof image, 1, in) == 1;
+    std::vector<uint8_t> bytes(IMAGE_SIZE);
+    bool ok = std::fread(bytes.data(), bytes.size(), 1, in) == 1;
+    if (ok) image = image_from_bytes(bytes.data());
     std::fclose(in);
     return ok;
 }

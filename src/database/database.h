@@ -1,22 +1,32 @@
-// The Database: the one in-memory model of the game's universe, a fixed image of 40,142 bytes
-// (a 102-byte header and 1001 sector records of 40 bytes) that is also the database file's
-// layout byte for byte, plus the table of notes kept beside it. Record 0 of the sector array is
-// the summary record, which reuses sector fields for database-wide facts; records 1 to
-// SECTOR_COUNT are the sectors. Every change of the main Database goes through its universe
+// The Database: the one in-memory model of the game's universe, a 102-byte header and one
+// 40-byte record per sector index (the database file's layout byte for byte), plus the table of
+// notes kept beside it. Record 0 of the sector array is the summary record, which reuses sector
+// fields for database-wide facts; records 1 to sector_count() are the sectors. The game's sysop
+// chooses the universe's size, from 100 to 30,000 sectors; a database holds one size, which it
+// may grow to a larger one but never shrink (editing/universe_size.h). Every change of the main Database goes through its universe
 // (database/universe.h), which counts it, so that the derived data (dead-end facts, distance
 // table, paired ports) is recomputed by its next user.
 #pragma once
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
-// Sectors in the universe of this file format. Loops, bounds and prompts use this name only.
-inline constexpr uint16_t SECTOR_COUNT = 1000;
-inline constexpr size_t SECTOR_SLOTS = SECTOR_COUNT + 1;  // index 0 is the summary record
+// The sizes of universe the game allows; the 1.1 file holds the default size only.
+inline constexpr uint16_t CLASSIC_SECTORS = 1000;
+inline constexpr uint16_t FEWEST_SECTORS = 100;
+inline constexpr uint16_t MOST_SECTORS = 30000;
+inline constexpr size_t MOST_SECTOR_SLOTS = MOST_SECTORS + 1;  // index 0 is the summary record
 
-inline constexpr float FORMAT_VERSION = 1.1f;  // written into every image
+// Sectors of the universe before the sizes came: code not yet taught a universe's own size.
+inline constexpr uint16_t SECTOR_COUNT = CLASSIC_SECTORS;
+inline constexpr size_t SECTOR_SLOTS = SECTOR_COUNT + 1;
+
+inline constexpr float FORMAT_VERSION = 1.1f;        // the image of a 1,000-sector universe
+inline constexpr float SIZED_FORMAT_VERSION = 2.0f;  // a file of any other size
 inline constexpr float NEWEST_READABLE = 1.1f;
 inline constexpr float OLDEST_READABLE = 0.4f;
 inline constexpr float CONVERSION_THRESHOLD = 1.03f;  // older files get their dead ends redone
@@ -62,8 +72,8 @@ struct DatabaseHeader {
     uint16_t game_days;       //  54  days the game has run as of the stats date
     GameDate last_clear;      //  56  last clearing of busted names
     GameDate next_clear;      //  60  next clearing; zero = cycle unknown
-    uint16_t sector_count;    //  64  1000, read by no operation
-    uint8_t reserved_66[14];  //  66
+    uint16_t sector_count;    //  64  sectors of the universe; 1000 in a 1.1 file
+    uint8_t reserved_66[14];  //  66  0 (a file of version 2 holds its record size at 66)
     uint16_t ship_flags;      //  80  SHIP_ bits
     uint8_t reserved_82[20];  //  82
 };
@@ -89,11 +99,20 @@ struct SectorRecord {
     uint8_t reserved_36[4];  // 36
 };
 
-struct Database {
-    DatabaseHeader header;               //   0
-    SectorRecord sectors[SECTOR_SLOTS];  // 102  [0] is the summary record
-};
 #pragma pack(pop)
+
+// The image in memory: the header, then the summary record and the sectors 1..sector_count().
+// A new Database is all zero bytes (allocate_database() gives one the values of a new database).
+struct Database {
+    explicit Database(uint16_t sectors = CLASSIC_SECTORS) : header{}, sectors(sectors + 1u) {
+        header.sector_count = sectors;
+    }
+    uint16_t sector_count() const { return uint16_t(sectors.size() - 1); }
+    bool is_sector(uint32_t s) const { return s >= 1 && s < sectors.size(); }
+
+    DatabaseHeader header;
+    std::vector<SectorRecord> sectors;  // [0] is the summary record
+};
 
 static_assert(std::endian::native == std::endian::little, "the image is little-endian");
 static_assert(sizeof(GameDate) == 4);
@@ -132,16 +151,46 @@ static_assert(offsetof(SectorRecord, one_way_mask) == 30);
 static_assert(offsetof(SectorRecord, reserved_31) == 31);
 static_assert(offsetof(SectorRecord, busted_date) == 32);
 static_assert(offsetof(SectorRecord, reserved_36) == 36);
-static_assert(offsetof(Database, sectors) == 102);
-static_assert(sizeof(Database) == 40142);
 
-inline constexpr size_t IMAGE_SIZE = sizeof(Database);
+// The bytes of an image in its file: the header and every record, 40,142 for 1,000 sectors.
+inline constexpr size_t image_size(uint16_t sectors) {
+    return sizeof(DatabaseHeader) + (sectors + size_t(1)) * sizeof(SectorRecord);
+}
+inline constexpr size_t IMAGE_SIZE = image_size(CLASSIC_SECTORS);  // the 1.1 file's image
+static_assert(IMAGE_SIZE == 40142);
+
+// The image's bytes as its records lie in memory (the header, then every record): a 1.1 file's
+// image for 1,000 sectors. For comparing images and building files byte by byte.
+inline std::vector<uint8_t> image_bytes(const Database& image) {
+    const auto* h = reinterpret_cast<const uint8_t*>(&image.header);
+    const auto* r = reinterpret_cast<const uint8_t*>(image.sectors.data());
+    std::vector<uint8_t> bytes(h, h + sizeof image.header);
+    bytes.insert(bytes.end(), r, r + image.sectors.size() * sizeof(SectorRecord));
+    return bytes;
+}
+inline bool same_image(const Database& a, const Database& b) {
+    return std::memcmp(&a.header, &b.header, sizeof a.header) == 0 &&
+           a.sectors.size() == b.sectors.size() &&
+           std::memcmp(a.sectors.data(), b.sectors.data(),
+                       a.sectors.size() * sizeof(SectorRecord)) == 0;
+}
+// The image of sectors sectors whose bytes (as image_bytes gives them) begin at bytes, which
+// hold at least image_size(sectors).
+inline Database image_from_bytes(const uint8_t* bytes, uint16_t sectors = CLASSIC_SECTORS) {
+    Database image(sectors);
+    std::memcpy(&image.header, bytes, sizeof image.header);
+    std::memcpy(image.sectors.data(), bytes + sizeof image.header,
+                image.sectors.size() * sizeof(SectorRecord));
+    return image;
+}
 inline constexpr size_t NOTE_BLOCK_SIZE = 122;  // a note's block: text and its NUL
 inline constexpr size_t NOTE_MAX_CHARS = 120;   // characters a user may type into a note
 
-// The free-text notes, one slot per sector index (slot 0 is never used).
+// The free-text notes, one slot per sector index (slot 0 is never used); as many slots as the
+// image beside them has records.
 struct NoteTable {
-    std::optional<std::string> slot[SECTOR_SLOTS];
+    explicit NoteTable(uint16_t sectors = CLASSIC_SECTORS) : slot(sectors + 1u) {}
+    std::vector<std::optional<std::string>> slot;
 };
 
 // The summary record's fields, named for what they hold.

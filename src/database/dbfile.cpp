@@ -25,7 +25,8 @@ std::string image_fault(const Database& image) {
         return "The stats date text has no terminator.";
     if (!valid_date(h.last_clear) || !valid_date(h.next_clear))
         return "The busted-name clearing dates are not calendar dates.";
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    const uint16_t count = image.sector_count();
+    for (uint16_t i = 1; i <= count; ++i) {
         const SectorRecord& s = image.sectors[i];
         if (s.warp_count > 6)
             return format_text("Sector %u has a warp count of %u.", unsigned(i),
@@ -37,7 +38,7 @@ std::string image_fault(const Database& image) {
             return format_text("Sector %u has a busted date that is not a date.", unsigned(i));
         for (int k = 0; k < 6; ++k) {
             uint16_t w = s.warps[k];
-            if (w > SECTOR_COUNT)
+            if (w > count)
                 return format_text("Sector %u has a warp to sector %u.", unsigned(i), unsigned(w));
         }
     }
@@ -50,7 +51,7 @@ std::string image_fault(const Database& image) {
 // keeps its slots as they are. Returns the number of sectors repaired.
 unsigned pack_warps(Database& image) {
     unsigned repaired = 0;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= image.sector_count(); ++i) {
         SectorRecord& s = image.sectors[i];
         uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
         uint8_t mask = 0;
@@ -86,7 +87,7 @@ LoadResult read_notes(std::FILE* f, NoteTable& notes) {
         uint16_t sector = uint16_t(header[0] | header[1] << 8);
         size_t length = header[2];
         if (sector == 0) return LoadResult{};
-        if (sector > SECTOR_COUNT || length == 0 || length > NOTE_BLOCK_SIZE) {
+        if (sector >= notes.slot.size() || length == 0 || length > NOTE_BLOCK_SIZE) {
             LoadResult r = refused(LoadStatus::BadNoteRecord);
             r.note_sector = sector;
             r.note_length = unsigned(length);
@@ -104,14 +105,32 @@ LoadResult read_notes(std::FILE* f, NoteTable& notes) {
     }
 }
 
+uint16_t sized_record_size(const DatabaseHeader& h) {
+    return uint16_t(h.reserved_66[0] | h.reserved_66[1] << 8);
+}
+
+// Reads the records of the image after its header: the 1.1 file's 1001 records of 40 bytes, or
+// the number and size of records its header gives.
+bool read_records(std::FILE* f, Database& image, size_t record_size, LoadResult& r) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(image.sectors.data());
+    const size_t records = image.sectors.size();
+    if (record_size == sizeof(SectorRecord)) {
+        const size_t want = records * record_size;
+        const size_t got = std::fread(bytes, 1, want, f);
+        r.bytes_read = sizeof(DatabaseHeader) + got;
+        return got == want;
+    }
+    return false;
+}
+
 }  // namespace
 
 void clear_notes(NoteTable& notes) {
     for (auto& s : notes.slot) s.reset();
 }
 
-Database* allocate_database() {
-    Database* image = new (std::nothrow) Database{};
+Database* allocate_database(uint16_t sectors) {
+    Database* image = new (std::nothrow) Database(sectors);
     if (!image) return nullptr;
     std::memcpy(image->header.magic, MAGIC, sizeof MAGIC);
     std::memcpy(image->header.file_type, "DAT", 4);
@@ -119,7 +138,8 @@ Database* allocate_database() {
     image->header.planets = 2;
     image->header.citadels = 1;
     image->header.citadel_pct = 50;
-    image->header.sector_count = SECTOR_COUNT;
+    image->header.sector_count = sectors;
+    if (sectors != CLASSIC_SECTORS) image->header.format_version = SIZED_FORMAT_VERSION;
     image->sectors[1].flags |= SF_SPACE_LANE | SF_PORT;
     return image;
 }
@@ -134,38 +154,75 @@ LoadResult read_database(const std::string& path, Database& image, NoteTable& no
     }
     // The file is read into a scratch image and notes first, so a refused file leaves the
     // target as it was.
-    std::unique_ptr<Database> scratch(new (std::nothrow) Database{});
-    if (!scratch) return refused(LoadStatus::NoMemory);
-    auto* bytes = reinterpret_cast<unsigned char*>(scratch.get());
-    if (std::fread(bytes, 1, 16, f.get()) != 16) return refused(LoadStatus::ShortVersion);
-    if (std::memcmp(bytes, MAGIC, 8) != 0 || std::strncmp(scratch->header.file_type, "DAT", 4) != 0)
+    DatabaseHeader header;
+    auto* head = reinterpret_cast<unsigned char*>(&header);
+    if (std::fread(head, 1, 16, f.get()) != 16) return refused(LoadStatus::ShortVersion);
+    if (std::memcmp(head, MAGIC, 8) != 0 || std::strncmp(header.file_type, "DAT", 4) != 0)
         return refused(LoadStatus::NotDataFile);
-    const float version = scratch->header.format_version;
-    if (!(version >= OLDEST_READABLE && version <= NEWEST_READABLE))
+    const float version = header.format_version;
+    const bool sized = version == SIZED_FORMAT_VERSION;
+    if (!sized && !(version >= OLDEST_READABLE && version <= NEWEST_READABLE))
         return refused(LoadStatus::BadVersion);
-    std::rewind(f.get());
-    size_t got = std::fread(bytes, 1, IMAGE_SIZE, f.get());
-    if (got != IMAGE_SIZE) {
-        LoadResult r = refused(LoadStatus::ShortImage);
-        r.bytes_read = got;
-        return r;
+    const size_t got = std::fread(head + 16, 1, sizeof header - 16, f.get());
+    LoadResult result;
+    result.bytes_read = 16 + got;
+    result.bytes_expected = IMAGE_SIZE;
+    if (got != sizeof header - 16) {
+        result.status = LoadStatus::ShortImage;
+        return result;
+    }
+    // A file of version 1 holds 1,000 sectors whatever its header says; one of version 2 holds
+    // the sectors and the record size its header gives, which are checked before anything of
+    // that size is read.
+    uint16_t sectors = CLASSIC_SECTORS;
+    size_t record_size = sizeof(SectorRecord);
+    if (sized) {
+        sectors = header.sector_count;
+        record_size = sized_record_size(header);
+        if (sectors < FEWEST_SECTORS || sectors > MOST_SECTORS) {
+            result.status = LoadStatus::BadImage;
+            result.why = format_text("The file gives its universe %u sectors.", unsigned(sectors));
+            return result;
+        }
+        if (record_size != sizeof(SectorRecord)) {
+            result.status = LoadStatus::BadImage;
+            result.why =
+                format_text("The file gives its sector records %u bytes.", unsigned(record_size));
+            return result;
+        }
+        result.bytes_expected = image_size(sectors);
+    }
+    std::unique_ptr<Database> scratch(new (std::nothrow) Database(sectors));
+    if (!scratch) return refused(LoadStatus::NoMemory);
+    scratch->header = header;
+    if (!read_records(f.get(), *scratch, record_size, result)) {
+        result.status = LoadStatus::ShortImage;
+        return result;
     }
     if (std::string why = image_fault(*scratch); !why.empty()) {
         LoadResult r = refused(LoadStatus::BadImage);
         r.why = why;
         return r;
     }
-    auto read = std::make_unique<NoteTable>();
-    LoadResult result = read_notes(f.get(), *read);
-    if (result.status != LoadStatus::Loaded) return result;
+    auto read = std::make_unique<NoteTable>(sectors);
+    LoadResult notes_read = read_notes(f.get(), *read);
+    if (notes_read.status != LoadStatus::Loaded) return notes_read;
     f.reset();
+    result = LoadResult{};
     result.file_version = version;
     // Repaired warps change the graph the dead-end facts were computed for.
     result.warps_packed = pack_warps(*scratch);
     if (result.warps_packed) scratch->sectors[0].flags &= uint16_t(~SF_DEAD_END);
-    scratch->header.format_version = FORMAT_VERSION;
-    std::memcpy(&image, scratch.get(), IMAGE_SIZE);
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i) notes.slot[i] = std::move(read->slot[i]);
+    // The image in memory keeps the version it will be saved as and none of the file's own
+    // layout: its size lives in its records. A 1.1 file's header stays as it was read.
+    if (sized) {
+        scratch->header.format_version = sectors == CLASSIC_SECTORS ? FORMAT_VERSION : version;
+        std::memset(scratch->header.reserved_66, 0, 2);
+    } else {
+        scratch->header.format_version = FORMAT_VERSION;
+    }
+    image = std::move(*scratch);
+    notes = std::move(*read);
     return result;
 }
 
@@ -200,13 +257,27 @@ WriteResult write_database(const std::string& path, const Database& image, const
         result.error_number = errno;
         return result;
     }
-    if (!atomic_write(out, &image, IMAGE_SIZE)) {
+    // A universe of 1,000 sectors is written as the 1.1 file, byte for byte, so that it stays
+    // the file traders exchange; any other size as version 2, whose header gives the sector
+    // count and the record size, and whose version no reader of 1.1 files takes for its own.
+    DatabaseHeader header = image.header;
+    const uint16_t sectors = image.sector_count();
+    if (sectors == CLASSIC_SECTORS) {
+        header.format_version = FORMAT_VERSION;
+    } else {
+        header.sector_count = sectors;
+        header.format_version = SIZED_FORMAT_VERSION;
+        header.reserved_66[0] = uint8_t(sizeof(SectorRecord) & 0xFF);
+        header.reserved_66[1] = uint8_t(sizeof(SectorRecord) >> 8);
+    }
+    if (!atomic_write(out, &header, sizeof header) ||
+        !atomic_write(out, image.sectors.data(), image.sectors.size() * sizeof(SectorRecord))) {
         result.status = WriteStatus::WriteFailed;
         result.error_number = out.error;
         return result;
     }
     bool notes_ok = true;
-    for (uint16_t i = 1; i <= SECTOR_COUNT && notes_ok; ++i) {
+    for (uint16_t i = 1; i <= sectors && i < notes.slot.size() && notes_ok; ++i) {
         if (!notes.slot[i]) continue;
         // The record holds what fits the note block, always with its NUL.
         const std::string& text = *notes.slot[i];

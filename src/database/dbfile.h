@@ -5,8 +5,11 @@
 // nothing: the messages are the caller's.
 //
 //   offset   size    content
-//   0        40142   the image (header and 1001 sector records)
-//   40142    n       note records: sector (16), length with NUL (8), reserved 0 (8), text
+//   0        102     the header; version 1.1 for 1,000 sectors, else 2.0 with the sector
+//                    count N at 64 and the record size R (40) at 66
+//   102      40142   the summary record and the sector records: 1001 of 40 bytes in 1.1,
+//                    N + 1 of R bytes in 2.0
+//   ...      n       note records: sector (16), length with NUL (8), reserved 0 (8), text
 //   end-4    4       terminator: 0, 0, 0
 #pragma once
 #include <cstdint>
@@ -38,7 +41,7 @@ enum class LoadStatus : uint8_t {
     ShortVersion,     // ended before the version
     NotDataFile,      // the magic or the file type does not match
     BadVersion,       // a version this program does not read
-    ShortImage,       // ended inside the image: bytes_read of IMAGE_SIZE
+    ShortImage,       // ended inside the image: bytes_read of bytes_expected
     BadImage,         // a value no record can hold: why names the first one
     ShortNoteHeader,  // ended where a note record or the terminator belongs
     BadNoteRecord,    // note_sector, note_length out of range
@@ -50,6 +53,7 @@ struct LoadResult {
     LoadStatus status = LoadStatus::Loaded;
     int error_number = 0;
     size_t bytes_read = 0;
+    size_t bytes_expected = 0;  // of the image, when it was short
     std::string why;
     uint16_t note_sector = 0;
     unsigned note_length = 0;
@@ -64,8 +68,9 @@ struct WriteResult {
     int error_number = 0;
 };
 
-// A fresh image with the values of a new database, or nullptr when there is no memory.
-Database* allocate_database();
+// A fresh image with the values of a new database of the size given, or nullptr when there is
+// no memory.
+Database* allocate_database(uint16_t sectors = CLASSIC_SECTORS);
 // Reads the file into image and notes. A refused file leaves both as they were. A loaded image
 // has its warps packed (warps_packed; its dead-end facts are then marked out of date) and the
 // current format version; file_version tells whether it needs converting.

@@ -20,3 +20,12 @@ void Universe::replaced() {
     ++counts_->mines;
     ++counts_->avoids;
 }
+
+void Universe::resize(uint16_t sectors) {
+    image_->sectors.resize(sectors + size_t(1));
+    notes_->slot.resize(sectors + size_t(1));
+    image_->header.sector_count = sectors;
+    image_->header.format_version =
+        sectors == CLASSIC_SECTORS ? FORMAT_VERSION : SIZED_FORMAT_VERSION;
+    changed(CHANGE_ALL);
+}

@@ -31,6 +31,9 @@ public:
         : image_(&image), notes_(&notes), counts_(&counts), modified_(&modified) {}
 
     const Database& image() const { return *image_; }
+    // Sectors of the universe: its sector numbers are 1..sector_count().
+    uint16_t sector_count() const { return image_->sector_count(); }
+    bool is_sector(uint32_t s) const { return image_->is_sector(s); }
     const SectorRecord& sector(uint16_t s) const { return image_->sectors[s]; }
     const DatabaseHeader& header() const { return image_->header; }
     const NoteTable& notes() const { return *notes_; }
@@ -67,6 +70,9 @@ public:
     // A new image was put in place (a load): every count moves, nothing is marked modified, and
     // the image's dead-end facts say for themselves whether they are valid.
     void replaced();
+    // The universe takes the size given (FEWEST_SECTORS..MOST_SECTORS): records and note slots
+    // past the old size are blank, those past the new one go. Counted as a change of every kind.
+    void resize(uint16_t sectors);
     // The image was saved whole.
     void saved() { *modified_ = false; }
 

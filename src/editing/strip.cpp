@@ -23,7 +23,7 @@ void strip_image(Database& copy, bool keep_busted) {
 }
 
 void stripped_image(const Universe& u, bool keep_busted, Database& copy) {
-    std::memcpy(&copy, &u.image(), IMAGE_SIZE);
+    copy = u.image();
     strip_image(copy, keep_busted);
 }
 

@@ -28,7 +28,7 @@ bool show_load_result(const LoadResult& r) {
     case LoadStatus::ShortImage:
         show_message("** ERROR ** Ran out of data while reading the file.\r\n");
         show_message(format_text("            Expected %u bytes, read %u bytes.\r\n",
-                                 unsigned(IMAGE_SIZE), unsigned(r.bytes_read)));
+                                 unsigned(r.bytes_expected), unsigned(r.bytes_read)));
         break;
     case LoadStatus::BadImage:
         show_message("** ERROR ** The file holds data that no database can hold.\r\n");

@@ -114,7 +114,7 @@ TEST(Interrupted, AHangUpOrARequestToEndWritesTheSideFileOnly) {
         EXPECT_EQ(read_file_bytes(s.work.file("GAME.DAT")), original);
         ASSERT_TRUE(file_exists(s.work.file("GAME.SAV")));
         std::vector<uint8_t> side = read_file_bytes(s.work.file("GAME.SAV"));
-        ASSERT_GE(side.size(), sizeof(Database));
+        ASSERT_GE(side.size(), IMAGE_SIZE);
         EXPECT_EQ(std::string(side.begin(), side.begin() + 8), "ORBITEER");
         EXPECT_TRUE(has(script::transcript(), "The unsaved database was written to GAME.SAV."));
     }

@@ -47,11 +47,6 @@ std::vector<uint8_t> image_then(const std::vector<uint8_t>& tail) {
     return bytes;
 }
 
-std::vector<uint8_t> image_bytes(const Database& image) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&image);
-    return std::vector<uint8_t>(p, p + sizeof image);
-}
-
 std::set<std::string> names_in(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))

@@ -14,10 +14,7 @@
 
 namespace {
 
-std::vector<uint8_t> bytes_of(const Database& image) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&image);
-    return std::vector<uint8_t>(p, p + sizeof image);
-}
+std::vector<uint8_t> bytes_of(const Database& image) { return image_bytes(image); }
 
 TEST(DatabaseLayout, NewImageHoldsItsValuesAtTheirOffsetsAndZeroElsewhere) {
     script::reset();

@@ -65,7 +65,7 @@ Edited run_edit(const Database& image, const std::string& keys) {
     e.transcript = script::transcript();
     e.changes = main_universe().changes();
     e.file = read_file_bytes(s.work.file("ED.DAT"));
-    if (e.file.size() >= IMAGE_SIZE) std::memcpy(e.saved.get(), e.file.data(), IMAGE_SIZE);
+    if (e.file.size() >= IMAGE_SIZE) *e.saved = image_from_bytes(e.file.data());
     return e;
 }
 
@@ -575,8 +575,7 @@ TEST(SectorEdit, BustedDatesAcrossTheTurnOfTheYear) {
                      "The busted date preceeds the earliest allowed date.  Reenter.\r\n"),
               std::string::npos)
         << t;
-    Database saved;
-    std::memcpy(&saved, read_file_bytes(s.work.file("ED.DAT")).data(), IMAGE_SIZE);
+    Database saved = image_from_bytes(read_file_bytes(s.work.file("ED.DAT")).data());
     EXPECT_TRUE(same_date(saved.sectors[3].busted_date, date(1992, 12, 22)));
 }
 

@@ -502,7 +502,7 @@ TEST_F(TwxExchange, RefusedAndUnreadableFilesChangeNothing) {
             lines.push_back(m.text);
         }
         EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(std::memcmp(&active_session().image(), &before, sizeof before), 0);
+        EXPECT_TRUE(same_image(active_session().image(), before));
         EXPECT_FALSE(main_universe().modified());
     }
 }

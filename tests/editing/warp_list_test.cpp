@@ -137,7 +137,7 @@ TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
     const ExchangeResult bad = import_warpspec(dir.file("BAD.TXT"));
     EXPECT_EQ(int(bad.status), int(ExchangeStatus::Refused));
     EXPECT_EQ(bad.reason, dir.file("BAD.TXT") + ": Line 3: 1001 is not a sector from 1 to 1000.");
-    EXPECT_EQ(std::memcmp(&active_session().image(), &before, sizeof before), 0);
+    EXPECT_TRUE(same_image(active_session().image(), before));
     EXPECT_FALSE(main_universe().modified());
 
     std::string huge = ":\n";
@@ -148,7 +148,7 @@ TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
     EXPECT_EQ(big.reason,
               dir.file("HUGE.TXT") +
                   ": The file is longer than the 1048576 bytes a warpspec list may have.");
-    EXPECT_EQ(std::memcmp(&active_session().image(), &before, sizeof before), 0);
+    EXPECT_TRUE(same_image(active_session().image(), before));
 }
 
 }  // namespace

@@ -437,8 +437,10 @@ Found examine_database(const std::string& path, const Database& base) {
     auto expected = std::make_unique<Database>(base);
     auto expected_notes = std::make_unique<NoteTable>();
     put_generation(*expected, *expected_notes, g);
-    const auto* a = reinterpret_cast<const unsigned char*>(image.get());
-    const auto* b = reinterpret_cast<const unsigned char*>(expected.get());
+    const std::vector<uint8_t> image_file = image_bytes(*image);
+    const std::vector<uint8_t> expected_file = image_bytes(*expected);
+    const uint8_t* a = image_file.data();
+    const uint8_t* b = expected_file.data();
     auto differ = std::mismatch(a, a + IMAGE_SIZE, b);
     if (differ.first != a + IMAGE_SIZE) {
         found.problem = "its notes are generation " + std::to_string(g) +

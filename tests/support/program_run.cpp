@@ -57,8 +57,7 @@ std::string ProgramRun::config_file(const char* name) const {
 
 Database fresh_image() {
     Database* image = allocate_database();
-    Database copy;
-    std::memcpy(&copy, image, sizeof copy);
+    Database copy = *image;
     delete image;
     // A new database has no warps, so its dead-end facts are valid from the start.
     copy.sectors[0].flags |= SF_DEAD_END;
@@ -88,8 +87,7 @@ Database small_universe() {
 
 std::vector<uint8_t> database_file_bytes(
     const Database& image, const std::vector<std::pair<uint16_t, std::string>>& notes) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&image);
-    std::vector<uint8_t> bytes(p, p + sizeof image);
+    std::vector<uint8_t> bytes = image_bytes(image);
     for (const auto& [sector, text] : notes) {
         bytes.push_back(uint8_t(sector & 0xFF));
         bytes.push_back(uint8_t(sector >> 8));
