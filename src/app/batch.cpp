@@ -11,6 +11,7 @@
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "database/universe.h"
+#include "database/universe_size.h"
 #include "editing/exchange.h"
 #include "platform/console.h"
 #include "platform/console_batch.h"
@@ -218,7 +219,28 @@ ExitCode open_database(Session& session, const Options& options, FileLock& lock)
     }
     // As when the user answers yes to "Create new database?".
     show_message(format_text("New database: %s\r\n", path.c_str()));
+    if (options.sectors) session.universe().resize(options.sectors);
     start_new_database(session);
+    return EXIT_DONE;
+}
+
+// --sectors for a database that exists: it grows to the size given, or shrinks as far as no
+// sector it knows is lost; a size that would lose one is refused with both sizes.
+ExitCode take_size(Session& session, const Options& options) {
+    Universe& u = session.universe();
+    const unsigned before = u.sector_count();
+    const SizeResult r = set_universe_size(u, options.sectors);
+    if (r.change == SizeChange::WouldLose) {
+        batch_error(
+            format_text("--sectors %u: the database %s has %u sectors and knows sector %u, "
+                        "so it cannot shrink to %u",
+                        unsigned(options.sectors), session.paths.database.c_str(), before,
+                        unsigned(r.highest_known), unsigned(options.sectors)));
+        return EXIT_USAGE;
+    }
+    if (r.change == SizeChange::Changed)
+        show_message(format_text("The universe now has %u sectors (it had %u).\r\n",
+                                 unsigned(options.sectors), before));
     return EXIT_DONE;
 }
 
@@ -227,7 +249,10 @@ ExitCode batch_command(Session& session, const Options& options, FileLock& lock)
     prepare_run(session);
     // A report runs on to its end: there is no page to fill.
     screen().continuous = true;
+    const bool existed = file_exists(database_file_path(options.database));
     if (ExitCode opened = open_database(session, options, lock); opened != EXIT_DONE) return opened;
+    if (options.sectors && existed)
+        if (ExitCode sized = take_size(session, options); sized != EXIT_DONE) return sized;
     session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
     session.paths.log = with_extension(session.paths.database, ".LOG");
 

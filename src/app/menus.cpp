@@ -18,6 +18,7 @@
 #include "screens/sector_edit_screens.h"
 #include "screens/sector_report_screens.h"
 #include "screens/strip_screens.h"
+#include "screens/universe_size_screens.h"
 #include "session/session.h"
 #include "ui/file_dialogue.h"
 #include "ui/menu.h"
@@ -51,6 +52,8 @@ const MenuEntry MODIFY_MENU[] = {
     {'I', exchange_import_command, "  (I)mport a TWX export or warpspec file"},
     {'X', exchange_export_command, "  e(X)port a TWX export or warpspec file"},
     {'Q', nullptr, "  (Q)uit this menu"},
+    // The universe's size, which the menu's screen does not show: set once for a game.
+    {'U', universe_size_command, nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "app/startup.h"
 #include "database/database.h"
+#include "database/dbfile.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "ui/menu.h"
 
@@ -88,10 +91,12 @@ bool imports(BatchCommand command) {
            command == BatchCommand::ImportWarpspec;
 }
 
-// The reading of the arguments: the words in order, and the first fault found.
+// The reading of the arguments: the words in order, and the first fault found. Sector values
+// are checked against the sectors of the universe the command works on.
 struct Reader {
     int argc;
     char** argv;
+    uint16_t sectors;
     int next = 1;
     Options options;
     // The report read, and the place of the word after its values: a number there is one value
@@ -114,10 +119,10 @@ struct Reader {
         const std::string_view text = take();
         switch (kind) {
         case Value::Sector:
-            number = uint16_t(whole_number(text, SECTOR_COUNT));
+            number = uint16_t(whole_number(text, sectors));
             if (number == 0)
                 return fail(quoted(text) + " is no sector: give a number from 1 to " +
-                            std::to_string(SECTOR_COUNT));
+                            std::to_string(sectors));
             return true;
         case Value::Depth:
             number = uint16_t(whole_number(text, 255));
@@ -183,6 +188,17 @@ struct Reader {
             options.create = true;
             return true;
         }
+        if (arg == "--sectors") {
+            const std::string_view text = more() ? take() : std::string_view();
+            const unsigned n = whole_number(text, MOST_SECTORS);
+            if (n < FEWEST_SECTORS)
+                return fail(
+                    format_text("--sectors takes the sectors of the game's universe, "
+                                "from %u to %u",
+                                unsigned(FEWEST_SECTORS), unsigned(MOST_SECTORS)));
+            options.sectors = uint16_t(n);
+            return true;
+        }
         if (arg == "--force") {
             options.force = true;
             return true;
@@ -208,6 +224,7 @@ struct Reader {
             return fail("--force goes with --import-twx or --import-warpspec");
         if (options.command == BatchCommand::None) {
             if (options.create) return fail("--create goes with a batch command that imports");
+            if (options.sectors) return fail("--sectors goes with a batch command that imports");
             if (trades_given) return fail("--trades goes with --report pairs");
             return true;
         }
@@ -215,6 +232,9 @@ struct Reader {
         const std::string name = option_name(options.command);
         if (options.create && !imports(options.command))
             return fail("--create goes with --extract, --import-twx or --import-warpspec, not " +
+                        name);
+        if (options.sectors && !imports(options.command))
+            return fail("--sectors goes with --extract, --import-twx or --import-warpspec, not " +
                         name);
         if (trades_given &&
             !(options.command == BatchCommand::Report && options.report == ReportKind::Pairs))
@@ -226,8 +246,10 @@ struct Reader {
 
 }  // namespace
 
-Options parse_options(int argc, char** argv) {
-    Reader reader{argc, argv, 1, Options{}};
+namespace {
+
+Options parse_for(int argc, char** argv, uint16_t sectors) {
+    Reader reader{argc, argv, sectors, 1, Options{}};
     Options& options = reader.options;
     bool options_ended = false;
     bool named = false;
@@ -270,6 +292,23 @@ Options parse_options(int argc, char** argv) {
     return options;
 }
 
+}  // namespace
+
+// The words are read twice: first to learn the database they name, then with the sectors of its
+// universe (those its file says, else those --sectors gives a new one, else 1,000), so that a
+// sector value is checked, and its fault said, against the universe it is meant for.
+Options parse_options(int argc, char** argv) {
+    const Options first = parse_for(argc, argv, MOST_SECTORS);
+    uint16_t sectors = CLASSIC_SECTORS;
+    if (!first.database.empty()) {
+        const std::string path = database_file_path(first.database);
+        const uint16_t said = path.empty() ? 0 : database_file_sectors(path);
+        if (said) sectors = said;
+        else if (first.sectors && !path.empty() && !file_exists(path)) sectors = first.sectors;
+    }
+    return parse_for(argc, argv, sectors);
+}
+
 std::string usage_line() {
     return "usage: orbiteer [--help] [--version] [batch command] [--] [database]";
 }
@@ -303,6 +342,10 @@ std::string usage_text() {
            "  --export-warpspec FILE   write the warps of the database as a warpspec list\n"
            "  --create                 with --extract or an import: start the database when it\n"
            "                           does not exist (without it a missing database is an error)\n"
+           "  --sectors N              with --create: the new database's universe has N sectors\n"
+           "                           (100 to 30000; without it 1000, or the size the capture's\n"
+           "                           status screen or the TWX file gives); with an existing\n"
+           "                           database: it grows to N sectors\n"
            "  --force                  with an import: take a file whose warps contradict the\n"
            "                           database's for many sectors (without it it is refused)\n"
            "  --report summary         the database summary\n"

@@ -57,12 +57,13 @@ struct Options {
     std::string file;  // the capture file, or the file imported or exported
     ReportKind report = ReportKind::Summary;
     NearestKind nearest = NearestKind::Sectors;
-    uint16_t from = 0;    // the sector a report starts from
-    uint16_t to = 0;      // the sector a route leads to
-    uint16_t depth = 0;   // tunnels: the depth
-    char trades = '3';    // pairs: the trades listed, '1' all, '2' or '3' as in the menu
-    bool create = false;  // --create: a missing database is started new
-    bool force = false;   // --force: an import takes a file whose warps contradict the database's
+    uint16_t from = 0;     // the sector a report starts from
+    uint16_t to = 0;       // the sector a route leads to
+    uint16_t depth = 0;    // tunnels: the depth
+    char trades = '3';     // pairs: the trades listed, '1' all, '2' or '3' as in the menu
+    bool create = false;   // --create: a missing database is started new
+    bool force = false;    // --force: an import takes a file whose warps contradict the database's
+    uint16_t sectors = 0;  // --sectors: the universe's size (0: not given)
 };
 
 Options parse_options(int argc, char** argv);

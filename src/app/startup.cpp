@@ -55,6 +55,14 @@ std::string database_path_from(int argc, char** argv) {
 
 }  // namespace
 
+std::string database_file_path(const std::string& name) {
+    PathParts parts = split_path(upper_file_part(name));
+    if (parts.name.empty() || is_directory(name)) return std::string();
+    parts.ext = ".DAT";
+    const std::string path = build_path(parts);
+    return is_directory(path) ? std::string() : path;
+}
+
 std::string database_path_for(const std::string& name) {
     PathParts parts = split_path(upper_file_part(name));
     // A directory is no data file, whatever extension it would get.

@@ -76,5 +76,7 @@ void prepare_run(Session& session);
 // upper-cased, always with the extension ".DAT" (with the warning when another one was given).
 // Empty after the message when the name is a directory.
 std::string database_path_for(const std::string& name);
+// The same path, without a word on the screen; empty for a directory.
+std::string database_file_path(const std::string& name);
 // The start-up check of the game's clearing of busted names, with its messages.
 void show_busted_cycle(Session& session);

@@ -38,7 +38,8 @@ Flow write_summary(Session& session, const SummaryCounts& c) {
     if (Flow r = report_write(
             format_text("         Explored:  %-22d   Avoids:  %d\r\n", c.explored, c.avoids)))
         return r;
-    std::string line = format_text("       Unexplored:  %d", SECTOR_COUNT - c.explored);
+    std::string line =
+        format_text("       Unexplored:  %d", int(session.universe().sector_count()) - c.explored);
     if (c.unexplored_with_warps) line += format_text("  (%d with warps)", c.unexplored_with_warps);
     // "Fighters:" lines up with "Avoids:" above; a long line simply runs on.
     int width = 42 - int(line.size());

@@ -127,12 +127,12 @@ Ended avoid_list(CaptureReader& r, Universe& u) {
             if (!cursor.number(sector)) return read_failed(r);
             // A 0 with nothing before it (the list does not start with a number) names no
             // sector, and the cursor would not move past it.
-            if (!r.next_sector_in_order(sector, previous)) {
+            if (!r.next_sector_in_order(sector, previous, db.sector_count())) {
                 stopped = true;
                 break;
             }
         }
-        uint32_t last = end ? uint32_t(SECTOR_COUNT) + 1 : sector;
+        uint32_t last = end ? uint32_t(db.sector_count()) + 1 : sector;
         for (uint32_t k = previous + 1; k < last; ++k) set_avoid(db, k, false);
         if (end) break;
         set_avoid(db, sector, true);

@@ -39,9 +39,10 @@ bool ends_partial_listing(std::string_view line) {
 // Checks the sector number of a record against the expected one. Returns false when the
 // block must stop; expected becomes the record's sector when the listing skipped ahead. The
 // port listing's message has no full stop.
-bool take_sector(CaptureReader& r, uint32_t found, uint32_t& expected, bool port) {
+bool take_sector(CaptureReader& r, const Database& db, uint32_t found, uint32_t& expected,
+                 bool port) {
     if (found == expected) return true;
-    if (r.todays_layout() && found > expected && found <= SECTOR_COUNT) {
+    if (r.todays_layout() && found > expected && found <= db.sector_count()) {
         expected = found;  // a sector the player does not know yet is not listed
         return true;
     }
@@ -49,7 +50,7 @@ bool take_sector(CaptureReader& r, uint32_t found, uint32_t& expected, bool port
     r.status(port ? "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u\r\n"
                   : "(%4u)      ** ERROR ** Sector mismatch. Expected sector %u, found %u.\r\n",
              r.line_number(), expected, found);
-    if (found < expected || found > SECTOR_COUNT) return false;
+    if (found < expected || found > db.sector_count()) return false;
     r.status("            Continuing with sector %u.\r\n", found);
     expected = found;
     return true;
@@ -169,16 +170,16 @@ struct PlainRecord {
 };
 
 // The numbers of a sector record as most are: a complete line of blanks and at most seven
-// numbers of up to four digits, none above SECTOR_COUNT. Returns the end of the line (after
+// numbers of up to five digits, none above the universe's sectors. Returns the end of the line (after
 // its "\n"), or nullptr for any other line, which the general reading takes (with its
 // messages). The text ends with a NUL.
-const char* plain_sector_record(const char* p, PlainRecord& record) {
+const char* plain_sector_record(const char* p, uint32_t sectors, PlainRecord& record) {
     int n = 0;  // the NUL after the text stops every loop below
     for (;;) {
         while (*p == ' ') ++p;
         if (!is_digit(*p)) break;
         uint32_t value;
-        if (n == 7 || !plain_number(p, value, 4) || value > SECTOR_COUNT) return nullptr;
+        if (n == 7 || !plain_number(p, value, 5) || value > sectors) return nullptr;
         record.numbers[n++] = value;
     }
     record.count = n;
@@ -186,10 +187,10 @@ const char* plain_sector_record(const char* p, PlainRecord& record) {
 }
 
 // A plain record of the sector listing, taken (expected is the sector it should be). No number
-// is above SECTOR_COUNT: the warps go into their slots as read, packed as they are stored.
+// is above the universe's sectors: the warps go into their slots as read, packed as they are stored.
 Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecord& record,
                          uint32_t& expected) {
-    if (!take_sector(r, record.numbers[0], expected, false)) return Record::Stopped;
+    if (!take_sector(r, db, record.numbers[0], expected, false)) return Record::Stopped;
     if (record.count < 2 || record.numbers[1] == 0) {  // the first slot empty: no warps
         take_no_warps(r, db, expected);
         return Record::Taken;
@@ -207,18 +208,18 @@ Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecord& reco
 // One record of the sector listing (expected is the sector it should be).
 Record sector_record(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected) {
     PlainRecord plain;
-    if (plain_sector_record(line.data(), plain) == line.data() + line.size())
+    if (plain_sector_record(line.data(), db.sector_count(), plain) == line.data() + line.size())
         return take_plain_sector(r, db, plain, expected);
     int count = 0;
     uint32_t numbers[CAPTURE_PIECE / 2 + 1];
     if (!record_numbers(line, numbers, count, int(std::size(numbers)))) return Record::Invalid;
-    if (!take_sector(r, count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
+    if (!take_sector(r, db, count > 0 ? numbers[0] : 0, expected, false)) return Record::Stopped;
     const uint32_t n = expected;
     uint16_t warps[6] = {0, 0, 0, 0, 0, 0};
     int next = 1;
     for (int slot = 0; slot < 6;) {
         uint32_t value = next < count ? numbers[next++] : 0;  // a missing number reads as 0
-        if (value > SECTOR_COUNT) {
+        if (value > db.sector_count()) {
             r.reserve_status(1);
             r.status("(%4u)      ** ERROR ** Sector %u has invalid warp %u.  Warp ignored.\r\n",
                      r.line_number(), n, value);
@@ -276,7 +277,7 @@ constexpr CharSet PORT_CHARS("-0123456789% \n");
 // number missing and none of ten or more digits. Returns the end of the line (after its "\n"),
 // or nullptr for any other line, which the general reading takes (with its messages). The
 // text ends with a NUL.
-const char* plain_port_record(const char* p, PlainRecord& record) {
+const char* plain_port_record(const char* p, uint32_t /*sectors*/, PlainRecord& record) {
     while (*p == ' ') ++p;  // the NUL after the text stops every loop below
     if (!plain_number(p, record.numbers[0], 9)) return nullptr;
     record.has_data = *p != '\n';
@@ -348,7 +349,7 @@ void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortDat
 // A plain record of the port listing, taken (expected is the sector it should be).
 Record take_plain_port(CaptureReader& r, Database& db, const PlainRecord& record,
                        uint32_t& expected) {
-    if (!take_sector(r, record.numbers[0], expected, true)) return Record::Stopped;
+    if (!take_sector(r, db, record.numbers[0], expected, true)) return Record::Stopped;
     SectorRecord& s = db.sectors[expected];
     if (record.has_data) take_port(r, s, expected, record.data);
     else take_no_port(r, s, expected);
@@ -358,12 +359,12 @@ Record take_plain_port(CaptureReader& r, Database& db, const PlainRecord& record
 // One record of the port listing (expected is the sector it should be).
 Record port_record(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected) {
     PlainRecord plain;
-    if (plain_port_record(line.data(), plain) == line.data() + line.size())
+    if (plain_port_record(line.data(), db.sector_count(), plain) == line.data() + line.size())
         return take_plain_port(r, db, plain, expected);
     PortData data;
     if (!only_chars(line, PORT_CHARS)) return Record::Invalid;
     size_t pos = 0;
-    if (!take_sector(r, scan_unsigned(line, pos), expected, true)) return Record::Stopped;
+    if (!take_sector(r, db, scan_unsigned(line, pos), expected, true)) return Record::Stopped;
     const uint32_t n = expected;
     SectorRecord& s = db.sectors[n];
     if (no_port_data(line, pos)) {
@@ -406,7 +407,7 @@ struct BlockKind {
     unsigned kinds;          // what its records change
     Record (*record)(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected);
     // The quick reading of a plain record (see read_plain_ahead), and its taking.
-    const char* (*plain)(const char* text, PlainRecord& record);
+    const char* (*plain)(const char* text, uint32_t sectors, PlainRecord& record);
     Record (*take_plain)(CaptureReader& r, Database& db, const PlainRecord& record,
                          uint32_t& expected);
     const char* complete;
@@ -442,17 +443,18 @@ const BlockKind PORT_BLOCK{
 // holds it, without a reader call per line: most records of a long listing. False when
 // read_next_line must read the next line (a chat line, anything not plain, a line that goes on
 // over the end of the source's read block, or when the keyboard is due to be looked at).
-bool read_plain_ahead(CaptureReader& r, const BlockKind& kind, PlainRecord& record) {
+bool read_plain_ahead(CaptureReader& r, const BlockKind& kind, uint32_t sectors,
+                      PlainRecord& record) {
     const char* text = r.text_ahead();
     if (!text) return false;
-    const char* end = kind.plain(text, record);
+    const char* end = kind.plain(text, sectors, record);
     if (!end || size_t(end - text) > CAPTURE_PIECE) return false;
     r.take_line_ahead(size_t(end - text));
     return true;
 }
 
 // A block of one record per sector in ascending order, from its first record (the current
-// line) to sector SECTOR_COUNT or the first record it rejects.
+// line) to the universe's last sector or the first record it rejects.
 Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
     r.reserve_status(1);
     r.status(kind.processing, r.line_number());
@@ -464,7 +466,8 @@ Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
     bool partial = r.todays_layout();
     PlainRecord ahead;  // the current record, when read_plain_ahead read it
     bool read_ahead = false;
-    for (; n <= SECTOR_COUNT; ++n) {
+    const uint32_t sectors = db.sector_count();
+    for (; n <= sectors; ++n) {
         Record taken;
         if (read_ahead) {
             taken = kind.take_plain(r, db, ahead, n);  // a plain record ends no listing
@@ -485,8 +488,8 @@ Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
             break;
         }
         ++listed;
-        if (n < SECTOR_COUNT) {
-            read_ahead = read_plain_ahead(r, kind, ahead);
+        if (n < sectors) {
+            read_ahead = read_plain_ahead(r, kind, sectors, ahead);
             if (!read_ahead && !next_record(r, n))
                 return r.stopped() ? Ended::Stopped : Ended::Failed;
         }
@@ -551,7 +554,7 @@ Ended interrogation_section(CaptureReader& r, Universe& u) {
         size_t pos = 0;
         uint32_t a = scan_unsigned(line, pos);
         int32_t b = scan_signed(line, pos);
-        if (a == 0 || a > SECTOR_COUNT) {
+        if (a == 0 || a > u.sector_count()) {
             if (line_is(line, END_COMMAND)) {
                 announce();
                 r.reserve_status(1);

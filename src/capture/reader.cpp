@@ -129,14 +129,14 @@ void CaptureReader::status(const char* fmt, ...) {
     sink_.text(text);
 }
 
-bool CaptureReader::next_sector_in_order(uint32_t sector, uint32_t previous) {
+bool CaptureReader::next_sector_in_order(uint32_t sector, uint32_t previous, uint16_t sectors) {
     if (sector < previous) {
         reserve_status(1);
         status("(%4u)    ** ERROR ** Sector %u is less than previous sector %u.\r\n", line_number(),
                sector, previous);
         return false;
     }
-    if (sector == 0 || sector > SECTOR_COUNT) {
+    if (sector == 0 || sector > sectors) {
         reserve_status(1);
         status("(%4u)    ** ERROR ** Invalid sector %u.\r\n", line_number(), sector);
         return false;

@@ -101,9 +101,9 @@ public:
     void status(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     // For the lists in ascending sector order (scans, avoids): true when sector may follow
-    // previous; otherwise says why the list stops ("less than previous sector", or an invalid
-    // sector: 0 or above the universe) and returns false.
-    bool next_sector_in_order(uint32_t sector, uint32_t previous);
+    // previous in a universe of sectors sectors; otherwise says why the list stops ("less than
+    // previous sector", or an invalid sector: 0 or above the universe) and returns false.
+    bool next_sector_in_order(uint32_t sector, uint32_t previous, uint16_t sectors);
 
 private:
     static constexpr unsigned LOOK_INTERVAL = 4096;  // pieces between two questions to the sink

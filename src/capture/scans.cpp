@@ -5,8 +5,8 @@
 // Today's game servers list the sectors in any order and abbreviate large counts ("12T" for
 // thousands, "M" for millions): in today's layout a scan is taken whole, in the order given,
 // and the sectors it leaves out lose their deployment at its total line.
-#include <bitset>
 #include <cstring>
+#include <vector>
 
 #include "capture/reader.h"
 #include "capture/sections.h"
@@ -125,8 +125,9 @@ Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, boo
     // In today's layout the sectors come in any order: those listed are remembered, and the
     // rest are swept at the end.
     const bool any_order = r.todays_layout();
-    std::bitset<SECTOR_COUNT + 1> listed;
-    while (any_order || previous <= SECTOR_COUNT) {
+    const uint16_t sectors = db.sector_count();
+    std::vector<bool> listed(sectors + size_t(1));
+    while (any_order || previous <= sectors) {
         if (r.read_next_line() != LineRead::Line) {
             r.reserve_status(1);
             r.status("%s", texts.read_error);
@@ -151,12 +152,12 @@ Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, boo
                 continue;
             }
             // Sector 0 here is a fourth title line before any sector: it names no record.
-            if (!r.next_sector_in_order(sector, any_order ? 0 : previous)) {
+            if (!r.next_sector_in_order(sector, any_order ? 0 : previous, sectors)) {
                 stopped = true;
                 break;
             }
         }
-        uint32_t last = end ? uint32_t(SECTOR_COUNT) + 1 : sector;
+        uint32_t last = end ? uint32_t(sectors) + 1 : sector;
         uint32_t first = swept + 1;
         if (any_order) first = end ? 1 : last;  // only at the end, over what was not listed
         for (uint32_t k = first; k < last; ++k) {

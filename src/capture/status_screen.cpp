@@ -40,13 +40,13 @@ void take_stardock(CaptureReader& r, Universe& u, const std::string& line) {
     size_t blank = line.rfind(' ');
     size_t pos = blank + 1;
     uint32_t sector = scan_unsigned(line, pos);
-    if (sector == 0 || sector > SECTOR_COUNT) return;
+    if (!u.is_sector(sector)) return;
     r.reserve_status(1);
     r.status("(%4u)    Stardock is in sector %u.\r\n", r.line_number(), sector);
     // The paired-port results rest on the port classes and on where the Stardock is: each
     // change of them counts as one of the ports.
     if (!(u.sector(uint16_t(sector)).flags & SF_STARDOCK)) {
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        for (uint16_t i = 1; i <= u.sector_count(); ++i) {
             if (u.sector(i).flags & SF_STARDOCK) {
                 r.reserve_status(1);
                 r.status("          WARNING: Database had stardock at sector %u.\r\n", unsigned(i));

@@ -88,7 +88,7 @@ BustedCycleCheck check_busted_cycle(Universe& u, GameDate today) {
         result.kind = BustedCycleCheck::CLEARED;
         result.date = limit;
     }
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= u.sector_count(); ++i) {
         GameDate busted = u.sector(i).busted_date;
         if (date_is_set(busted) && compare_dates(busted, limit) < 0) {
             u.edit(i, CHANGE_PORTS).busted_date = GameDate{0, 0, 0};

@@ -3,7 +3,7 @@
 // notes kept beside it. Record 0 of the sector array is the summary record, which reuses sector
 // fields for database-wide facts; records 1 to sector_count() are the sectors. The game's sysop
 // chooses the universe's size, from 100 to 30,000 sectors; a database holds one size, which it
-// may grow to a larger one but never shrink (editing/universe_size.h). Every change of the main Database goes through its universe
+// may grow to a larger one, losing nothing (database/universe_size.h). Every change of the main Database goes through its universe
 // (database/universe.h), which counts it, so that the derived data (dead-end facts, distance
 // table, paired ports) is recomputed by its next user.
 #pragma once

@@ -226,6 +226,21 @@ LoadResult read_database(const std::string& path, Database& image, NoteTable& no
     return result;
 }
 
+uint16_t database_file_sectors(const std::string& path) {
+    char buffer[FILE_BUFFER_SIZE];
+    FilePtr f(open_buffered(resolve_existing(path), "rb", buffer, sizeof buffer));
+    DatabaseHeader header;
+    if (!f || std::fread(&header, sizeof header, 1, f.get()) != 1) return 0;
+    if (std::memcmp(header.magic, MAGIC, 8) != 0 || std::strncmp(header.file_type, "DAT", 4) != 0)
+        return 0;
+    const float version = header.format_version;
+    if (version == SIZED_FORMAT_VERSION)
+        return header.sector_count >= FEWEST_SECTORS && header.sector_count <= MOST_SECTORS
+                   ? header.sector_count
+                   : 0;
+    return version >= OLDEST_READABLE && version <= NEWEST_READABLE ? CLASSIC_SECTORS : 0;
+}
+
 SaveBlock database_save_blocker(const std::string& path) {
     return save_blocker(link_target(resolve_existing(path)));
 }

@@ -75,6 +75,9 @@ Database* allocate_database(uint16_t sectors = CLASSIC_SECTORS);
 // has its warps packed (warps_packed; its dead-end facts are then marked out of date) and the
 // current format version; file_version tells whether it needs converting.
 LoadResult read_database(const std::string& path, Database& image, NoteTable& notes);
+// The sectors of the universe the database file at path holds, from its header alone: 1,000 for
+// a file of version 1, the count a file of version 2 gives; 0 for no database file it can read.
+uint16_t database_file_sectors(const std::string& path);
 // Why changes to the database at path could not be saved there (see save_blocker): a file the
 // user may not write, or a directory that takes no new file. error is 0 when they can be.
 SaveBlock database_save_blocker(const std::string& path);

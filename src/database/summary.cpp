@@ -2,7 +2,7 @@
 
 SummaryCounts count_summary(const Database& db, const NoteTable& notes) {
     SummaryCounts c;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= db.sector_count(); ++i) {
         const SectorRecord& s = db.sectors[i];
         if (s.flags & SF_EXPLORED) ++c.explored;
         else if (s.warps[0] != 0) ++c.unexplored_with_warps;

@@ -14,6 +14,7 @@ const char BACKSPACE = char(KEY_CODE_BACKSPACE);
 void draw_menu(const char* title, const MenuEntry* table, const MenuHeading& heading) {
     heading(title);
     for (const MenuEntry* e = table; e->key; ++e) {
+        if (!e->text) continue;  // a key the menu takes without showing it
         print_key_label(e->key == ' ' ? "" : e->text);
         con_write("\r\n");
     }
@@ -62,7 +63,7 @@ char select_entry(const char* title, const MenuEntry* table, const MenuHeading& 
     for (const MenuEntry* e = table; e->key; ++e) {
         if (e->key == ' ') continue;
         menu_keys += e->key;
-        if (e->text[0] == '*') star_keys += e->key;
+        if (e->text && e->text[0] == '*') star_keys += e->key;
     }
     if (!star_keys.empty()) menu_keys += '*';
     star_keys += BACKSPACE;

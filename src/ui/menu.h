@@ -20,7 +20,8 @@ using MenuHandler = AfterCommand (*)(Session& session);
 struct MenuEntry {
     char key;             // upper case; ' ' marks a separator line; 0 ends the table
     MenuHandler handler;  // nullptr: leave this menu
-    const char* text;     // "* " for report entries, two blanks otherwise
+    const char* text;     // "* " for report entries, two blanks otherwise; nullptr: a key the
+                          // menu takes without showing it on its screen
 };
 
 // Shows the menu and runs commands on the session until an entry without a command is chosen.

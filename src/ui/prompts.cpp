@@ -192,14 +192,19 @@ uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maxim
     }
 }
 
+uint16_t run_sector_count() {
+    const Universe* u = screen().universe;
+    return u ? u->sector_count() : CLASSIC_SECTORS;
+}
+
 uint16_t ask_sector() {
-    return ask_number("Enter sector number or 0 to abort", 0, SECTOR_COUNT, 0);
+    return ask_number("Enter sector number or 0 to abort", 0, run_sector_count(), 0);
 }
 uint16_t ask_start_sector() {
-    return ask_number("Enter starting sector or 0 to abort", 0, SECTOR_COUNT, 0);
+    return ask_number("Enter starting sector or 0 to abort", 0, run_sector_count(), 0);
 }
 uint16_t ask_dest_sector() {
-    return ask_number("Enter destination sector or 0 to abort", 0, SECTOR_COUNT, 0);
+    return ask_number("Enter destination sector or 0 to abort", 0, run_sector_count(), 0);
 }
 
 void edit_line(std::string& text, size_t maximum) {

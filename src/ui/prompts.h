@@ -25,7 +25,9 @@ bool ask_yes(const std::string& message);  // [Y/n]; true for Y
 bool ask_no(const std::string& message);   // [y/N]; true for Y
 bool ask_more();                           // "More?" [Y/n/c]; C runs on
 uint16_t ask_number(const std::string& message, uint16_t minimum, uint16_t maximum, uint16_t dflt);
-uint16_t ask_sector();  // 0..SECTOR_COUNT, 0 = abort
+// The sectors of the run's universe (1,000 without a run): the largest sector a prompt takes.
+uint16_t run_sector_count();
+uint16_t ask_sector();  // 0..run_sector_count(), 0 = abort
 uint16_t ask_start_sector();
 uint16_t ask_dest_sector();
 void edit_line(std::string& text, size_t maximum);  // edits text in place at the cursor
