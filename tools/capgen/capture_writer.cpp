@@ -48,7 +48,8 @@ struct Writer {
         text += buffer;
         end_line();
     }
-    uint16_t any_sector() { return uint16_t(rng.range(1, SECTOR_COUNT)); }
+    uint16_t sector_count() const { return uint16_t(u.sectors.size() - 1); }
+    uint16_t any_sector() { return uint16_t(rng.range(1, sector_count())); }
     // A colour code before text, in today's layout.
     std::string paint(const char* colour, const std::string& text) const {
         return modern ? std::string("\x1b[") + colour + "m" + text : text;
@@ -207,8 +208,15 @@ void noise(Writer& w, unsigned pieces) {
 
 // ---- the game's screens ----
 
+// The number with a comma before every three digits from the right: "30,000".
+std::string thousands(unsigned n) {
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+    return digits;
+}
+
 void sector_listing(Writer& w) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= w.sector_count(); ++s) {
         const UniverseSector& sector = w.u.sectors[s];
         if (w.modern) {
             // Today's servers list the sectors the player knows: the explored ones.
@@ -237,7 +245,7 @@ void sector_listing(Writer& w) {
 }
 
 void port_listing(Writer& w) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= w.sector_count(); ++s) {
         const UniverseSector& sector = w.u.sectors[s];
         if (w.modern) {
             // Today's servers list the ports the player knows.
@@ -318,7 +326,7 @@ void interrogation(Writer& w, bool sectors, bool ports) {
 // today's layout in any order.
 std::vector<uint16_t> scan_order(Writer& w, bool fighters) {
     std::vector<uint16_t> order;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= w.sector_count(); ++s)
         if (fighters ? w.u.sectors[s].fighters != 0 : w.u.sectors[s].mines != 0) order.push_back(s);
     if (w.modern) w.rng.shuffle(order);
     return order;
@@ -409,7 +417,14 @@ void status_screen(Writer& w) {
     w.linef("  Ports regenerate production every day.");
     w.linef("%u planets exist in the universe, %u%% of them with citadels.", unsigned(f.planets),
             unsigned(f.citadel_pct));
-    w.linef("  Maximum of 200 traders and %u sectors.", unsigned(SECTOR_COUNT));
+    // Today's servers say the universe's size with thousands commas; a universe of 1,000 sectors
+    // keeps the line every capture of it has had.
+    const unsigned sectors = w.sector_count();
+    if (w.modern && sectors != CLASSIC_SECTORS)
+        w.linef("  Maximum players 200, sectors %s, ports %u, planets %u.",
+                thousands(sectors).c_str(), sectors * 2 / 5, unsigned(f.planets));
+    else
+        w.linef("  Maximum of 200 traders and %u sectors.", sectors);
     w.blank();
     w.linef("  Stats for %s", stats_date_text(f).c_str());
     w.blank();
