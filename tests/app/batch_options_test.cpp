@@ -2,10 +2,13 @@
 // message before anything runs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "database/dbfile.h"
+#include "support/test_dirs.h"
 
 namespace {
 
@@ -194,6 +197,15 @@ TEST(BatchOptions, MistakesAreRefusedWithTheirMessage) {
         {{"--help", "extra"}, "--help takes nothing after it, not 'extra'"},
         {{"-h", "g"}, "-h takes nothing after it, not 'g'"},
         {{"--version", "extra"}, "--version takes nothing after it, not 'extra'"},
+        {{"--extract", "c", "--sectors", "99", "g"},
+         "--sectors takes the sectors of the game's universe, from 100 to 30000"},
+        {{"--extract", "c", "--sectors", "30001", "g"},
+         "--sectors takes the sectors of the game's universe, from 100 to 30000"},
+        {{"--extract", "c", "--sectors"},
+         "--sectors takes the sectors of the game's universe, from 100 to 30000"},
+        {{"--sectors", "5000", "g"}, "--sectors goes with a batch command that imports"},
+        {{"--report", "summary", "--sectors", "5000", "g"},
+         "--sectors goes with --extract, --import-twx or --import-warpspec, not --report"},
         {{"g", "--version", "--help"}, "--version takes nothing after it, not '--help'"},
     };
     for (const Case& c : cases) {
@@ -204,6 +216,26 @@ TEST(BatchOptions, MistakesAreRefusedWithTheirMessage) {
     }
     // --help wins over a batch command, as over a name.
     EXPECT_EQ(parse({"--report", "summary", "g", "--help"}).action, OptionAction::Help);
+}
+
+// A sector value is checked against the universe of the database named: the size its file says,
+// or the size --sectors gives a database that does not exist yet.
+TEST(BatchOptions, SectorsAreThoseOfTheNamedDatabasesUniverse) {
+    TempDir dir;
+    std::unique_ptr<Database> big(allocate_database(5000));
+    ASSERT_EQ(write_database(dir.file("BIG.DAT"), *big, NoteTable(5000)).status,
+              WriteStatus::Written);
+    const std::string name = dir.file("big");
+    EXPECT_EQ(parse({"--report", "route", "1", "4999", name.c_str()}).to, 4999);
+    EXPECT_EQ(parse({"--report", "route", "1", "5001", name.c_str()}).error,
+              "'5001' is no sector: give a number from 1 to 5000");
+    const std::string fresh = dir.file("fresh");
+    const Options sized = parse({"--extract", "c", "--create", "--sectors", "300", fresh.c_str()});
+    EXPECT_EQ(sized.action, OptionAction::Batch);
+    EXPECT_EQ(sized.sectors, 300);
+    // A database that does not exist has the 1,000 sectors of a new one.
+    EXPECT_EQ(parse({"--report", "route", "1", "1001", fresh.c_str()}).error,
+              "'1001' is no sector: give a number from 1 to 1000");
 }
 
 TEST(BatchOptions, UsageNamesEveryBatchCommand) {
