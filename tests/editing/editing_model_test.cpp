@@ -53,7 +53,7 @@ void give_port(SectorRecord& r, uint8_t port_class, bool known) {
     r.port_class = port_class;
 }
 
-WarpLine warps_of(const std::string& line) { return parse_warp_line(line); }
+WarpLine warps_of(const std::string& line) { return parse_warp_line(line, CLASSIC_SECTORS); }
 
 TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
     constexpr uint16_t PORT_FLAGS = SF_PORT | SF_STARDOCK | SF_PORT_KNOWN | SF_SELLS_FUEL |
