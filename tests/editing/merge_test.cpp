@@ -173,7 +173,7 @@ TEST(Merge, OverlappingAndConflictingDatabases) {
     run_merge(s, ENTER);
 
     std::string warnings;
-    for (uint16_t sector = 1; sector <= SECTOR_COUNT; ++sector) {
+    for (uint16_t sector = 1; sector <= CLASSIC_SECTORS; ++sector) {
         for (const WarpCase& c : WARP_CASES)
             if (c.sector == sector && c.verdict)
                 warnings += "WARNING: Sector " + std::to_string(sector) +
@@ -372,7 +372,7 @@ TEST(Merge, StardockAndClassZeroLimits) {
             EXPECT_EQ(r.port_class, c.port_class);
         }
         int stardocks = 0;
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+        for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i)
             stardocks += bool(after.sector(i).flags & SF_STARDOCK);
         EXPECT_LE(stardocks, 1);
     }

@@ -194,7 +194,7 @@ TEST(Strip, TheCopyLoadsAndMerges) {
             << t;
         const Loaded other = load(s.work.file("OTHER.DAT"));
         const Database user = user_universe();
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i) {
             SCOPED_TRACE(i);
             const SectorRecord &have = other.sector(i), &want = user.sectors[i];
             ASSERT_EQ(have.warp_count, want.warp_count);

@@ -390,7 +390,7 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     EXPECT_GT(main_universe().changes().warps, warps_before);
     EXPECT_GT(main_universe().changes().ports, ports_before);
 
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         SCOPED_TRACE(s);
         const SectorRecord& got = active_session().image().sectors[s];
         const SectorRecord& want = original.sectors[s];

@@ -112,7 +112,7 @@ TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(in.ports, 0);
     EXPECT_TRUE(main_universe().modified());
     EXPECT_GT(main_universe().changes().warps, warps_before);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         SCOPED_TRACE(s);
         const SectorRecord& got = active_session().image().sectors[s];
         ASSERT_EQ(got.warp_count, original.sectors[s].warp_count);
