@@ -34,7 +34,9 @@ using Importer = ExchangeResult (*)(Universe& u, const std::string& path,
                                     const ContradictionQuestion& go_on);
 
 // Imports the file into a new main Database, which theirs (the file as its reader took it, or
-// nullptr for a refused file) must explain, then imports it once more. Releases the Database.
+// nullptr for a refused file) must explain, then imports it once more. A file of another size
+// than the new database's gives the database its size (it knows no sector yet): the records
+// are then compared with a new database of that size. Releases the Database.
 inline void expect_import(Importer import, const std::string& path, const Database* theirs) {
     summary_record(active_session().image()).flags |= SF_DEAD_END;
     static Database before;
@@ -51,6 +53,19 @@ inline void expect_import(Importer import, const std::string& path, const Databa
         return;
     }
     FUZZ_EXPECT(r.status == ExchangeStatus::Done, "a sound file was refused: %s", r.reason.c_str());
+    FUZZ_EXPECT(now.sector_count() == theirs->sector_count(),
+                "a file of %u sectors imported into a universe of %u",
+                unsigned(theirs->sector_count()), unsigned(now.sector_count()));
+    const bool resized = before.sector_count() != now.sector_count();
+    if (resized) {
+        // The new database as the universe makes it of the file's size.
+        static NoteTable scratch_notes;
+        ChangeCounts scratch_counts;
+        bool scratch_modified = false;
+        scratch_notes = NoteTable(before.sector_count());
+        Universe(before, scratch_notes, scratch_counts, scratch_modified)
+            .resize(now.sector_count());
+    }
     uint16_t sector = 0;
     const char* fault = record_fault(now, sector);
     FUZZ_EXPECT(fault == nullptr, "the imported image has %s in sector %u", fault,
@@ -64,7 +79,7 @@ inline void expect_import(Importer import, const std::string& path, const Databa
                     (s0.flags | SF_DEAD_END) == (b0.flags | SF_DEAD_END),
                 "the import changed the header or the summary record");
     int stardocks = 0, class0 = 0, sectors = 0, ports = 0;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= now.sector_count(); ++i) {
         const SectorRecord& n = now.sectors[i];
         const SectorRecord& b = before.sectors[i];
         const SectorRecord& t = theirs->sectors[i];
@@ -96,11 +111,11 @@ inline void expect_import(Importer import, const std::string& path, const Databa
     FUZZ_EXPECT(r.sectors == sectors && r.ports == ports,
                 "the result counts %d sectors and %d ports, %d and %d changed", r.sectors, r.ports,
                 sectors, ports);
-    FUZZ_EXPECT(main_universe().modified() == (sectors + ports > 0),
+    FUZZ_EXPECT(main_universe().modified() == (resized || sectors + ports > 0),
                 "main_universe().modified() %d for %d changes", int(main_universe().modified()),
                 sectors + ports);
-    FUZZ_EXPECT((main_universe().changes().warps != counts.warps) == (sectors > 0) &&
-                    (main_universe().changes().ports != counts.ports) == (ports > 0),
+    FUZZ_EXPECT((main_universe().changes().warps != counts.warps) == (resized || sectors > 0) &&
+                    (main_universe().changes().ports != counts.ports) == (resized || ports > 0),
                 "the change counts do not tell what changed");
 
     static Database first;

@@ -43,7 +43,7 @@ void expect_extracted(const Database& db, const SectorRecord& summary_before) {
                                  SF_PORT_KNOWN | SF_PORT | SF_SELLS_EQUIPMENT | SF_SELLS_ORGANICS |
                                  SF_SELLS_FUEL;
     int stardocks = 0;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= db.sector_count(); ++i) {
         const SectorRecord& s = db.sectors[i];
         FUZZ_EXPECT((s.flags & ~SECTOR_BITS) == 0, "sector %u flags %04x", unsigned(i),
                     unsigned(s.flags));

@@ -8,14 +8,18 @@
 // engine, a route must follow known warps, and the database must save into a file that loads
 // again unchanged.
 //
-// The sectors asked for come from the file itself: the origin from bytes 66-67 of the header
-// and the target from bytes 68-69 (reserved bytes that the program keeps as they are), each
-// taken modulo the universe, and the steps of a sweep of targets from bytes 70-75 (byte 76
-// odd: the sweep ignores avoids), so the fuzzer chooses them with the rest of the file.
+// The file is of either layout: version 1.1 of 1,000 sectors or version 2.0 of the size its
+// header gives. The sectors asked for come from the file itself: the origin from bytes 66-67
+// of the header plus bytes 77-78 (66-67 hold the record size in a file of version 2.0, which
+// the loader clears) and the target from bytes 68-69 (reserved bytes that the program keeps as
+// they are), each taken modulo the universe, and the steps of a sweep of targets from bytes
+// 70-75 (byte 76 odd: the sweep ignores avoids), so the fuzzer chooses them with the rest of
+// the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "app/summary.h"
@@ -36,8 +40,9 @@
 
 namespace {
 
-uint16_t sector_from(const uint8_t* bytes) {
-    return uint16_t(1 + unsigned(bytes[0] | bytes[1] << 8) % SECTOR_COUNT);
+unsigned u16_at(const uint8_t* bytes) { return unsigned(bytes[0] | bytes[1] << 8); }
+uint16_t sector_from(unsigned value) {
+    return uint16_t(1 + value % active_session().image().sector_count());
 }
 
 // Runs a command with the keys its prompts will read; what it leaves unread is not typed into
@@ -54,11 +59,13 @@ std::string sector_keys(uint16_t sector) { return std::to_string(sector) + "\r";
 
 // The columns of the engine, cached or not, against the literal level-by-level engine.
 void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
-    static DistanceEntry want[SECTOR_SLOTS];
+    const uint16_t sectors = active_session().image().sector_count();
+    std::vector<DistanceEntry> want(sectors + 1u);
     const DistanceColumns& columns =
         active_session().distances.compute(main_universe(), origin, target, honour_avoids);
-    reference::reference_distances(active_session().image(), origin, target, honour_avoids, want);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    reference::reference_distances(active_session().image(), origin, target, honour_avoids,
+                                   want.data());
+    for (uint16_t s = 1; s <= sectors; ++s) {
         const DistanceEntry& have = columns[s];
         const DistanceEntry& w = want[s];
         FUZZ_EXPECT(have.sector == s, "row %u holds sector %u", unsigned(s), unsigned(have.sector));
@@ -80,18 +87,17 @@ void expect_reference_distances(uint16_t origin, uint16_t target, bool honour_av
 // them: each target a step from the one before (steps of up to 16 are answered by the batch of
 // backward searches, longer ones search alone), each to-column against the literal engine.
 void expect_sweep(uint16_t origin, uint16_t target, const uint8_t (&steps)[6], bool honour_avoids) {
-    static DistanceEntry want[SECTOR_SLOTS];
+    const int sectors = active_session().image().sector_count();
+    std::vector<DistanceEntry> want(size_t(sectors) + 1);
     for (int n = 0; n <= 6; ++n) {
         if (n > 0) {
             const int next = int(target) + int(int8_t(steps[n - 1])) % 24;
-            target = uint16_t(next < 1              ? next + SECTOR_COUNT
-                              : next > SECTOR_COUNT ? next - SECTOR_COUNT
-                                                    : next);
+            target = uint16_t(next < 1 ? next + sectors : next > sectors ? next - sectors : next);
         }
         const DistanceColumns& columns =
             active_session().distances.compute(main_universe(), origin, target, honour_avoids);
-        reference::reference_backward(active_session().image(), target, honour_avoids, want);
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        reference::reference_backward(active_session().image(), target, honour_avoids, want.data());
+        for (uint16_t s = 1; s <= sectors; ++s) {
             const DistanceEntry& have = columns[s];
             const DistanceEntry& w = want[s];
             FUZZ_EXPECT(have.hops_to == w.hops_to &&
@@ -119,7 +125,7 @@ bool lists_warp(uint16_t from, uint16_t to) {
 void expect_route(uint16_t origin, uint16_t target) {
     const DistanceColumns& columns =
         active_session().distances.compute(main_universe(), origin, target, true);
-    const uint8_t hops = columns[target].hops_from;
+    const auto hops = columns[target].hops_from;
     const Route route = extract_route(columns, target);
     if (hops == UNREACHABLE) {
         FUZZ_EXPECT(route.status == RouteStatus::Unknown, "a route to an unreachable sector");
@@ -140,7 +146,7 @@ void expect_route(uint16_t origin, uint16_t target) {
     for (int i = 0; i < length; ++i) {
         const uint16_t here = route.sectors[size_t(i)];
         const uint16_t next = route.sectors[size_t(i) + 1];
-        FUZZ_EXPECT(here >= 1 && here <= SECTOR_COUNT && lists_warp(here, next),
+        FUZZ_EXPECT(active_session().image().is_sector(here) && lists_warp(here, next),
                     "step %d of the route goes from %u to %u, which it does not list", i,
                     unsigned(here), unsigned(next));
         FUZZ_EXPECT(!(active_session().image().sectors[here].flags & SF_AVOID),
@@ -154,7 +160,7 @@ void expect_one_way_facts() {
     static Database derived;
     derived = active_session().image();
     reference::reference_one_way(derived);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= derived.sector_count(); ++s) {
         const SectorRecord& have = active_session().image().sectors[s];
         const SectorRecord& want = derived.sectors[s];
         FUZZ_EXPECT(have.one_way_mask == want.one_way_mask,
@@ -181,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded.status != LoadStatus::Loaded) {
         FUZZ_EXPECT(same_image(*image, pristine), "a refused file (status %d) changed the image",
                     int(loaded.status));
-        for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+        for (size_t i = 0; i < active_session().notes().slot.size(); ++i)
             FUZZ_EXPECT(!active_session().notes().slot[i],
                         "a refused file (status %d) left a note for sector %zu", int(loaded.status),
                         i);
@@ -191,8 +197,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t sector = 0;
     const char* fault = fuzz::record_fault(*image, sector);
     FUZZ_EXPECT(fault == nullptr, "the loaded image has %s in sector %u", fault, unsigned(sector));
-    FUZZ_EXPECT(image->header.format_version == FORMAT_VERSION, "loaded as version %g",
+    // The version it will be saved as: 1.1 for the classic size, whichever version it came in.
+    const uint16_t sectors = image->sector_count();
+    FUZZ_EXPECT(sectors >= FEWEST_SECTORS && sectors <= MOST_SECTORS,
+                "loaded a universe of %u sectors", unsigned(sectors));
+    FUZZ_EXPECT(loaded.file_version == SIZED_FORMAT_VERSION || sectors == CLASSIC_SECTORS,
+                "a file of version %g gave %u sectors", double(loaded.file_version),
+                unsigned(sectors));
+    FUZZ_EXPECT(image->header.format_version ==
+                    (sectors == CLASSIC_SECTORS ? FORMAT_VERSION : SIZED_FORMAT_VERSION),
+                "%u sectors loaded as version %g", unsigned(sectors),
                 double(image->header.format_version));
+    FUZZ_EXPECT(active_session().notes().slot.size() == size_t(sectors) + 1,
+                "%zu note slots for %u sectors", active_session().notes().slot.size(),
+                unsigned(sectors));
     FUZZ_EXPECT(loaded.warps_packed == 0 || !dead_ends_valid(*image),
                 "dead-end facts kept valid over %u repaired sectors", loaded.warps_packed);
 
@@ -208,8 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (determined) expect_one_way_facts();
     show_busted_cycle(active_session());
 
-    const uint16_t origin = sector_from(&image->header.reserved_66[0]);
-    const uint16_t target = sector_from(&image->header.reserved_66[2]);
+    const uint8_t* asked = image->header.reserved_66;
+    const uint16_t origin = sector_from(u16_at(&asked[0]) + u16_at(&asked[11]));
+    const uint16_t target = sector_from(u16_at(&asked[2]));
     for (bool honour : {true, false}) expect_reference_distances(origin, target, honour);
     uint8_t steps[6];
     std::memcpy(steps, &image->header.reserved_66[4], sizeof steps);
@@ -218,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const TranswarpPlan plan =
         plan_transwarp(active_session().distances, main_universe(), origin, target);
-    FUZZ_EXPECT(plan.lock_sector <= SECTOR_COUNT, "transwarp lock on sector %u",
+    FUZZ_EXPECT(plan.lock_sector <= sectors, "transwarp lock on sector %u",
                 unsigned(plan.lock_sector));
     FUZZ_EXPECT(plan.lock_sector == 0 || image->sectors[plan.lock_sector].fighters != 0,
                 "transwarp lock on sector %u without fighters", unsigned(plan.lock_sector));

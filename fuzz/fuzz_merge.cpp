@@ -33,7 +33,7 @@ constexpr uint16_t PORT_BITS =
 void merge_with_answers(const std::string& path, const std::string& answers) {
     while (quiet_console::pending() > 0) con_read_key();
     std::string keys;
-    for (size_t i = 0; i < 2 * SECTOR_SLOTS; ++i) {
+    for (size_t i = 0; i < 2 * active_session().image().sectors.size(); ++i) {
         keys += answers[i % answers.size()];
         keys += '\r';
     }
@@ -82,7 +82,7 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
                 "%s: the merge changed the summary record", which);
     int stardocks = 0, class0 = 0;
     bool changed = false;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= now.sector_count(); ++i) {
         const SectorRecord& n = now.sectors[i];
         const SectorRecord& b = before.sectors[i];
         const SectorRecord& t = theirs.sectors[i];
@@ -111,7 +111,7 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
         changed = changed || note != notes_before.slot[i];
     }
     int stardocks_before = 0, class0_before = 0;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= before.sector_count(); ++i) {
         stardocks_before += (before.sectors[i].flags & SF_STARDOCK) != 0;
         class0_before += (before.sectors[i].flags & SF_PORT) && before.sectors[i].port_class == 0;
     }
@@ -128,7 +128,7 @@ void expect_merged(const Database& before, const NoteTable& notes_before, const 
 // over in every other sector, every third port of the next class, the Stardock and three
 // class 0 ports where the file's reserved bytes say.
 void make_variant(Database& variant, const uint8_t* data, size_t size) {
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= variant.sector_count(); ++i) {
         SectorRecord& r = variant.sectors[i];
         if (i % 2) {
             for (int a = 0, z = r.warp_count - 1; a < z; ++a, --z) {
@@ -143,7 +143,7 @@ void make_variant(Database& variant, const uint8_t* data, size_t size) {
     uint8_t pick[4] = {7, 70, 170, 77};
     for (size_t k = 0; k < 4 && 66 + k < size; ++k) pick[k] = data[66 + k];
     for (size_t k = 0; k < 4; ++k) {
-        SectorRecord& r = variant.sectors[1 + (pick[k] * 7u + k * 251u) % SECTOR_COUNT];
+        SectorRecord& r = variant.sectors[1 + (pick[k] * 7u + k * 251u) % variant.sector_count()];
         r.flags |= SF_PORT;
         if (k == 0) {
             r.flags |= SF_STARDOCK;
@@ -167,15 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     summary_record(active_session().image()).flags |= SF_DEAD_END;
     pristine = active_session().image();
     clear_notes(no_notes);
-    std::memset(&theirs, 0, sizeof theirs);
+    theirs = Database{};
     clear_notes(their_notes);
     const LoadResult loaded = read_database(path, theirs, their_notes);
 
     merge_with_answers(path, "yn");
-    if (loaded.status != LoadStatus::Loaded) {
+    // A file of another universe's size is refused like a file that does not load.
+    const bool other_size = theirs.sector_count() != pristine.sector_count();
+    if (loaded.status != LoadStatus::Loaded || other_size) {
         FUZZ_EXPECT(same_image(active_session().image(), pristine),
                     "a refused file (status %d) changed the database", int(loaded.status));
-        for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+        for (size_t i = 0; i < active_session().notes().slot.size(); ++i)
             FUZZ_EXPECT(!active_session().notes().slot[i],
                         "a refused file (status %d) left a note for sector %zu", int(loaded.status),
                         i);
@@ -187,8 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same file again, every note declined: nothing is new.
     first = active_session().image();
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i)
-        first_notes.slot[i] = active_session().notes().slot[i];
+    first_notes = active_session().notes();
     const ChangeCounts counts = main_universe().changes();
     merge_with_answers(path, "n");
     FUZZ_EXPECT(same_image(active_session().image(), first),

@@ -22,7 +22,11 @@ void check(const std::vector<uint8_t>& bytes) {
     fuzz::new_run();
     const std::string path = fuzz::scratch_file("IN.TWX");
     fuzz::write_file(path, bytes.data(), bytes.size());
-    auto theirs = std::make_unique<Database>();
+    // The new main Database knows no sector: it takes the size the file gives, when the game
+    // allows it.
+    const int32_t given = twx_sector_count(bytes);
+    const bool allowed = given >= FEWEST_SECTORS && given <= MOST_SECTORS;
+    auto theirs = std::make_unique<Database>(allowed ? uint16_t(given) : CLASSIC_SECTORS);
     const bool sound = read_twx_bytes(bytes, *theirs).empty();
     fuzz::expect_import(import_twx, path, sound ? theirs.get() : nullptr);
     if (!sound) return;
@@ -30,10 +34,13 @@ void check(const std::vector<uint8_t>& bytes) {
     // Their image written by the program reads back as the same image.
     const std::vector<uint8_t> again =
         twx_file_bytes(*theirs, 1);  // a time: the sectors seen stay seen
-    auto reread = std::make_unique<Database>();
+    FUZZ_EXPECT(again.size() == twx_file_size(theirs->sector_count()),
+                "the program wrote %zu bytes for %u sectors", again.size(),
+                unsigned(theirs->sector_count()));
+    auto reread = std::make_unique<Database>(theirs->sector_count());
     const std::string why = read_twx_bytes(again, *reread);
     FUZZ_EXPECT(why.empty(), "the program's own file was refused: %s", why.c_str());
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= theirs->sector_count(); ++i) {
         const SectorRecord& a = theirs->sectors[i];
         const SectorRecord& b = reread->sectors[i];
         FUZZ_EXPECT(fuzz::same_warps(a, b) && fuzz::same_port(a, b) &&

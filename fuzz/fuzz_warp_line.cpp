@@ -20,9 +20,13 @@ namespace {
 const uint16_t SECTOR = 2;  // the sector whose warps are edited; it starts with 1 and 3
 const uint16_t OLD_WARPS[WARP_SLOTS] = {1, 3, 0, 0, 0, 0};
 
-// The line read another way: the numbers split at blanks, each read by strtoull with an
-// overflow standing for a number beyond every sector.
-WarpLine expected_reading(const std::string& line) {
+// The sizes of universe a line is read for besides the main Database's, one chosen by the
+// line's length: the smallest and the largest the game allows, and one between.
+const uint16_t SIZES[] = {FEWEST_SECTORS, 5000, MOST_SECTORS};
+
+// The line read another way for a universe whose last sector is last: the numbers split at
+// blanks, each read by strtoull with an overflow standing for a number beyond every sector.
+WarpLine expected_reading(const std::string& line, uint16_t last) {
     WarpLine want;
     for (char c : line)
         if (c != ' ' && (c < '0' || c > '9')) {
@@ -45,7 +49,7 @@ WarpLine expected_reading(const std::string& line) {
         unsigned long long v = std::strtoull(numbers[k].c_str(), nullptr, 10);
         if (errno == ERANGE) v = ~0ull;
         values[k] = v;
-        if (v > SECTOR_COUNT) {
+        if (v > last) {
             want.status = WarpLine::OUT_OF_RANGE;
             size_t first = numbers[k].find_first_not_of('0');
             want.bad_number = numbers[k].substr(first);
@@ -75,15 +79,17 @@ void expect_same_reading(const WarpLine& got, const WarpLine& want, const std::s
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raw(reinterpret_cast<const char*>(data), size);
-    const WarpLine got = parse_warp_line(raw);
-    expect_same_reading(got, expected_reading(raw), raw);
+    const WarpLine got = parse_warp_line(raw, CLASSIC_SECTORS);
+    expect_same_reading(got, expected_reading(raw, CLASSIC_SECTORS), raw);
+    const uint16_t other = SIZES[size % (sizeof SIZES / sizeof SIZES[0])];
+    expect_same_reading(parse_warp_line(raw, other), expected_reading(raw, other), raw);
 
     // The command as the user meets it: the line editor takes printable characters, up to its
     // limit, so that is the line the command reads.
     std::string typed;
     for (char c : raw)
         if (c >= 32 && c <= 126 && typed.size() < WARP_LINE_LIMIT) typed += c;
-    const WarpLine line = parse_warp_line(typed);
+    const WarpLine line = parse_warp_line(typed, CLASSIC_SECTORS);
     fuzz::new_run();
     SectorRecord& r = active_session().image().sectors[SECTOR];
     for (size_t k = 0; k < WARP_SLOTS; ++k) r.warps[k] = OLD_WARPS[k];

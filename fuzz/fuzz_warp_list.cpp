@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto theirs = std::make_unique<Database>();
     const bool sound = read_warpspec_text(text, *theirs).empty();
     if (sound)
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+        for (uint16_t i = 1; i <= theirs->sector_count(); ++i)
             FUZZ_EXPECT(theirs->sectors[i].flags == 0 && theirs->sectors[i].port_class == 0,
                         "a list gave sector %u flags or a port", unsigned(i));
     fuzz::expect_import(import_warpspec, path, sound ? theirs.get() : nullptr);

@@ -83,12 +83,12 @@ const char* record_fault(const Database& image, uint16_t& sector) {
     if (h.stats_date[sizeof h.stats_date - 1] != 0) return "the stats date text has no terminator";
     if (!valid_date(h.last_clear)) return "the last clearing is no calendar date";
     if (!valid_date(h.next_clear)) return "the next clearing is no calendar date";
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= image.sector_count(); ++i) {
         sector = i;
         const SectorRecord& s = image.sectors[i];
         if (s.warp_count > 6) return "a warp count above 6";
         for (int k = 0; k < 6; ++k) {
-            if (s.warps[k] > SECTOR_COUNT) return "a warp beyond the last sector";
+            if (s.warps[k] > image.sector_count()) return "a warp beyond the last sector";
             // The navigation reads the first warp_count slots: the warps stand packed there.
             if ((s.warps[k] != 0) != (k < s.warp_count)) return "warps not packed from slot 0";
         }
@@ -106,8 +106,9 @@ void expect_round_trip(const Database& image, const NoteTable& notes) {
     const WriteResult written = write_database(path, image, notes);
     FUZZ_EXPECT(written.status == WriteStatus::Written, "the save failed (%d, errno %d)",
                 int(written.status), written.error_number);
-    std::memset(&back, 0, sizeof back);
-    clear_notes(back_notes);
+    // Of another size than the image's, so that the size read back is the file's own.
+    back = Database(image.sector_count() == FEWEST_SECTORS ? MOST_SECTORS : FEWEST_SECTORS);
+    back_notes = NoteTable(back.sector_count());
     const LoadResult loaded = read_database(path, back, back_notes);
     FUZZ_EXPECT(loaded.status == LoadStatus::Loaded,
                 "the saved file was refused (status %d: %s; note sector %u length %u)",
@@ -117,6 +118,8 @@ void expect_round_trip(const Database& image, const NoteTable& notes) {
                 loaded.warps_packed);
     const std::vector<uint8_t> image_bytes_saved = image_bytes(image);
     const std::vector<uint8_t> back_bytes = image_bytes(back);
+    FUZZ_EXPECT(back.sector_count() == image.sector_count(), "%u sectors read back, %u saved",
+                unsigned(back.sector_count()), unsigned(image.sector_count()));
     if (image_bytes_saved != back_bytes) {
         const uint8_t* a = image_bytes_saved.data();
         const uint8_t* b = back_bytes.data();
@@ -125,7 +128,9 @@ void expect_round_trip(const Database& image, const NoteTable& notes) {
         fail("the image read back differs at byte %zu (%u, saved %u)\n", at, unsigned(b[at]),
              unsigned(a[at]));
     }
-    for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+    FUZZ_EXPECT(back_notes.slot.size() == notes.slot.size(), "%zu note slots read back, %zu saved",
+                back_notes.slot.size(), notes.slot.size());
+    for (size_t i = 0; i < notes.slot.size(); ++i)
         FUZZ_EXPECT(notes.slot[i] == back_notes.slot[i], "the note of sector %zu read back differs",
                     i);
 }

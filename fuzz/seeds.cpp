@@ -8,10 +8,13 @@
 // universe and a generated one, each extracted from its capture the way (E)xtract does it,
 // with notes, avoids, the transwarp settings and the sectors the fuzz target asks for; and
 // variants the loader must convert or repair (an old format version, warps not packed, dead-end
-// facts out of date). The configurations: the defaults and variants of every setting, short
+// facts out of date); universes of other sizes than 1,000 in the file of version 2.0 (a new
+// one of 100 sectors, a built one of 100 and one of 1,100 sectors, and the start of a file of
+// 30,000 sectors that ends inside its records). The configurations: the defaults and variants of every setting, short
 // and refused files.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/startup.h"
@@ -34,10 +37,11 @@ void save(const std::string& name, const Database& image, const NoteTable& notes
 }
 
 // The sectors the database target asks for (header bytes 66-69, each taken modulo the
-// universe, plus one) and the steps of its sweep of targets (bytes 70-75).
+// universe, plus one; the origin at 77-78 in a file of version 2.0, whose 66-67 hold the record
+// size) and the steps of its sweep of targets (bytes 70-75).
 void ask_for(Database& image, uint16_t origin, uint16_t target) {
     const uint16_t o = uint16_t(origin - 1), t = uint16_t(target - 1);
-    std::memcpy(&image.header.reserved_66[0], &o, 2);
+    std::memcpy(&image.header.reserved_66[image.sector_count() == CLASSIC_SECTORS ? 0 : 11], &o, 2);
     std::memcpy(&image.header.reserved_66[2], &t, 2);
     const int8_t steps[6] = {1, 2, -3, 16, 20, -1};
     std::memcpy(&image.header.reserved_66[4], steps, sizeof steps);
@@ -67,7 +71,7 @@ void write_databases(const std::string& demo_capture, const std::string& generat
     extract_universe(demo_capture);
     Database& demo = active_session().image();
     uint16_t stardock = 0, toll = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= demo.sector_count(); ++s) {
         if (demo.sectors[s].flags & SF_STARDOCK) stardock = s;
         if (!toll && demo.sectors[s].fighter_mode == 'T') toll = s;
     }
@@ -106,6 +110,60 @@ void write_databases(const std::string& demo_capture, const std::string& generat
     active_session().image().header.ship_flags = SHIP_TRANSWARP;
     active_session().notes().slot[17] = "home";
     save("generated.dat", active_session().image(), active_session().notes());
+}
+
+// A new main Database of the sectors given, built by hand: each sector warps to its neighbours
+// on a ring, every seventh one a one-way warp across, a port in every fifth (the Stardock in
+// the last one), fighters and an avoid; notes on the first and the last sector. Its dead-end
+// facts are out of date: the loader's user determines them.
+void build_universe(uint16_t sectors) {
+    fuzz::new_run();
+    Universe u = main_universe();
+    u.resize(sectors);
+    Database& db = u.edit_image(CHANGE_ALL);
+    for (uint16_t s = 1; s <= sectors; ++s) {
+        SectorRecord& r = db.sectors[s];
+        r.flags = SF_EXPLORED;
+        r.warps[0] = s == sectors ? 1 : uint16_t(s + 1);
+        r.warps[1] = s == 1 ? sectors : uint16_t(s - 1);
+        r.warp_count = 2;
+        if (s % 7 == 0) r.warps[r.warp_count++] = uint16_t((s + sectors / 3) % sectors + 1);
+        if (s % 5 == 0) {
+            r.flags |= SF_PORT | SF_SELLS_FUEL;
+            r.port_class = 4;
+        }
+    }
+    db.sectors[1].flags |= SF_PORT | SF_SPACE_LANE;
+    db.sectors[sectors].flags |= SF_PORT | SF_STARDOCK;
+    db.sectors[sectors].port_class = 9;
+    db.sectors[12].fighters = 30;
+    db.sectors[12].fighter_mode = 'D';
+    summary_record(db).fighters = 1;
+    db.sectors[20].flags |= SF_AVOID;
+    u.set_note(1, "Sol");
+    u.set_note(sectors, "the last sector");
+    ask_for(db, 12, uint16_t(sectors - 1));
+}
+
+void write_sized_databases() {
+    fuzz::new_run();
+    Universe u = main_universe();
+    u.resize(FEWEST_SECTORS);
+    summary_record(active_session().image()).flags |= SF_DEAD_END;
+    u.set_note(FEWEST_SECTORS, "");
+    save("sized-100-new.dat", active_session().image(), active_session().notes());
+    for (uint16_t sectors : {uint16_t(100), uint16_t(1100)}) {
+        build_universe(sectors);
+        save("sized-" + std::to_string(sectors) + "-universe.dat", active_session().image(),
+             active_session().notes());
+    }
+    // The start of a file of the largest size: as much as the fuzzer's inputs hold.
+    build_universe(MOST_SECTORS);
+    const std::string whole = DatabaseDir + "/sized-30000-cut.dat";
+    save("sized-30000-cut.dat", active_session().image(), active_session().notes());
+    std::error_code error;
+    std::filesystem::resize_file(whole, 40000, error);
+    if (error) fuzz::fail("cannot cut %s", whole.c_str());
 }
 
 void write_config(const std::string& name, const ConfigBlock& block,
@@ -159,6 +217,7 @@ int main(int argc, char** argv) {
     DatabaseDir = argv[3];
     ConfigDir = argv[4];
     write_databases(argv[1], argv[2]);
+    write_sized_databases();
     write_configs();
     fuzz::new_run();
     return 0;

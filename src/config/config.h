@@ -3,7 +3,7 @@
 // configuration modified), what the settings put into effect on the console, and the write of
 // a changed block; the first save of a run keeps the old file as ORBITEER.CFK. The block and
 // its file are in database/config_file.h; the messages, the menu and the question before a save
-// are the screens'.
+// are the screens'. No setting depends on the size of a universe.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -3,7 +3,10 @@
 // custom reports file (NAME.CUS beside the database file) byte for byte. This module keeps the
 // book of a run (the set, the current report, the modified flag and the first-save backup
 // state of its file), reads a file into a set made safe to use with the warnings as values,
-// and writes a set; the messages, the slot list and the report choice are the screens'.
+// and writes a set; the messages, the slot list and the report choice are the screens'. A set
+// names no sector and no count of sectors, so the same file serves a universe of any size; its
+// distance and turn limits are hop counts of one byte (up to 254; 255 turns: no maximum) at
+// every size.
 //
 //   CustomReportSet (604 bytes): a 16-byte header, then slots 1 to 6 of 98 bytes each
 //   offset  size  header field

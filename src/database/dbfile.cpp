@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -168,6 +169,15 @@ LoadResult read_database(const std::string& path, Database& image, NoteTable& no
     result.bytes_read = 16 + got;
     result.bytes_expected = IMAGE_SIZE;
     if (got != sizeof header - 16) {
+        // A file of version 2 that ends inside its header: the image of the size it gives when
+        // that much was read, else the header itself is what was expected.
+        if (sized) {
+            const bool count_read = result.bytes_read >= offsetof(DatabaseHeader, sector_count) + 2;
+            const uint16_t given = header.sector_count;
+            result.bytes_expected = count_read && given >= FEWEST_SECTORS && given <= MOST_SECTORS
+                                        ? image_size(given)
+                                        : sizeof header;
+        }
         result.status = LoadStatus::ShortImage;
         return result;
     }

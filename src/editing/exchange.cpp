@@ -86,15 +86,45 @@ bool read_whole(const std::string& path, size_t limit, const std::string& too_lo
     return true;
 }
 
-using Reader = std::string (*)(const std::vector<uint8_t>& bytes, Database& theirs);
+// Reads the file's bytes into theirs, which the reader makes an image of the size the file is
+// read at (open is the universe the file goes into); why it is refused, or empty.
+using Reader = std::string (*)(const std::vector<uint8_t>& bytes, const Universe& open,
+                               std::unique_ptr<Database>& theirs);
 
-std::string read_twx(const std::vector<uint8_t>& bytes, Database& theirs) {
-    return read_twx_bytes(bytes, theirs);
+// A blank image of the sectors given, or nullptr when there is no memory for it.
+std::unique_ptr<Database> blank_image(uint16_t sectors) {
+    try {
+        return std::make_unique<Database>(sectors);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
-std::string read_warpspec(const std::vector<uint8_t>& bytes, Database& theirs) {
+
+const char* const NO_MEMORY = "Unable to get memory.";
+
+// A TWX file gives its universe's size: a database that knows no sector yet takes it, one that
+// does is of its own size, which the file must have too.
+std::string read_twx(const std::vector<uint8_t>& bytes, const Universe& open,
+                     std::unique_ptr<Database>& theirs) {
+    const int32_t given = twx_sector_count(bytes);
+    uint16_t sectors = open.sector_count();
+    const bool allowed = given >= FEWEST_SECTORS && given <= MOST_SECTORS;
+    if (allowed && given != sectors && !knows_sectors(open)) sectors = uint16_t(given);
+    theirs = blank_image(sectors);
+    if (!theirs) return NO_MEMORY;
+    if (given == sectors && bytes.size() > twx_file_size(sectors))
+        return format_text("The file is longer than a TWX export file (%zu bytes).",
+                           twx_file_size(sectors));
+    return read_twx_bytes(bytes, *theirs);
+}
+// A warpspec list has no size: its sectors must be those of the open universe.
+std::string read_warpspec(const std::vector<uint8_t>& bytes, const Universe& open,
+                          std::unique_ptr<Database>& theirs) {
+    theirs = blank_image(open.sector_count());
+    if (!theirs) return NO_MEMORY;
     return read_warpspec_text(std::string_view(reinterpret_cast<const char*>(bytes.data()),
                                                bytes.size()),
-                              theirs);
+                              *theirs);
 }
 
 // Reads the file whole and checks it, then takes from it what the merge rules allow; a file
@@ -105,9 +135,21 @@ ExchangeResult import_file(Universe& u, const std::string& path, size_t limit,
     ExchangeResult result;
     std::vector<uint8_t> bytes;
     if (!read_whole(path, limit, too_long, bytes, result)) return result;
-    std::unique_ptr<Database> theirs(new (std::nothrow) Database{});
-    if (!theirs) return failed(ExchangeStatus::Refused, "Unable to get memory.", 0, NOT_CHANGED);
-    if (std::string why = reader(bytes, *theirs); !why.empty()) return refused_file(path, why);
+    std::unique_ptr<Database> theirs;
+    if (std::string why = reader(bytes, u, theirs); !why.empty()) {
+        if (!theirs) return failed(ExchangeStatus::Refused, why, 0, NOT_CHANGED);
+        return refused_file(path, why);
+    }
+    // Of another size only when the universe knows no sector yet: it takes the file's size,
+    // and there is nothing the file could contradict.
+    const uint16_t sectors = theirs->sector_count();
+    const bool resized = sectors != u.sector_count();
+    if (resized) {
+        u.resize(sectors);
+        add(result, ExchangeMessage::Info,
+            format_text("Your database now holds a universe of %u sectors, as the file does.",
+                        unsigned(sectors)));
+    }
     result.compared = compare_warps(u.image(), *theirs);
     if (contradicts_widely(result.compared) && go_on && !go_on(result.compared)) {
         ExchangeResult declined =
@@ -121,7 +163,7 @@ ExchangeResult import_file(Universe& u, const std::string& path, size_t limit,
     }
 
     std::vector<MergeWarning> warnings;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= sectors; ++i) {
         const SectorTaken taken = merge_sector(u, *theirs, i, warnings, ExploredMark::Taken);
         if (taken.warps) {
             ++result.sectors;
@@ -174,7 +216,7 @@ ExchangeResult export_file(const std::string& path, const std::string& own_datab
 }
 
 void count_exported(const Database& db, ExchangeResult& result, bool ports) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= db.sector_count(); ++s) {
         const SectorRecord& r = db.sectors[s];
         if (r.warp_count > 0) {
             ++result.sectors;
@@ -188,9 +230,9 @@ void count_exported(const Database& db, ExchangeResult& result, bool ports) {
 
 ExchangeResult import_twx(Universe& u, const std::string& path,
                           const ContradictionQuestion& go_on) {
-    return import_file(u, path, TWX_FILE_SIZE,
+    return import_file(u, path, twx_file_size(MOST_SECTORS),
                        format_text("The file is longer than a TWX export file (%zu bytes).",
-                                   TWX_FILE_SIZE),
+                                   twx_file_size(MOST_SECTORS)),
                        read_twx, go_on);
 }
 
@@ -231,6 +273,16 @@ void print_exchange_result(const ExchangeResult& result, const ExchangeSink& out
                            const ExchangeSink& err) {
     for (const ExchangeMessage& m : result.messages)
         (m.kind == ExchangeMessage::Info ? out : err)(m.text);
+}
+
+bool knows_sectors(const Universe& u) {
+    // A new database knows only that sector 1 is Sol, on the space lanes.
+    SectorRecord blank{};
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) {
+        blank.flags = s == 1 ? uint16_t(SF_SPACE_LANE | SF_PORT) : uint16_t(0);
+        if (std::memcmp(&u.sector(s), &blank, sizeof blank) != 0 || u.note(s)) return true;
+    }
+    return false;
 }
 
 bool is_twx_file(const std::string& path) {

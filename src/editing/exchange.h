@@ -58,19 +58,25 @@ struct ExchangeResult {
 using ContradictionQuestion = std::function<bool(const WarpComparison& compared)>;
 
 // Reads a "TWX export v1" file and merges it into u (warps CHANGE_WARPS, ports CHANGE_PORTS);
-// go_on is asked as its type says.
+// go_on is asked as its type says. The file's header gives its universe's size: a u that knows
+// no sector yet (knows_sectors) takes that size, one that knows sectors and has another size
+// refuses the file, naming both sizes.
 ExchangeResult import_twx(Universe& u, const std::string& path,
                           const ContradictionQuestion& go_on = {});
-// Writes u's image as a "TWX export v1" file, created now by the program's clock. A path that
-// leads to own_database (the user's own database file) is refused.
+// Writes u's image as a "TWX export v1" file of u's size, created now by the program's clock. A
+// path that leads to own_database (the user's own database file) is refused.
 ExchangeResult export_twx(const Universe& u, const std::string& path,
                           const std::string& own_database);
-// Reads a warpspec list and merges its warps into u, go_on as for import_twx.
+// Reads a warpspec list and merges its warps into u, go_on as for import_twx. The list gives no
+// size: a sector or warp beyond u's last sector is refused.
 ExchangeResult import_warpspec(Universe& u, const std::string& path,
                                const ContradictionQuestion& go_on = {});
 // Writes the warps of u's image as a warpspec list; own_database as for export_twx.
 ExchangeResult export_warpspec(const Universe& u, const std::string& path,
                                const std::string& own_database);
+// True when some sector of u differs from a new database's (warps, a port, fighters, an
+// avoid...) or has a note.
+bool knows_sectors(const Universe& u);
 // True when the file at path begins with the file ID of a TWX export; anything else is read
 // as a warpspec list, whose reader says what is wrong with a file that is neither.
 bool is_twx_file(const std::string& path);

@@ -33,7 +33,14 @@ struct SectorsMerged {
     int sectors = 0;  // sectors whose warps were taken
     int ports = 0;
 };
+// Nothing is taken from theirs of another size than u's.
 SectorsMerged merge_sectors(Universe& u, const Database& theirs);
+
+// Another trader's database merges only into a universe of its own size: two sizes are two
+// universes, whose sector numbers name different sectors.
+bool same_size(const Universe& u, const Database& theirs);
+// Why theirs of another size is refused, both sizes named, as one sentence.
+std::string size_refusal(const Universe& u, const Database& theirs);
 
 // Puts a copy of text into a note slot: false when there is no memory for it, and the slot is
 // then as it was.
@@ -65,6 +72,6 @@ struct NotesMerged {
 };
 // Offers every note of theirs that I do not have as it stands, ascending, and takes those the
 // decisions want through store (a test hands in one that runs out of memory); stops for want of
-// memory, keeping the notes copied before.
+// memory, keeping the notes copied before. Nothing is offered from a table of another size.
 NotesMerged merge_notes(Universe& u, const NoteTable& theirs, MergeNoteDecisions& decisions,
                         const NoteStore& store = store_note_copy);

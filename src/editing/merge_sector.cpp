@@ -1,5 +1,6 @@
 #include "editing/merge_sector.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text.h"
@@ -55,14 +56,14 @@ bool merge_warps(Universe& u, const Database& theirs, uint16_t i,
 
 // The sector of my Stardock, 0 when I know of none.
 uint16_t my_stardock(const Database& mine) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= mine.sector_count(); ++s)
         if (mine.sectors[s].flags & SF_STARDOCK) return s;
     return 0;
 }
 
 int my_class0_ports(const Database& mine) {
     int count = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= mine.sector_count(); ++s) {
         const SectorRecord& r = mine.sectors[s];
         if ((r.flags & SF_PORT) && r.port_class == 0) ++count;
     }
@@ -146,7 +147,8 @@ bool warps_within(const SectorRecord& a, const SectorRecord& b) {
 
 WarpComparison compare_warps(const Database& mine, const Database& theirs) {
     WarpComparison c;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    const uint16_t sectors = std::min(mine.sector_count(), theirs.sector_count());
+    for (uint16_t i = 1; i <= sectors; ++i) {
         const SectorRecord& m = mine.sectors[i];
         const SectorRecord& t = theirs.sectors[i];
         if (m.warp_count == 0 || t.warp_count == 0) continue;

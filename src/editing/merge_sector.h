@@ -49,7 +49,8 @@ struct WarpComparison {
 inline constexpr int CONTRADICTION_MINIMUM = 20;
 inline constexpr int CONTRADICTION_SHARE = 10;
 
-// Compares the warps of every sector that both images know.
+// Compares the warps of every sector that both images know (of two sizes: the sectors both
+// have).
 WarpComparison compare_warps(const Database& mine, const Database& theirs);
 // True when the warps contradict each other for many sectors: at least CONTRADICTION_MINIMUM,
 // and a tenth of those both know.

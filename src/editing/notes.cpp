@@ -13,7 +13,7 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 std::vector<NoteRow> all_notes(const Universe& u) {
     std::vector<NoteRow> rows;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= u.sector_count(); ++s)
         if (const std::optional<std::string>& note = u.note(s)) rows.push_back({s, *note});
     return rows;
 }
@@ -30,7 +30,7 @@ bool note_holds(const std::string& note, const std::string& search) {
 
 std::vector<NoteRow> search_notes(const Universe& u, const std::string& search) {
     std::vector<NoteRow> rows;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) {
         const std::optional<std::string>& note = u.note(s);
         if (note && note_holds(*note, search)) rows.push_back({s, *note});
     }

@@ -12,7 +12,7 @@ constexpr uint16_t PORT_BITS =
 
 // True when a sector other than except still holds fighters (mines: the mines).
 bool others_hold(const Universe& u, uint16_t except, bool mines) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) {
         if (s == except) continue;
         if (mines ? u.sector(s).mines != 0 : u.sector(s).fighters != 0) return true;
     }
@@ -23,7 +23,7 @@ bool others_hold(const Universe& u, uint16_t except, bool mines) {
 
 std::vector<uint16_t> avoided_sectors(const Universe& u) {
     std::vector<uint16_t> avoided;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= u.sector_count(); ++s)
         if (u.sector(s).flags & SF_AVOID) avoided.push_back(s);
     return avoided;
 }
@@ -86,7 +86,7 @@ PortChoices port_choices(const Universe& u, uint16_t s) {
     // sector before the port there is known.
     int class0_ports = 0;
     bool stardock_elsewhere = false;
-    for (uint16_t o = 1; o <= SECTOR_COUNT; ++o) {
+    for (uint16_t o = 1; o <= u.sector_count(); ++o) {
         const SectorRecord& other = u.sector(o);
         if ((other.flags & SF_PORT) && other.port_class == 0) ++class0_ports;
         if (o != s && (other.flags & SF_STARDOCK)) stardock_elsewhere = true;
@@ -118,7 +118,7 @@ void set_port_choice(Universe& u, uint16_t s, char choice) {
     r.flags = flags;
 }
 
-WarpLine parse_warp_line(const std::string& line) {
+WarpLine parse_warp_line(const std::string& line, uint16_t last_sector) {
     WarpLine result;
     for (char c : line)
         if (c != ' ' && (c < '0' || c > '9')) {
@@ -138,7 +138,7 @@ WarpLine parse_warp_line(const std::string& line) {
         while (first + 1 < end && line[first] == '0') ++first;
         const std::string digits = line.substr(first, end - first);
         pos = end;
-        if (digits.size() > 5 || std::stoul(digits) > SECTOR_COUNT) {
+        if (digits.size() > 5 || std::stoul(digits) > last_sector) {
             result.status = WarpLine::OUT_OF_RANGE;
             result.bad_number = digits;
             return result;

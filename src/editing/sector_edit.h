@@ -83,9 +83,9 @@ struct WarpLine {
     uint8_t count = 0;                // warps before the first 0
     std::string bad_number;           // OUT_OF_RANGE: the first such number, no leading zeros
 };
-// Reads a typed warp line. A number of any length is read whole: 65537 is out of range, never
-// warp 1.
-WarpLine parse_warp_line(const std::string& line);
+// Reads a typed warp line of a universe whose last sector is last_sector. A number of any
+// length is read whole: 65537 is out of range, never warp 1.
+WarpLine parse_warp_line(const std::string& line, uint16_t last_sector);
 
 // The warps of a record, copied out of the packed image.
 struct StoredWarps {

@@ -30,7 +30,7 @@ void stripped_image(const Universe& u, bool keep_busted, Database& copy) {
 void choose_notes(const Universe& u, NoteChoice choice, const NoteWanted& wanted,
                   NoteTable& chosen) {
     if (choice == NOTES_NONE) return;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= u.sector_count() && i < chosen.slot.size(); ++i) {
         const std::optional<std::string>& note = u.note(i);
         if (!note) continue;
         if (choice == NOTES_INDIVIDUAL && !wanted(i, *note)) continue;

@@ -23,7 +23,7 @@ void strip_image(Database& copy, bool keep_busted);
 void stripped_image(const Universe& u, bool keep_busted, Database& copy);
 // Whether the note of a sector goes into the copy (asked for NOTES_INDIVIDUAL).
 using NoteWanted = std::function<bool(uint16_t sector, const std::string& note)>;
-// The notes of u that go into the copy: all, none, or those wanted.
+// The notes of u that go into the copy: all, none, or those wanted; chosen has u's size.
 void choose_notes(const Universe& u, NoteChoice choice, const NoteWanted& wanted,
                   NoteTable& chosen);
 // True when name leads to the database file own (the path of the run's database), whether that file

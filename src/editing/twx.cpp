@@ -39,18 +39,19 @@ int fighter_type(char mode) {
 }
 
 uint16_t stardock_of(const Database& db) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= db.sector_count(); ++s)
         if (db.sectors[s].flags & SF_STARDOCK) return s;
     return 0;
 }
 
-// A sector named by the header: 0 when it names none (-1, or 0 as some writers put it).
-bool header_sector(int32_t value, uint16_t& sector) {
+// A sector of theirs named by the header: 0 when it names none (-1, or 0 as some writers put
+// it).
+bool header_sector(int32_t value, const Database& theirs, uint16_t& sector) {
     if (value == -1 || value == 0) {
         sector = 0;
         return true;
     }
-    if (value < 1 || value > SECTOR_COUNT) return false;
+    if (value < 1 || !theirs.is_sector(uint32_t(value))) return false;
     sector = uint16_t(value);
     return true;
 }
@@ -92,7 +93,7 @@ std::string record_fault(std::span<const uint8_t> b, uint16_t s, Database& their
     for (int k = 0; k < count; ++k) {
         const int32_t w = get32(b, at + TWX_WARPS + 4 * size_t(k));
         if (w == 0) break;
-        if (w < 1 || w > SECTOR_COUNT)
+        if (w < 1 || !theirs.is_sector(uint32_t(w)))
             return format_text("Sector %u has a warp to sector %ld.", unsigned(s), long(w));
         r.warps[taken++] = uint16_t(w);
     }
@@ -107,11 +108,11 @@ std::string record_fault(std::span<const uint8_t> b, uint16_t s, Database& their
 // header names holds that port, and the Stardock is in one sector only.
 std::string landmark_fault(std::span<const uint8_t> b, Database& theirs) {
     uint16_t stardock = 0;
-    if (!header_sector(get32(b, TWX_STARDOCK), stardock))
+    if (!header_sector(get32(b, TWX_STARDOCK), theirs, stardock))
         return format_text("The header names sector %ld as the Stardock.",
                            long(get32(b, TWX_STARDOCK)));
     const bool named = stardock != 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= theirs.sector_count(); ++s) {
         const SectorRecord& r = theirs.sectors[s];
         if (!(r.flags & SF_PORT) || r.port_class != 9 || s == stardock) continue;
         if (named)
@@ -132,7 +133,7 @@ std::string landmark_fault(std::span<const uint8_t> b, Database& theirs) {
     for (int k = 0; k < 3; ++k) {
         const int32_t value = get32(b, TWX_CLASS0_PORTS + 4 * size_t(k));
         uint16_t s = 0;
-        if (!header_sector(value, s))
+        if (!header_sector(value, theirs, s))
             return format_text("The header names sector %ld as a class 0 port.", long(value));
         if (s == 0) continue;
         const SectorRecord& r = theirs.sectors[s];
@@ -154,16 +155,17 @@ uint32_t twx_check_word(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created) {
-    std::vector<uint8_t> b(TWX_FILE_SIZE, 0);
+    const uint16_t sectors = db.sector_count();
+    std::vector<uint8_t> b(twx_file_size(sectors), 0);
     std::memcpy(b.data(), TWX_ID, sizeof TWX_ID);
     put32(b, TWX_TIME_CREATED, created);
     put32(b, TWX_FILE_VERSION, TWX_VERSION);
-    put32(b, TWX_SECTORS, SECTOR_COUNT);
+    put32(b, TWX_SECTORS, sectors);
     const uint16_t stardock = stardock_of(db);
     put32(b, TWX_STARDOCK, stardock ? stardock : UNKNOWN);
     // The class 0 ports in sector order: this program does not know which is which.
     int class0 = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT && class0 < 3; ++s) {
+    for (uint16_t s = 1; s <= sectors && class0 < 3; ++s) {
         const SectorRecord& r = db.sectors[s];
         if ((r.flags & SF_PORT) && r.port_class == 0)
             put32(b, TWX_CLASS0_PORTS + 4 * size_t(class0++), s);
@@ -172,7 +174,7 @@ std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created) {
 
     const bool fighters_seen = fighters_known(db) != 0;
     const bool mines_seen = mines_known(db) != 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= sectors; ++s) {
         const SectorRecord& r = db.sectors[s];
         const size_t at = twx_record_offset(s);
         // One Stardock, the header's: a file that names two is refused by every reader, and a
@@ -209,6 +211,13 @@ std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created) {
     return b;
 }
 
+int32_t twx_sector_count(std::span<const uint8_t> b) {
+    if (b.size() < TWX_HEADER_SIZE || std::memcmp(b.data(), TWX_ID, sizeof TWX_ID) != 0 ||
+        get32(b, TWX_FILE_VERSION) != TWX_VERSION)
+        return 0;
+    return get32(b, TWX_SECTORS);
+}
+
 std::string read_twx_bytes(std::span<const uint8_t> b, Database& theirs) {
     if (b.size() < sizeof TWX_ID || std::memcmp(b.data(), TWX_ID, sizeof TWX_ID) != 0)
         return "The file is not a TWX export file (it does not begin with \"TWEX\").";
@@ -220,19 +229,23 @@ std::string read_twx_bytes(std::span<const uint8_t> b, Database& theirs) {
         return format_text("The file is of TWX export version %ld; version %ld is read.",
                            long(version), long(TWX_VERSION));
     const int32_t sectors = get32(b, TWX_SECTORS);
-    if (sectors != SECTOR_COUNT)
+    if (sectors < FEWEST_SECTORS || sectors > MOST_SECTORS)
+        return format_text("The file is for a universe of %ld sectors; the game allows %u to %u.",
+                           long(sectors), unsigned(FEWEST_SECTORS), unsigned(MOST_SECTORS));
+    if (sectors != theirs.sector_count())
         return format_text("The file is for a universe of %ld sectors; this one has %u.",
-                           long(sectors), unsigned(SECTOR_COUNT));
-    if (b.size() < TWX_FILE_SIZE) {
+                           long(sectors), unsigned(theirs.sector_count()));
+    const size_t size = twx_file_size(uint16_t(sectors));
+    if (b.size() < size) {
         const size_t whole = (b.size() - TWX_HEADER_SIZE) / TWX_RECORD_SIZE;
         return format_text("The file ends inside the record of sector %zu.", whole + 1);
     }
-    if (b.size() > TWX_FILE_SIZE)
+    if (b.size() > size)
         return format_text("The file has %zu bytes after the record of the last sector.",
-                           b.size() - TWX_FILE_SIZE);
+                           b.size() - size);
     if (twx_check_word(b) != word(b, TWX_CHECK_WORD))
         return "The check word does not match the contents: the file is damaged.";
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= theirs.sector_count(); ++s)
         if (std::string why = record_fault(b, s, theirs); !why.empty()) return why;
     return landmark_fault(b, theirs);
 }

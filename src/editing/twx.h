@@ -10,7 +10,7 @@
 //   0       4     "TWEX"
 //   4       4     creation time, seconds since 1970-01-01 00:00 UTC
 //   8       4     version: 1
-//   12      4     sectors in the universe: only SECTOR_COUNT is read
+//   12      4     sectors in the universe N, FEWEST_SECTORS..MOST_SECTORS
 //   16      4     the Stardock's sector (-1 unknown)
 //   20      4     class 0 port "Sol" (-1 unknown)
 //   24      4     class 0 port "Alpha Centauri" (-1 unknown)
@@ -18,7 +18,7 @@
 //   32      4     check word: the XOR of every 4-byte word of the file, this one read as 0
 //   36      220   reserved, 0
 //
-// Sector record (record n describes sector n + 1):
+// Sector record (record n describes sector n + 1; N records):
 //   offset  size  field
 //   0       1     sector info: the port's class 0..9 (9 = the Stardock), 10 no port, 11 not
 //                 explored, 12 the port destroyed, above 12 a port under construction
@@ -52,7 +52,11 @@
 
 inline constexpr size_t TWX_HEADER_SIZE = 256;
 inline constexpr size_t TWX_RECORD_SIZE = 96;
-inline constexpr size_t TWX_FILE_SIZE = TWX_HEADER_SIZE + TWX_RECORD_SIZE * SECTOR_COUNT;
+// The bytes of the file of a universe of the sectors given.
+constexpr size_t twx_file_size(uint16_t sectors) {
+    return TWX_HEADER_SIZE + TWX_RECORD_SIZE * sectors;
+}
+inline constexpr size_t TWX_FILE_SIZE = twx_file_size(CLASSIC_SECTORS);  // 1,000 sectors
 inline constexpr int32_t TWX_VERSION = 1;
 // Sector info bytes of sectors without a port to trade at.
 inline constexpr int TWX_NO_PORT = 10;
@@ -92,11 +96,14 @@ constexpr size_t twx_record_offset(uint16_t s) {
 // The check word of a whole file's bytes: the XOR of its big-endian 4-byte words, the header's
 // check word read as 0.
 uint32_t twx_check_word(std::span<const uint8_t> bytes);
-// The file for db, created at the given time (seconds since 1970 UTC).
+// The file for db, of db's sectors, created at the given time (seconds since 1970 UTC).
 std::vector<uint8_t> twx_file_bytes(const Database& db, int64_t created);
-// Reads a whole file into theirs, which must be all zero: each sector's warps (SF_EXPLORED when
-// the file says when the sector was updated) and its port of a known class with the products
-// of its class (the Stardock with SF_STARDOCK). Empty when the file is sound; otherwise the
-// first fault found, as a sentence, and theirs must not be used.
+// The sectors the header of a file gives its universe; 0 when the bytes hold no header of
+// version 1 (whether the count is one the game allows is read_twx_bytes's to say).
+int32_t twx_sector_count(std::span<const uint8_t> bytes);
+// Reads a whole file into theirs, which must be all zero and of the file's size (a file of
+// another size is refused, both sizes named): each sector's warps (SF_EXPLORED when the file
+// says when the sector was updated) and its port of a known class with the products of its
+// class (the Stardock with SF_STARDOCK). Empty when the file is sound; otherwise the first
+// fault found, as a sentence, and theirs must not be used.
 std::string read_twx_bytes(std::span<const uint8_t> bytes, Database& theirs);
-

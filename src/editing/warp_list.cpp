@@ -25,19 +25,19 @@ std::string shown(std::string_view word) {
     return text;
 }
 
-// A sector number 1..SECTOR_COUNT, or why the word is none.
-std::string read_sector(std::string_view word, unsigned line, uint16_t& sector) {
+// A sector number 1..last, or why the word is none.
+std::string read_sector(std::string_view word, unsigned line, uint16_t last, uint16_t& sector) {
     unsigned long value = 0;
     for (char c : word) {
         if (c < '0' || c > '9')
             return format_text("Line %u: \"%s\" is not a sector number.", line,
                                shown(word).c_str());
-        // Past SECTOR_COUNT the value only has to stay out of range, not grow without bound.
-        if (value <= SECTOR_COUNT) value = value * 10 + unsigned(c - '0');
+        // Past the last sector the value only has to stay out of range, not grow without bound.
+        if (value <= last) value = value * 10 + unsigned(c - '0');
     }
-    if (value < 1 || value > SECTOR_COUNT)
+    if (value < 1 || value > last)
         return format_text("Line %u: %s is not a sector from 1 to %u.", line, shown(word).c_str(),
-                           unsigned(SECTOR_COUNT));
+                           unsigned(last));
     sector = uint16_t(value);
     return std::string();
 }
@@ -60,7 +60,8 @@ std::string read_sector_line(std::string_view line, unsigned number, Database& t
                              std::vector<unsigned>& first_line) {
     const std::vector<std::string_view> words = words_of(line);
     uint16_t sector = 0;
-    if (std::string why = read_sector(words[0], number, sector); !why.empty()) return why;
+    const uint16_t last = theirs.sector_count();
+    if (std::string why = read_sector(words[0], number, last, sector); !why.empty()) return why;
     if (first_line[sector] != 0)
         return format_text("Line %u: sector %u is listed again (first on line %u).", number,
                            unsigned(sector), first_line[sector]);
@@ -73,7 +74,7 @@ std::string read_sector_line(std::string_view line, unsigned number, Database& t
     SectorRecord& r = theirs.sectors[sector];
     for (size_t k = 1; k < words.size(); ++k) {
         uint16_t warp = 0;
-        if (std::string why = read_sector(words[k], number, warp); !why.empty()) return why;
+        if (std::string why = read_sector(words[k], number, last, warp); !why.empty()) return why;
         r.warps[r.warp_count++] = warp;
     }
     return std::string();
@@ -83,7 +84,7 @@ std::string read_sector_line(std::string_view line, unsigned number, Database& t
 
 std::string warpspec_text(const Database& db) {
     std::string text = ":\n";
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= db.sector_count(); ++s) {
         const SectorRecord& r = db.sectors[s];
         if (r.warp_count == 0) continue;
         text += format_text("%4u", unsigned(s));
@@ -97,7 +98,7 @@ std::string warpspec_text(const Database& db) {
 
 std::string read_warpspec_text(std::string_view text, Database& theirs) {
     enum { BEFORE, INSIDE, AFTER } place = BEFORE;
-    std::vector<unsigned> first_line(SECTOR_SLOTS, 0);
+    std::vector<unsigned> first_line(theirs.sectors.size(), 0);
     unsigned number = 0;
     size_t at = 0;
     while (at < text.size()) {

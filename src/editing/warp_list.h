@@ -17,7 +17,8 @@
 
 // The list of db's warps: every sector with warps, in sector order, with "\n" line ends.
 std::string warpspec_text(const Database& db);
-// Reads a whole list into theirs, which must be all zero. Empty when the list is sound;
-// otherwise the first fault found, e.g. "Line 4: sector 1001 is not a sector from 1 to 1000.",
-// and theirs must not be used.
+// Reads a whole list into theirs, which must be all zero; the list has no size of its own, so
+// its sectors and warps must be sectors of theirs. Empty when the list is sound; otherwise the
+// first fault found, e.g. "Line 4: 1001 is not a sector from 1 to 1000.", and theirs must not
+// be used.
 std::string read_warpspec_text(std::string_view text, Database& theirs);

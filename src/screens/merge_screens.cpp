@@ -106,6 +106,11 @@ void merge_file(Session& session, const std::string& path) {
         return;
     }
     if (!load_database_file(path, *theirs, *their_notes)) return;
+    if (!same_size(session.universe(), *theirs)) {
+        show_message("** ERROR ** " + size_refusal(session.universe(), *theirs) + "\r\n");
+        show_message("            Your database was not changed.\r\n");
+        return;
+    }
     // A file of another game would bring warps that contradict most of what the user knows.
     if (const WarpComparison c = compare_warps(session.universe().image(), *theirs);
         contradicts_widely(c)) {

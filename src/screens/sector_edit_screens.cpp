@@ -87,12 +87,12 @@ void print_warps(const uint16_t* warps, int count) {
 }
 
 // Asks for warp lines until one names warps of the universe.
-WarpLine read_warp_line() {
+WarpLine read_warp_line(const Universe& u) {
     for (;;) {
         con_write("\nNew Warps: ");
         std::string line;
         edit_line(line, WARP_LINE_LIMIT);
-        WarpLine parsed = parse_warp_line(line);
+        WarpLine parsed = parse_warp_line(line, u.sector_count());
         switch (parsed.status) {
         case WarpLine::WARPS: return parsed;
         case WarpLine::INVALID_CHARACTERS:
@@ -101,7 +101,7 @@ WarpLine read_warp_line() {
         case WarpLine::OUT_OF_RANGE:
             con_printf("** Invalid warps: %s\r\n", parsed.bad_number.c_str());
             con_printf("Warps must be in the range of 1 to %u.  Try again.\r\n",
-                       unsigned(SECTOR_COUNT));
+                       unsigned(u.sector_count()));
             break;
         }
     }
@@ -302,7 +302,7 @@ AfterCommand warps_command(Session& session) {
     con_write("\nEnter the new warps separating each warp with a space.\r\n");
     con_write("A blank line removes the warps and sector will be marked unexplored.\r\n");
     con_write("Example:  12 345 88\r\n");
-    const WarpLine line = read_warp_line();
+    const WarpLine line = read_warp_line(u);
     if (same_warps(old, line)) return AfterCommand::Menu;
 
     con_clear_screen();

@@ -78,10 +78,11 @@ void create_stripped(Session& session, bool busted, NoteChoice notes) {
     if (file_exists(name) && !ask_no("File already exists, overwrite?")) return;
 
     con_write("\nPreparing data ...\r\n");
-    std::unique_ptr<Database> copy(allocate_database());
-    std::unique_ptr<NoteTable> chosen(new (std::nothrow) NoteTable);
-    if (!copy || !chosen) return no_memory();
+    // The copy is of the universe's own size, and is saved in the format of that size.
     const Universe u = session.universe();
+    std::unique_ptr<Database> copy(allocate_database(u.sector_count()));
+    std::unique_ptr<NoteTable> chosen(new (std::nothrow) NoteTable(u.sector_count()));
+    if (!copy || !chosen) return no_memory();
     stripped_image(u, busted, *copy);
     try {
         choose_notes(u, notes, note_wanted, *chosen);

@@ -162,7 +162,7 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n" + c.message);
         EXPECT_EQ(image_bytes(active_session().image()), before);
         // A refused file leaves the notes as they were, like the image.
-        for (size_t i = 0; i < SECTOR_SLOTS; ++i)
+        for (size_t i = 0; i < active_session().notes().slot.size(); ++i)
             EXPECT_EQ(active_session().notes().slot[i],
                       i == 4 ? std::optional<std::string>("kept") : std::nullopt);
         if (c.missing) {
@@ -172,6 +172,80 @@ TEST_F(DatabaseLoad, RefusedFilesGiveTheirMessageAndChangeNothing) {
         }
         EXPECT_FALSE(main_universe().modified());
     }
+}
+
+// A file of version 2.0 of a universe of 100 sectors, as the program writes it: the header gives
+// the sector count at 64 and the record size at 66; the notes follow the 101 records.
+std::vector<uint8_t> sized_bytes(const std::vector<std::pair<uint16_t, std::string>>& notes = {}) {
+    std::unique_ptr<Database> image(allocate_database(100));
+    return patched(database_file_bytes(*image, notes), 66, u16le(40));
+}
+
+// The refusals of a file of version 2.0, which are checked against the size its header gives as
+// strictly as a 1.1 file's against its 1,000 sectors.
+TEST_F(DatabaseLoad, SizedFilesRefusedGiveTheirMessageAndChangeNothing) {
+    const std::string bad = "** ERROR ** The file holds data that no database can hold.\r\n";
+    const std::string short_file = "** ERROR ** Ran out of data while reading the file.\r\n";
+    const size_t image = 102 + 40 * 101, s7 = SECTOR + 40 * 7;
+    const std::vector<uint8_t> sound = sized_bytes();
+    std::vector<uint8_t> note_past = first(sound, image);
+    note_past = patched(note_past, image, {101, 0, 5, 0, 'a', 'b', 'c', 'd', 0, 0, 0, 0, 0});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"99 sectors", patched(sound, 64, u16le(99)),
+         bad + "            The file gives its universe 99 sectors.\r\n"},
+        {"30,001 sectors", patched(sound, 64, u16le(30001)),
+         bad + "            The file gives its universe 30001 sectors.\r\n"},
+        {"no sectors", patched(sound, 64, u16le(0)),
+         bad + "            The file gives its universe 0 sectors.\r\n"},
+        {"records of 41 bytes", patched(sound, 66, u16le(41)),
+         bad + "            The file gives its sector records 41 bytes.\r\n"},
+        {"records of no bytes", patched(sound, 66, u16le(0)),
+         bad + "            The file gives its sector records 0 bytes.\r\n"},
+        {"cut before the sector count", first(sound, 40),
+         short_file + "            Expected 102 bytes, read 40 bytes.\r\n"},
+        {"cut after the sector count", first(sound, 70),
+         short_file + "            Expected 4142 bytes, read 70 bytes.\r\n"},
+        {"records one byte short", first(sound, image - 1),
+         short_file + "            Expected 4142 bytes, read 4141 bytes.\r\n"},
+        {"a count the file is too short for", patched(sound, 64, u16le(30000)),
+         short_file + "            Expected 1200142 bytes, read 4146 bytes.\r\n"},
+        {"no terminator", first(sound, image),
+         "** ERROR ** Ran out of data while checking for notes in the file.\r\n"},
+        {"a note past the last sector", note_past,
+         "** ERROR ** A note record in the file is not valid.\r\n"
+         "            Sector 101, length 5.\r\n"},
+        {"a warp past the last sector", patched(patched(sound, s7 + 2, u16le(101)), s7 + 14, {1}),
+         bad + "            Sector 7 has a warp to sector 101.\r\n"},
+        {"last sector checked", patched(sound, SECTOR + 40 * 100 + 16, {255}),
+         bad + "            Sector 100 has a port of class 255.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script::reset();
+        write_file_text(path, std::string(c.bytes.begin(), c.bytes.end()));
+        const std::vector<uint8_t> before = image_bytes(active_session().image());
+        clear_notes(active_session().notes());
+        active_session().notes().slot[4] = "kept";
+
+        EXPECT_EQ(load_main_database(active_session(), path), 3);
+        EXPECT_EQ(script::transcript(), "Loading database: " + path + "\r\n" + c.message);
+        EXPECT_EQ(image_bytes(active_session().image()), before);
+        EXPECT_EQ(active_session().notes().slot.size(), 1001u);
+        EXPECT_EQ(active_session().notes().slot[4], "kept");
+        EXPECT_FALSE(main_universe().modified());
+    }
+    // The sound file and its notes up to the last sector load.
+    write_file_bytes(path, sized_bytes({{100, "last"}}));
+    Database second;
+    NoteTable second_notes;
+    ASSERT_EQ(load_database(path, second, second_notes), 0);
+    EXPECT_EQ(second.sector_count(), 100);
+    EXPECT_EQ(second_notes.slot[100], "last");
 }
 
 TEST_F(DatabaseLoad, AcceptedVersionsAreMadeCurrentAndOldOnesConvertedForTheMainDatabase) {
@@ -224,7 +298,7 @@ TEST_F(DatabaseLoad, OddButSoundFilesLoad) {
     Database dated = fresh_image();
     dated.header.last_clear = {1993, 31, 12};
     dated.header.next_clear = {1994, 1, 1};
-    dated.sectors[SECTOR_COUNT].busted_date = {0, 1, 1};  // set, though the year is missing
+    dated.sectors[CLASSIC_SECTORS].busted_date = {0, 1, 1};  // set, though the year is missing
     const Case cases[] = {
         {"valid dates", database_file_bytes(dated)},
         {"terminator with a length, then rubbish",

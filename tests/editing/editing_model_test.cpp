@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/dbfile.h"
 #include "database/universe.h"
 #include "editing/merge.h"
 #include "editing/merge_sector.h"
@@ -53,7 +54,7 @@ void give_port(SectorRecord& r, uint8_t port_class, bool known) {
     r.port_class = port_class;
 }
 
-WarpLine warps_of(const std::string& line) { return parse_warp_line(line); }
+WarpLine warps_of(const std::string& line) { return parse_warp_line(line, CLASSIC_SECTORS); }
 
 TEST(SectorEditModel, EachEditChangesItsFieldsAndCountsItsKind) {
     constexpr uint16_t PORT_FLAGS = SF_PORT | SF_STARDOCK | SF_PORT_KNOWN | SF_SELLS_FUEL |
@@ -224,6 +225,48 @@ TEST(SectorEditModel, UnchangedWarpsAreToldApart) {
     EXPECT_FALSE(same_warps(old, warps_of("3 1")));
     EXPECT_FALSE(same_warps(old, warps_of("1")));
     EXPECT_FALSE(same_warps(old, warps_of("1 3 5")));
+}
+
+// A typed warp is a sector of the universe at hand: the last one is the universe's own.
+TEST(SectorEditModel, WarpLinesAreReadUpToTheUniversesLastSector) {
+    struct Case {
+        uint16_t last;
+        const char* line;
+        WarpLine::Status status;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {100, "100 99", WarpLine::WARPS, ""},
+        {100, "5 101", WarpLine::OUT_OF_RANGE, "101"},
+        {30000, "30000 29999 12345", WarpLine::WARPS, ""},
+        {30000, "30001", WarpLine::OUT_OF_RANGE, "30001"},
+        {30000, "65536", WarpLine::OUT_OF_RANGE, "65536"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const WarpLine line = parse_warp_line(c.line, c.last);
+        EXPECT_EQ(line.status, c.status);
+        EXPECT_EQ(line.bad_number, c.bad);
+    }
+    EXPECT_EQ(parse_warp_line("30000 29999 12345", 30000).warps[2], 12345);
+}
+
+// The sector edits and listings reach the last sector of a universe of any size.
+TEST(SectorEditModel, EditsAndListingsReachTheLastSector) {
+    OwnUniverse own(allocate_database(30000));
+    Universe& u = own.u;
+    set_avoid(u, 30000, true);
+    set_fighters(u, 30000, 7, 'D');
+    set_mines(u, 30000, 3);
+    EXPECT_EQ(avoided_sectors(u), std::vector<uint16_t>{30000});
+    EXPECT_EQ(fighters_known(u.image()), 1);
+    set_port_choice(u, 30000, '9');
+    EXPECT_FALSE(port_choices(u, 12).class9_offered);
+    ASSERT_TRUE(store_note(u, 30000, "far away"));
+    ASSERT_EQ(all_notes(u).size(), 1u);
+    EXPECT_EQ(search_notes(u, "AWAY")[0].sector, 30000);
+    set_fighters(u, 12, 0, 0);
+    EXPECT_EQ(fighters_known(u.image()), 1);  // the last sector's fighters are still known
 }
 
 TEST(SectorEditModel, PortChoicesKeepOneStardockAndThreeClassZeroPorts) {

@@ -173,7 +173,7 @@ TEST(Merge, OverlappingAndConflictingDatabases) {
     run_merge(s, ENTER);
 
     std::string warnings;
-    for (uint16_t sector = 1; sector <= SECTOR_COUNT; ++sector) {
+    for (uint16_t sector = 1; sector <= CLASSIC_SECTORS; ++sector) {
         for (const WarpCase& c : WARP_CASES)
             if (c.sector == sector && c.verdict)
                 warnings += "WARNING: Sector " + std::to_string(sector) +
@@ -372,13 +372,22 @@ TEST(Merge, StardockAndClassZeroLimits) {
             EXPECT_EQ(r.port_class, c.port_class);
         }
         int stardocks = 0;
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+        for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i)
             stardocks += bool(after.sector(i).flags & SF_STARDOCK);
         EXPECT_LE(stardocks, 1);
     }
 }
 
 // A refused file: the loader's messages, and nothing merged, logged or offered for saving.
+// The file of a database of another size than 1,000 (version 2.0) with a port and warps of
+// its own.
+std::vector<uint8_t> sized_file_bytes(uint16_t sectors) {
+    std::unique_ptr<Database> image(allocate_database(sectors));
+    set_warps(*image, 5, {6, 7}, true);
+    set_port(*image, 5, 3, SF_SELLS_FUEL, false);
+    return patched(database_file_bytes(*image, {{7, "note"}}), 66, u16le(40));
+}
+
 TEST(Merge, RefusedFilesChangeNothing) {
     Database theirs = fresh_image();
     set_warps(theirs, 5, {6, 7}, true);
@@ -419,6 +428,12 @@ TEST(Merge, RefusedFilesChangeNothing) {
          "** ERROR ** A note record in the file is not valid.\r\n"
          "            Sector 1001, length 5.\r\n"},
         {"a note without its end", true, no_nul, "            Sector 7: the text has no end.\r\n"},
+        {"a database of 5,000 sectors", true, sized_file_bytes(5000),
+         "** ERROR ** Their database is of a universe of 5000 sectors; yours has 1000.\r\n"
+         "            Your database was not changed.\r\n"},
+        {"a database of 100 sectors", true, sized_file_bytes(100),
+         "** ERROR ** Their database is of a universe of 100 sectors; yours has 1000.\r\n"
+         "            Your database was not changed.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

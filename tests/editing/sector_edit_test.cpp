@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "database/database.h"
+#include "screens/sector_edit_screens.h"
 #include "session/session.h"
 #include "support/fixed_clock.h"
 #include "support/program_run.h"
+#include "support/run_state.h"
+#include "support/scripted_console.h"
 
 namespace {
 
@@ -685,6 +688,23 @@ TEST(SectorEdit, ARouteAskedBeforeAnEditIsWorkedOutAgainAfterIt) {
         EXPECT_LT(edit, after);
         EXPECT_NE(after, std::string::npos);
     }
+}
+
+// In a universe of another size the warp prompt's range is the universe's own.
+TEST(SectorEdit, TheWarpRangeFollowsTheUniversesSize) {
+    fresh_run_with_database();
+    Universe& u = main_universe();
+    u.resize(100);
+    script::reset();
+    script::keys("2\ry\r150\r99 100\ry\r");
+    warps_command(active_session());
+    EXPECT_NE(
+        script::transcript().find(
+            "** Invalid warps: 150\r\nWarps must be in the range of 1 to 100.  Try again.\r\n"),
+        std::string::npos)
+        << script::transcript();
+    expect_warps(u.sector(2), {99, 100});
+    fresh_run();
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 #include "editing/exchange_fixture.h"
 #include "platform/files.h"
+#include "screens/strip_screens.h"
+#include "support/run_state.h"
+#include "support/scripted_console.h"
 
 namespace {
 
@@ -194,7 +197,7 @@ TEST(Strip, TheCopyLoadsAndMerges) {
             << t;
         const Loaded other = load(s.work.file("OTHER.DAT"));
         const Database user = user_universe();
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+        for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i) {
             SCOPED_TRACE(i);
             const SectorRecord &have = other.sector(i), &want = user.sectors[i];
             ASSERT_EQ(have.warp_count, want.warp_count);
@@ -322,6 +325,34 @@ TEST(Strip, TheNameOfANewDatabaseIsRefused) {
               std::string::npos);
     EXPECT_FALSE(file_exists(s.work.file("new.dat")));
     EXPECT_FALSE(file_exists(s.work.file("NEW.DAT")));
+}
+
+// The copy of a universe of another size than 1,000 keeps its size and its notes up to the last
+// sector, and is saved in the file of that size (version 2.0).
+TEST(Strip, TheCopyKeepsTheUniversesSize) {
+    TempDir dir;
+    fresh_run_with_database();
+    active_session().paths.database = dir.file("MINE.DAT");
+    Universe& u = main_universe();
+    u.resize(5000);
+    set_warps(active_session().image(), 5000, {4999}, true);
+    active_session().image().sectors[5000].flags |= SF_AVOID;
+    u.set_note(5000, "the last sector");
+    const std::string name = dir.file("STRIP.DAT");
+    script::reset();
+    script::keys("n\ra\rc\r" + name + "\r\rq\r");
+    strip_command(active_session());
+    const std::vector<uint8_t> file = read_file_bytes(name);
+    ASSERT_GT(file.size(), 68u) << script::transcript();
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 12, file.begin() + 16), f32le(2.0f));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 64, file.begin() + 68),
+              (std::vector<uint8_t>{0x88, 0x13, 40, 0}));
+    const Loaded copy = load(name);
+    EXPECT_EQ(copy.image->sector_count(), 5000);
+    EXPECT_EQ(copy.sector(5000).warps[0], 4999);
+    EXPECT_FALSE(copy.sector(5000).flags & SF_AVOID);
+    EXPECT_EQ(copy.note(5000), "the last sector");
+    fresh_run();
 }
 
 }  // namespace

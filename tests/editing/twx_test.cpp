@@ -12,6 +12,7 @@
 #include "editing/exchange_fixture.h"
 #include "editing/twx.h"
 #include "session/session.h"
+#include "support/own_universe.h"
 #include "support/run_state.h"
 
 namespace {
@@ -281,6 +282,10 @@ TEST(TwxFile, DamagedFilesAreRefused) {
          "The file is of TWX export version 2; version 1 is read."},
         {"5000 sectors", 12, be32(5000), true, 0,
          "The file is for a universe of 5000 sectors; this one has 1000."},
+        {"99 sectors", 12, be32(99), true, 0,
+         "The file is for a universe of 99 sectors; the game allows 100 to 30000."},
+        {"30001 sectors", 12, be32(30001), true, 0,
+         "The file is for a universe of 30001 sectors; the game allows 100 to 30000."},
         {"no records", SIZE_MAX, {}, false, 256, "The file ends inside the record of sector 1."},
         {"cut in sector 11",
          SIZE_MAX,
@@ -360,6 +365,70 @@ TEST(TwxFile, TwoStardocksWithoutTheHeaderAreRefused) {
     EXPECT_EQ(read_twx_bytes(b, theirs), "Sectors 20 and 30 both hold a Stardock.");
 }
 
+// A universe of the size given whose last sectors know each other, the last one a class 3 port.
+Database far_universe(uint16_t sectors) {
+    Database db(sectors);
+    set_warps(db, sectors, {uint16_t(sectors - 1), 1}, true);
+    set_warps(db, uint16_t(sectors - 1), {sectors}, true);
+    set_port(db, sectors, 3, SF_SELLS_FUEL, false);
+    return db;
+}
+
+// The header gives the universe's size and the file holds a record for each of its sectors:
+// written at every size, read back at its own size only, a warp past its last sector refused.
+TEST(TwxFile, FilesOfEverySize) {
+    for (uint16_t n : {uint16_t(100), uint16_t(5000), uint16_t(30000)}) {
+        SCOPED_TRACE(n);
+        const Database db = far_universe(n);
+        Bytes b = twx_file_bytes(db, CREATED);
+        ASSERT_EQ(b.size(), 256u + 96u * n);
+        EXPECT_EQ(slice(b, TWX_SECTORS, 4), be32(n));
+        EXPECT_EQ(slice(b, twx_record_offset(n) + TWX_WARPS, 8), cat({be32(n - 1), be32(1)}));
+        EXPECT_EQ(twx_sector_count(b), n);
+
+        Database theirs(n);
+        ASSERT_EQ(read_twx_bytes(b, theirs), "");
+        EXPECT_EQ(theirs.sectors[n].warps[0], n - 1);
+        EXPECT_EQ(theirs.sectors[n].port_class, 3);
+        Database classic{};
+        EXPECT_EQ(read_twx_bytes(b, classic), "The file is for a universe of " + std::to_string(n) +
+                                                  " sectors; this one has 1000.");
+
+        const Bytes past = be32(n + 1);
+        std::copy(past.begin(), past.end(), b.begin() + long(twx_record_offset(7) + TWX_WARPS));
+        b[twx_record_offset(7) + TWX_WARP_COUNT] = 1;
+        seal(b);
+        Database again(n);
+        EXPECT_EQ(read_twx_bytes(b, again),
+                  "Sector 7 has a warp to sector " + std::to_string(n + 1) + ".");
+    }
+}
+
+TEST(TwxFile, ADatabaseKnowsSectorsOnceOneDiffersFromANewDatabasesOrHasANote) {
+    struct Case {
+        const char* what;
+        void (*change)(Universe& u);
+        bool knows;
+    };
+    const Case cases[] = {
+        {"a new database", [](Universe&) {}, false},
+        {"warps", [](Universe& u) { u.edit(40, CHANGE_WARPS).warp_count = 1; }, true},
+        {"an avoid", [](Universe& u) { u.edit(40, CHANGE_AVOIDS).flags |= SF_AVOID; }, true},
+        {"Sol's port class", [](Universe& u) { u.edit(1, CHANGE_PORTS).port_class = 2; }, true},
+        {"fighters in the last sector",
+         [](Universe& u) { u.edit(u.sector_count(), CHANGE_FIGHTERS).fighters = 5; }, true},
+        {"a note only", [](Universe& u) { u.set_note(40, "seen"); }, true},
+        {"the summary record only",
+         [](Universe& u) { u.edit(0, CHANGE_OTHER).flags = SF_DEAD_END; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnUniverse own(allocate_database(5000));
+        c.change(own.u);
+        EXPECT_EQ(knows_sectors(own.u), c.knows);
+    }
+}
+
 class TwxExchange : public ::testing::Test {
 protected:
     void SetUp() override { fresh_run_with_database(); }
@@ -390,7 +459,7 @@ TEST_F(TwxExchange, RoundTripIntoANewDatabase) {
     EXPECT_GT(main_universe().changes().warps, warps_before);
     EXPECT_GT(main_universe().changes().ports, ports_before);
 
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         SCOPED_TRACE(s);
         const SectorRecord& got = active_session().image().sectors[s];
         const SectorRecord& want = original.sectors[s];
@@ -532,6 +601,39 @@ TEST_F(TwxExchange, PrintedMessagesGoWhereTheirKindBelongs) {
                                              "         Both marked explored. Keeping yours."}));
     EXPECT_EQ(out, (std::vector<std::string>{"Import complete with 1 warnings.",
                                              "Copied warps for 1 sectors (1 warps) and 2 ports."}));
+}
+
+// A file of another size gives a database that knows no sector yet its size; one that knows
+// sectors refuses it, naming both sizes, and stays as it was.
+TEST_F(TwxExchange, AFileOfAnotherSizeSizesANewDatabaseOnly) {
+    OwnUniverse far(new Database(far_universe(5000)));
+    const std::string path = dir.file("FAR.TWX");
+    ASSERT_EQ(int(::export_twx(far.u, path, dir.file("MINE.DAT")).status),
+              int(ExchangeStatus::Done));
+    EXPECT_EQ(read_file_bytes(path).size(), twx_file_size(5000));
+
+    const ExchangeResult in = import_twx(path);
+    ASSERT_EQ(int(in.status), int(ExchangeStatus::Done)) << in.reason;
+    EXPECT_EQ(in.messages.front().text,
+              "Your database now holds a universe of 5000 sectors, as the file does.");
+    EXPECT_EQ(in.messages.back().text, "Copied warps for 2 sectors (3 warps) and 1 ports.");
+    EXPECT_EQ(main_universe().sector_count(), 5000);
+    EXPECT_EQ(active_session().notes().slot.size(), 5001u);
+    EXPECT_EQ(active_session().image().sectors[5000].warps[1], 1);
+    EXPECT_EQ(active_session().image().sectors[5000].port_class, 3);
+    EXPECT_TRUE(main_universe().modified());
+
+    fresh_run_with_database();
+    set_warps(active_session().image(), 7, {8}, true);
+    main_universe().saved();
+    const Database before = active_session().image();
+    const ExchangeResult refused = import_twx(path);
+    EXPECT_EQ(int(refused.status), int(ExchangeStatus::Refused));
+    EXPECT_EQ(refused.reason,
+              path + ": The file is for a universe of 5000 sectors; this one has 1000.");
+    EXPECT_EQ(refused.messages.back().text, "            Your database was not changed.");
+    EXPECT_TRUE(same_image(active_session().image(), before));
+    EXPECT_FALSE(main_universe().modified());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "editing/exchange_fixture.h"
 #include "editing/warp_list.h"
 #include "session/session.h"
+#include "support/own_universe.h"
 #include "support/run_state.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(WarpspecExchange, RoundTripIntoANewDatabase) {
     EXPECT_EQ(in.ports, 0);
     EXPECT_TRUE(main_universe().modified());
     EXPECT_GT(main_universe().changes().warps, warps_before);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         SCOPED_TRACE(s);
         const SectorRecord& got = active_session().image().sectors[s];
         ASSERT_EQ(got.warp_count, original.sectors[s].warp_count);
@@ -149,6 +150,39 @@ TEST_F(WarpspecExchange, ImportKeepsTheUsersWarpsAndRefusalsChangeNothing) {
               dir.file("HUGE.TXT") +
                   ": The file is longer than the 1048576 bytes a warpspec list may have.");
     EXPECT_TRUE(same_image(active_session().image(), before));
+}
+
+// A list has no size of its own: its sectors and warps are read against the open universe,
+// whose last sector the refusal names.
+TEST(WarpspecList, ReadAgainstTheOpenUniversesSize) {
+    struct Case {
+        uint16_t sectors;
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {100, ":\n100 1 99\n:\n", ""},
+        {100, ":\n101 1\n:\n", "Line 2: 101 is not a sector from 1 to 100."},
+        {100, ":\n1 101\n:\n", "Line 2: 101 is not a sector from 1 to 100."},
+        {30000, ":\n29999 30000 1\n30000 29999\n:\n", ""},
+        {30000, ":\n2 30001\n:\n", "Line 2: 30001 is not a sector from 1 to 30000."},
+        {30000, ":\n2 65537\n:\n", "Line 2: 65537 is not a sector from 1 to 30000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Database theirs(c.sectors);
+        EXPECT_EQ(read_warpspec_text(c.text, theirs), c.why);
+    }
+    // Five-digit sectors written and read back.
+    Database far(30000);
+    set_warps(far, 29999, {30000, 1}, false);
+    EXPECT_EQ(warpspec_text(far), ":\n29999 30000    1\n:\n");
+    OwnUniverse own(new Database(30000));
+    TempDir dir;
+    write_file_text(dir.file("FAR.TXT"), warpspec_text(far));
+    const ExchangeResult r = ::import_warpspec(own.u, dir.file("FAR.TXT"));
+    ASSERT_EQ(int(r.status), int(ExchangeStatus::Done)) << r.reason;
+    EXPECT_EQ(own.image->sectors[29999].warps[0], 30000);
 }
 
 }  // namespace
