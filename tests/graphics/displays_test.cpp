@@ -50,7 +50,7 @@ protected:
     size_t shown() const { return surf_shown().size(); }
     // The metrics graphics starts with, graphics left again.
     static MapMetrics started_metrics() {
-        const std::optional<MapMetrics> metrics = enter_graphics();
+        const std::optional<MapMetrics> metrics = enter_graphics(CLASSIC_SECTORS);
         leave_graphics();
         EXPECT_TRUE(metrics);
         return metrics.value_or(MapMetrics{});
@@ -267,7 +267,7 @@ TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
 }
 
 TEST_F(DisplaysTest, GraphicsStartsWithAGridOfTheMeasuredTextAndLeavesOnAStyleError) {
-    const std::optional<MapMetrics> started = enter_graphics();
+    const std::optional<MapMetrics> started = enter_graphics(CLASSIC_SECTORS);
     ASSERT_TRUE(started);
     EXPECT_TRUE(surf_is_open());
     const MapMetrics& m = *started;
