@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -511,6 +512,100 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
         layout_route(*layout, m, active_session().image(), route.data(), hops);
         check(0);
     }
+}
+
+// The generated universe moved up to the sectors 29,001..30,000 of a universe of 30,000 lays out
+// exactly as it does at 1..1,000, its maps around sectors and along routes alike: each cell holds
+// its sector's number moved up, every other value is the same.
+TEST_F(LayoutTest, TheLargestUniverseLaysOutAsTheClassicOne) {
+    load_universe(make_universe(7));
+    derive_one_way();
+    show_dead_end_determination(active_session());
+    const uint16_t sectors = main_universe().sector_count();
+    ASSERT_EQ(sectors, CLASSIC_SECTORS);
+    constexpr uint16_t UP = MOST_SECTORS - CLASSIC_SECTORS;
+    auto up = [](uint16_t s) { return s == 0 ? s : uint16_t(s + UP); };
+    auto moved = std::make_unique<Database>(MOST_SECTORS);
+    for (uint16_t s = 1; s <= sectors; ++s) {
+        SectorRecord r = record(s);
+        for (int k = 0; k < 6; ++k) r.warps[k] = up(r.warps[k]);
+        moved->sectors[up(s)] = r;
+    }
+    auto expect_moved = [&](const MapLayout& classic, const MapLayout& large) {
+        for (int c = 1; c <= classic.metrics.columns; ++c)
+            for (int r = 1; r <= classic.metrics.rows; ++r) {
+                const int16_t v = cell_at(classic, c, r);
+                const int16_t w = cell_at(large, c, r);
+                if (v >= 1 && v <= sectors) ASSERT_EQ(w, int16_t(up(uint16_t(v)))) << c << "," << r;
+                else ASSERT_EQ(w, v) << c << "," << r;
+            }
+        for (uint16_t s = 1; s <= sectors; ++s) {
+            const MapPlacement& p = classic.placement[s];
+            const MapPlacement& q = large.placement[up(s)];
+            ASSERT_EQ(std::tuple(p.column, p.row, p.flags), std::tuple(q.column, q.row, q.flags))
+                << s;
+        }
+        EXPECT_EQ(classic.grid.free_cells, large.grid.free_cells);
+    };
+    auto large = std::make_unique<MapLayout>();
+    const MapMetrics m = grid_of(13, 9);
+    for (uint16_t s = 3; s <= sectors; s += 41) {
+        SCOPED_TRACE(s);
+        std::vector<DistanceEntry> nearer =
+            active_session().distances.rows(main_universe(), s, s, false, BY_NEARER);
+        const int distance = layout_around_sector(*layout, m, active_session().image(), nearer, s);
+        for (DistanceEntry& e : nearer) {
+            e.sector = up(e.sector);
+            e.prev = up(e.prev);
+            e.next = up(e.next);
+        }
+        EXPECT_EQ(layout_around_sector(*large, m, *moved, nearer, up(s)), distance);
+        expect_moved(*layout, *large);
+    }
+    for (uint16_t from = 11; from <= sectors; from += 89) {
+        const uint16_t to = uint16_t(sectors + 1 - from);
+        const DistanceColumns& d =
+            active_session().distances.compute(main_universe(), from, 0, true);
+        const int hops = d[to].hops_from;
+        if (hops == UNREACHABLE || hops > route_capacity(m)) continue;
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        std::vector<uint16_t> route(size_t(hops) + 1);
+        uint16_t p = to;
+        for (int i = hops; i >= 0; --i, p = d[p].prev) route[size_t(i)] = p;
+        const bool room = layout_route(*layout, m, active_session().image(), route.data(), hops);
+        for (uint16_t& r : route) r = up(r);
+        EXPECT_EQ(layout_route(*large, m, *moved, route.data(), hops), room);
+        expect_moved(*layout, *large);
+    }
+}
+
+// A route of 300 hops through the sectors 29,701..30,000: longer than any grid holds, and longer
+// than a hop count of one byte, it places nothing on the largest grid; its last hops as many as
+// the grid holds run as a serpentine to 30,000.
+TEST_F(LayoutTest, RouteOfHundredsOfHopsIsLongerThanAnyGrid) {
+    auto db = std::make_unique<Database>(MOST_SECTORS);
+    std::vector<uint16_t> route;
+    for (uint16_t s = MOST_SECTORS - 300; s <= MOST_SECTORS; ++s) route.push_back(s);
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        SectorRecord& a = db->sectors[route[i]];
+        SectorRecord& b = db->sectors[route[i + 1]];
+        a.warps[a.warp_count++] = route[i + 1];
+        b.warps[b.warp_count++] = route[i];
+        a.flags |= SF_EXPLORED;
+        b.flags |= SF_EXPLORED;
+    }
+    const MapMetrics m = grid_of(MAX_GRID_CELLS, MAX_GRID_CELLS);
+    EXPECT_FALSE(layout_route(*layout, m, *db, route.data(), 300));
+    for (uint16_t s : route) ASSERT_FALSE(is_placed(*layout, s)) << s;
+
+    const int capacity = route_capacity(m);
+    const uint16_t* tail = route.data() + route.size() - 1 - capacity;
+    EXPECT_TRUE(layout_route(*layout, m, *db, tail, capacity));
+    EXPECT_EQ(cell_of(tail[0]), Cell(2, 2));
+    EXPECT_EQ(cell_of(MOST_SECTORS), Cell(2, 12));
+    EXPECT_EQ(cell_at(*layout, 2, 12), int16_t(MOST_SECTORS));
+    EXPECT_EQ(layout->placement[MOST_SECTORS].flags, PLACE_HIGHLIGHT);
+    EXPECT_TRUE(is_placed(*layout, uint16_t(tail[0] - 1)));  // the neighbour before the tail
 }
 
 }  // namespace
