@@ -189,6 +189,12 @@ TEST_F(MapPictures, MapsOfTheLargestUniverseHaveWideCells) {
         ASSERT_EQ(shown(), before + 1);
         expect_golden(surf_shown().back(), c.golden);
     }
+    // The legend of such a map is the legend of the menu's command, its samples of four digits.
+    run("s" + ENTER + "100" + ENTER + "?" + ENTER + ENTER);
+    run("?" + ENTER + ENTER);
+    const std::vector<SurfacePicture>& pictures = surf_shown();
+    ASSERT_EQ(pictures.size(), 6u);
+    EXPECT_EQ(pictures[3], pictures[5]);
 }
 
 TEST_F(MapPictures, SymbolsLegend) {
