@@ -20,16 +20,24 @@ void set_cell(MapLayout& layout, int column, int row, int16_t value) {
     if (inside(layout, column, row)) layout.grid.cell[column][row] = value;
 }
 
-// The target of warp slot m, or 0 for an empty slot or a number no sector has.
-uint16_t warp_target(const SectorRecord& record, int m) {
+// The target of warp slot m, or 0 for an empty slot or a number no sector of db has.
+uint16_t warp_target(const Database& db, const SectorRecord& record, int m) {
     const uint16_t target = record.warps[m];
-    return target <= SECTOR_COUNT ? target : 0;
+    return db.is_sector(target) ? target : 0;
 }
 
-bool has_warp(const SectorRecord& record, uint16_t to) {
+bool has_warp(const Database& db, const SectorRecord& record, uint16_t to) {
     for (int m = 0; m < MAX_LINKS; ++m)
-        if (warp_target(record, m) == to && to != 0) return true;
+        if (warp_target(db, record, m) == to && to != 0) return true;
     return false;
+}
+
+// A cell that holds a sector: a number of 1..MOST_SECTORS, never a mark.
+bool holds_sector(int16_t cell) { return cell >= 1 && cell <= int16_t(MOST_SECTORS); }
+
+// The sector numbers the layout's placements cover: 1..last_sector().
+uint16_t last_sector(const MapLayout& layout) {
+    return layout.placement.empty() ? 0 : uint16_t(layout.placement.size() - 1);
 }
 
 // Looks at a cell near a line being tested: a free one is marked for the line, a sector is
@@ -42,7 +50,7 @@ bool examine(MapLayout& layout, int column, int row, std::vector<std::pair<int, 
         marked.emplace_back(column, row);
         return false;
     }
-    return cell >= 1 && cell <= int16_t(SECTOR_COUNT);
+    return holds_sector(cell);
 }
 
 // Marks the cells the straight line from the cell (c, r) to the cell (lc, lr) passes close
@@ -120,7 +128,7 @@ void clear_candidates(MapLayout& layout) {
 
 // Keeps the sectors placed by the batch just finished, or removes them again.
 void finish_batch(MapLayout& layout, bool keep) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1, last = last_sector(layout); s <= last; ++s) {
         MapPlacement& p = layout.placement[s];
         if (!(p.flags & PLACE_TENTATIVE)) continue;
         if (keep) {
@@ -185,23 +193,25 @@ bool place_one(MapLayout& layout, const MapCandidate& candidate, bool reverse) {
 int collect_ring(MapLayout& layout, const Database& db, const std::vector<DistanceEntry>& nearer,
                  int ring, int& position) {
     clear_candidates(layout);
-    while (position <= SECTOR_COUNT && layout.candidate_count < MAX_CANDIDATES) {
+    while (position <= int(nearer.size()) && layout.candidate_count < MAX_CANDIDATES) {
         const DistanceEntry& row = nearer[size_t(position - 1)];
         if (row.hops_from != ring && row.hops_to != ring) break;
         const uint16_t x = row.sector;
         ++position;
-        if (x < 1 || x > SECTOR_COUNT || is_placed(layout, x)) continue;
+        if (!db.is_sector(x) || is_placed(layout, x)) continue;
         MapCandidate& candidate = layout.candidates[layout.candidate_count++];
         candidate = MapCandidate{};
         candidate.sector = x;
         const SectorRecord& record = db.sectors[x];
         for (int m = 0; m < MAX_LINKS; ++m) {
-            const uint16_t target = warp_target(record, m);
+            const uint16_t target = warp_target(db, record, m);
             if (target != 0 && is_placed(layout, target)) add_placed_link(candidate, target);
         }
         if (record.flags & SF_BACK_DOOR) {
-            for (uint16_t y = 1; y <= SECTOR_COUNT && candidate.link_count() < MAX_LINKS; ++y)
-                if (is_placed(layout, y) && has_warp(db.sectors[y], x) && !has_warp(record, y))
+            const uint16_t last = db.sector_count();
+            for (uint16_t y = 1; y <= last && candidate.link_count() < MAX_LINKS; ++y)
+                if (is_placed(layout, y) && has_warp(db, db.sectors[y], x) &&
+                    !has_warp(db, record, y))
                     add_placed_link(candidate, y);
         }
     }
@@ -221,7 +231,7 @@ int place_tunnel(MapLayout& layout, const std::vector<DistanceEntry>& nearer, ui
     }
     uint16_t previous = sector;
     int k = 1;
-    for (; k <= depth && k + 1 <= SECTOR_COUNT; ++k) {
+    for (; k <= depth && k < int(nearer.size()); ++k) {
         if (row < m.centre_row) {
             row += column >= m.centre_column ? 1 : -1;
             ++column;
@@ -233,8 +243,7 @@ int place_tunnel(MapLayout& layout, const std::vector<DistanceEntry>& nearer, ui
         candidate.sector = nearer[size_t(k)].sector;
         candidate.links[0] = previous;
         candidate.placed_links = 1;
-        if (candidate.sector < 1 || candidate.sector > SECTOR_COUNT ||
-            is_placed(layout, candidate.sector) || !try_place(layout, candidate, column, row))
+        if (is_placed(layout, candidate.sector) || !try_place(layout, candidate, column, row))
             break;
         previous = candidate.sector;
     }
@@ -244,7 +253,8 @@ int place_tunnel(MapLayout& layout, const std::vector<DistanceEntry>& nearer, ui
 
 }  // namespace
 
-void set_up_grid(MapLayout& layout, const MapMetrics& metrics, GridPattern pattern) {
+void set_up_grid(MapLayout& layout, const MapMetrics& metrics, GridPattern pattern,
+                 uint16_t sector_count) {
     layout.metrics = metrics;
     MapGrid& grid = layout.grid;
     grid = MapGrid{};
@@ -265,7 +275,7 @@ void set_up_grid(MapLayout& layout, const MapMetrics& metrics, GridPattern patte
             ++grid.free_cells;
         }
     }
-    for (MapPlacement& p : layout.placement) p = MapPlacement{};
+    layout.placement.assign(size_t(sector_count) + 1, MapPlacement{});
     clear_candidates(layout);
 }
 
@@ -274,12 +284,12 @@ int16_t cell_at(const MapLayout& layout, int column, int row) {
 }
 
 bool is_placed(const MapLayout& layout, uint16_t sector) {
-    return sector >= 1 && sector <= SECTOR_COUNT && layout.placement[sector].column != 0;
+    return sector >= 1 && sector <= last_sector(layout) && layout.placement[sector].column != 0;
 }
 
 bool try_place(MapLayout& layout, const MapCandidate& candidate, int column, int row) {
     if (!inside(layout, column, row) || layout.grid.cell[column][row] != CELL_FREE) return false;
-    if (candidate.sector < 1 || candidate.sector > SECTOR_COUNT) return false;
+    if (candidate.sector < 1 || candidate.sector > last_sector(layout)) return false;
     std::vector<std::pair<int, int>> marked;
     bool conflict = false;
     for (int k = 0; k < candidate.link_count() && !conflict; ++k) {
@@ -323,13 +333,13 @@ void complete_links(MapLayout& layout, const Database& db, int n) {
         int held = d.link_count();
         if (!(record.flags & SF_DEAD_END)) {
             for (int m = 0; m < MAX_LINKS && held < MAX_LINKS; ++m) {
-                const uint16_t target = warp_target(record, m);
+                const uint16_t target = warp_target(db, record, m);
                 if (target != 0 && in_batch(target)) d.links[held++] = target;
             }
             if (record.flags & SF_BACK_DOOR) {
                 for (int f = 0; f < n && held < MAX_LINKS; ++f) {
-                    if (has_warp(db.sectors[batch[f].sector], d.sector) &&
-                        !has_warp(record, batch[f].sector))
+                    if (has_warp(db, db.sectors[batch[f].sector], d.sector) &&
+                        !has_warp(db, record, batch[f].sector))
                         d.links[held++] = batch[f].sector;
                 }
             }
@@ -363,7 +373,8 @@ bool place_batch(MapLayout& layout, int n, bool reverse) {
 
 int layout_around_sector(MapLayout& layout, const MapMetrics& metrics, const Database& db,
                          const std::vector<DistanceEntry>& nearer, uint16_t sector) {
-    set_up_grid(layout, metrics, GridPattern::Centre);
+    set_up_grid(layout, metrics, GridPattern::Centre, db.sector_count());
+    if (!db.is_sector(sector)) return 0;
     MapCandidate centre{};
     centre.sector = sector;
     try_place(layout, centre, layout.metrics.centre_column, layout.metrics.centre_row);
@@ -395,7 +406,7 @@ bool layout_route(MapLayout& layout, const MapMetrics& metrics, const Database& 
     const MapMetrics& m = metrics;
     // A longer route has no room on the grid: nothing is placed.
     if (length < 1 || length > route_capacity(m)) {
-        set_up_grid(layout, m, GridPattern::OddRowEven);
+        set_up_grid(layout, m, GridPattern::OddRowEven, db.sector_count());
         return false;
     }
     const int per_row = m.columns / 2;
@@ -405,12 +416,13 @@ bool layout_route(MapLayout& layout, const MapMetrics& metrics, const Database& 
     const int gap = (m.rows / route_rows) & ~1;
     const int top = (m.rows - gap * route_rows) / 2;
     const int first_row = top + gap / 2 + 1;
-    set_up_grid(layout, m, first_row % 2 == 1 ? GridPattern::OddRowEven : GridPattern::OddRowOdd);
+    set_up_grid(layout, m, first_row % 2 == 1 ? GridPattern::OddRowEven : GridPattern::OddRowOdd,
+                db.sector_count());
 
     int column = 2, row = first_row;
     for (int i = 0; i <= length; ++i) {
         const uint16_t s = route[i];
-        if (s < 1 || s > SECTOR_COUNT || !inside(layout, column, row)) break;
+        if (!db.is_sector(s) || !inside(layout, column, row)) break;
         layout.grid.cell[column][row] = int16_t(s);
         layout.placement[s] = MapPlacement{int16_t(column), int16_t(row), PLACE_HIGHLIGHT};
         --layout.grid.free_cells;
@@ -433,17 +445,17 @@ bool layout_route(MapLayout& layout, const MapMetrics& metrics, const Database& 
     clear_candidates(layout);
     for (int i = 0; i <= length; ++i) {
         const uint16_t r = route[i];
-        if (r < 1 || r > SECTOR_COUNT) continue;
+        if (!db.is_sector(r)) continue;
         const SectorRecord& record = db.sectors[r];
         for (int w = 0; w < MAX_LINKS; ++w) {
-            const uint16_t x = warp_target(record, w);
+            const uint16_t x = warp_target(db, record, w);
             if (x == 0 || is_placed(layout, x)) continue;
             if (MapCandidate* candidate = find_or_add_candidate(layout, x))
                 add_placed_link(*candidate, r);
         }
         if (!(record.flags & SF_BACK_DOOR)) continue;
-        for (uint16_t y = 1; y <= SECTOR_COUNT; ++y) {
-            if (is_placed(layout, y) || !has_warp(db.sectors[y], r) || has_warp(record, y))
+        for (uint16_t y = 1, last = db.sector_count(); y <= last; ++y) {
+            if (is_placed(layout, y) || !has_warp(db, db.sectors[y], r) || has_warp(db, record, y))
                 continue;
             if (MapCandidate* candidate = find_or_add_candidate(layout, y))
                 add_placed_link(*candidate, r);

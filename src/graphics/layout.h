@@ -11,11 +11,13 @@
 #include "graphics/metrics.h"
 #include "navigation/distance.h"
 
-// MapGrid cell values besides the sector numbers 1..SECTOR_COUNT.
+// MapGrid cell values besides the sector numbers 1..MOST_SECTORS, which an int16_t cell holds
+// with the mark beyond them.
 inline constexpr int16_t CELL_FREE = 0;      // a sector may be placed here
 inline constexpr int16_t CELL_BLOCKED = -1;  // grid pattern, or reserved for a warp line
 // Marked while one placement is tested, never left in the grid afterwards.
-inline constexpr int16_t CELL_LINE_MARK = int16_t(SECTOR_COUNT + 1);
+inline constexpr int16_t CELL_LINE_MARK = int16_t(MOST_SECTORS + 1);
+static_assert(MOST_SECTORS + 1 <= INT16_MAX);
 
 // MapPlacement::flags
 inline constexpr uint16_t PLACE_TENTATIVE = 0x8000;  // placed by the batch in progress
@@ -57,21 +59,24 @@ struct MapCandidate {
 struct MapLayout {
     MapMetrics metrics;
     MapGrid grid;
-    MapPlacement placement[SECTOR_SLOTS];  // [0] unused
+    std::vector<MapPlacement> placement;  // [sector] for the sectors of the universe; [0] unused
     MapCandidate candidates[MAX_CANDIDATES];
     int candidate_count;
 };
 
-// A new grid for the metrics with the pattern's cells free, every placement and candidate
-// cleared and both balances 0.
-void set_up_grid(MapLayout& layout, const MapMetrics& metrics, GridPattern pattern);
+// A new grid for the metrics with the pattern's cells free, the placements of a universe of
+// sector_count sectors all cleared, no candidates and both balances 0.
+void set_up_grid(MapLayout& layout, const MapMetrics& metrics, GridPattern pattern,
+                 uint16_t sector_count);
 // The cell's value; CELL_BLOCKED outside the grid.
 int16_t cell_at(const MapLayout& layout, int column, int row);
+// False for a number no sector of the layout's universe has.
 bool is_placed(const MapLayout& layout, uint16_t sector);
 
 // Places the candidate at the cell and reserves the cells its lines to its placed links pass
-// close to. False (the grid unchanged) when the cell is outside the grid or not free, or when
-// such a line would pass close to another sector.
+// close to. False (the grid unchanged) when the cell is outside the grid or not free, when the
+// candidate is no sector of the layout's universe, or when such a line would pass close to
+// another sector.
 bool try_place(MapLayout& layout, const MapCandidate& candidate, int column, int row);
 // The candidate order: more placed links first, then more batch links, then the lower sector.
 void sort_candidates(MapCandidate* first, MapCandidate* last);

@@ -12,6 +12,12 @@ int odd_count(int n) {
 
 }  // namespace
 
+bool has_wide_cells(uint16_t sector_count) { return sector_count > MOST_FOUR_DIGIT_SECTORS; }
+
+const char* cell_number_text(uint16_t sector_count) {
+    return has_wide_cells(sector_count) ? "10000" : "1000";
+}
+
 std::optional<MapMetrics> compute_map_metrics(int max_x, int max_y, int number_width,
                                               int number_height, int title_height) {
     MapMetrics m{};

@@ -8,11 +8,22 @@
 
 inline constexpr int MAX_GRID_CELLS = 13;  // columns or rows of a map, at most
 
+// The most sectors a universe can have whose sector numbers are all of four digits or fewer.
+// The maps of a larger universe size their cells for five digits: fewer, wider cells, the same
+// grid for every map of the universe whichever sectors it shows.
+inline constexpr uint16_t MOST_FOUR_DIGIT_SECTORS = 9999;
+
+// True when the maps of a universe of this size have cells wide enough for five digits.
+bool has_wide_cells(uint16_t sector_count);
+// The text whose width in the number style sizes the cells of the maps of such a universe:
+// "1000" for four digits, "10000" for five (the number style's digits are all equally wide).
+const char* cell_number_text(uint16_t sector_count);
+
 struct MapMetrics {
-    int16_t max_x;          // last pixel column of the surface
-    int16_t max_y;          // last pixel row of the surface
-    int16_t number_width;   // width of "1000" in the number style
-    int16_t number_height;  // height of "1000" in the number style
+    int16_t max_x;         // last pixel column of the surface
+    int16_t max_y;         // last pixel row of the surface
+    int16_t number_width;  // width of the cell's number text (cell_number_text) in the number style
+    int16_t number_height;  // height of that text in the number style
     int16_t title_height;   // height of "1000" in the title style
     int16_t radius_x;       // horizontal radius of a sector's ellipse
     int16_t columns;        // odd, 3..13

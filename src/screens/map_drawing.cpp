@@ -150,7 +150,7 @@ void draw_warp(const MapMetrics& m, int x1, int y1, int x2, int y2, uint16_t fla
 
 void draw_map(const MapLayout& layout, const Database& db) {
     const MapMetrics& m = layout.metrics;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1, last = db.sector_count(); i <= last; ++i) {
         if (!is_placed(layout, i)) continue;
         const MapPlacement& from = layout.placement[i];
         const SectorRecord& record = db.sectors[i];

@@ -1,5 +1,6 @@
 #include "screens/map_graphics.h"
 
+#include "database/database.h"
 #include "platform/console.h"
 #include "platform/surface.h"
 #include "platform/video.h"
@@ -14,7 +15,7 @@ bool supported_mode(AdapterMode adapter) {
 
 }  // namespace
 
-std::optional<MapMetrics> enter_graphics() {
+std::optional<MapMetrics> enter_graphics(uint16_t sector_count) {
     // The text screen needs no saving: the surface lends the terminal to the picture and
     // draws the screen again when it takes it back.
     if (!supported_mode(detect_adapter())) {
@@ -31,8 +32,9 @@ std::optional<MapMetrics> enter_graphics() {
     surf_clear();
 
     if (select_text_style(0)) return std::nullopt;
-    const int number_height = surf_text_height("1000");
-    const int number_width = surf_text_width("1000");
+    const char* number = cell_number_text(sector_count);
+    const int number_height = surf_text_height(number);
+    const int number_width = surf_text_width(number);
     if (select_text_style(1)) return std::nullopt;
     const int title_height = surf_text_height("1000");
     if (select_text_style(2)) return std::nullopt;
@@ -45,6 +47,17 @@ std::optional<MapMetrics> enter_graphics() {
                    surf_max_x() + 1, surf_max_y() + 1);
     }
     return metrics;
+}
+
+MapMetrics legend_metrics(const MapMetrics& map) {
+    const char* number = cell_number_text(CLASSIC_SECTORS);
+    surf_text_style(TEXT_STYLE_NUMBER);
+    const int number_width = surf_text_width(number);
+    if (number_width == map.number_width) return map;
+    // Cells no wider than the map's fit wherever the map's did.
+    return compute_map_metrics(map.max_x, map.max_y, number_width, map.number_height,
+                               map.title_height)
+        .value_or(map);
 }
 
 int select_text_style(int style) {

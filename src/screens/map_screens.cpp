@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* MAP_FOOTER = "PRESS ENTER TO END DISPLAY OR ? FOR SYMBOLS";
 constexpr const char* NO_ROOM = " NO ROOM FOR ADJACENT SECTORS";
+// After the title of a map whose cells are sized for five-digit sector numbers.
+constexpr const char* WIDE_CELLS = " (WIDE CELLS)";
 constexpr int COLOR_WARNING = 12;  // light red
 
 // Leaves graphics however the command ends, a break of the run included.
@@ -47,7 +49,7 @@ AfterCommand show_map(Session& session, const MapLayout& layout,
         end_at_break(key);
         if (key < 0) return AfterCommand::Pause;
         if (key != '?') return AfterCommand::Menu;
-        const int legend = show_symbols(layout.metrics);
+        const int legend = show_symbols(legend_metrics(layout.metrics));
         end_at_break(legend);
         if (legend < 0) return AfterCommand::Pause;
     }
@@ -61,16 +63,17 @@ AfterCommand display_around_sector_command(Session& session) {
     if (sector == 0) return AfterCommand::Menu;
     const std::vector<DistanceEntry> nearer =
         engine.rows(session.universe(), sector, sector, false, BY_NEARER);
-    const std::optional<MapMetrics> metrics = enter_graphics();
+    const uint16_t sectors = session.universe().sector_count();
+    const std::optional<MapMetrics> metrics = enter_graphics(sectors);
     if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
 
     auto layout = std::make_unique<MapLayout>();
     const int distance =
         layout_around_sector(*layout, *metrics, session.universe().image(), nearer, sector);
-    char title[80];
-    std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u",
-                  unsigned(sector), unsigned(distance));
+    char title[100];
+    std::snprintf(title, sizeof title, "DISPLAY AROUND SECTOR %u AT DISTANCE OF %u%s",
+                  unsigned(sector), unsigned(distance), has_wide_cells(sectors) ? WIDE_CELLS : "");
     return show_map(session, *layout, [&] { draw_title(title, metrics->title_height); });
 }
 
@@ -93,7 +96,8 @@ AfterCommand display_along_route_command(Session& session) {
     case RouteShown::Ended: return AfterCommand::Menu;
     }
     const int length = route.length;
-    const std::optional<MapMetrics> metrics = enter_graphics();
+    const uint16_t sectors = session.universe().sector_count();
+    const std::optional<MapMetrics> metrics = enter_graphics(sectors);
     if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
 
@@ -107,9 +111,10 @@ AfterCommand display_along_route_command(Session& session) {
     auto layout = std::make_unique<MapLayout>();
     const bool room =
         layout_route(*layout, *metrics, session.universe().image(), route.sectors.data(), length);
-    char title[80];
-    std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d", unsigned(start),
-                  unsigned(dest), int(length));
+    char title[100];
+    std::snprintf(title, sizeof title, "ROUTE FROM SECTOR %u TO %u WITH LENGTH %d%s",
+                  unsigned(start), unsigned(dest), int(length),
+                  has_wide_cells(sectors) ? WIDE_CELLS : "");
     return show_map(session, *layout, [&] {
         const int y = metrics->title_height;
         if (room) {
@@ -130,7 +135,8 @@ AfterCommand display_along_route_command(Session& session) {
 }
 
 AfterCommand symbols_command(Session&) {
-    const std::optional<MapMetrics> metrics = enter_graphics();
+    // The legend's sample sectors have four digits, whatever the universe.
+    const std::optional<MapMetrics> metrics = enter_graphics(CLASSIC_SECTORS);
     if (!metrics) return AfterCommand::Pause;
     GraphicsOn graphics;
     const int key = show_symbols(*metrics);

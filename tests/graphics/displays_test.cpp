@@ -48,9 +48,9 @@ protected:
         return script::transcript_plain();
     }
     size_t shown() const { return surf_shown().size(); }
-    // The metrics graphics starts with, graphics left again.
-    static MapMetrics started_metrics() {
-        const std::optional<MapMetrics> metrics = enter_graphics();
+    // The metrics graphics starts with for a universe of this size, graphics left again.
+    static MapMetrics started_metrics(uint16_t sectors = CLASSIC_SECTORS) {
+        const std::optional<MapMetrics> metrics = enter_graphics(sectors);
         leave_graphics();
         EXPECT_TRUE(metrics);
         return metrics.value_or(MapMetrics{});
@@ -164,6 +164,39 @@ TEST_F(MapPictures, MapAlongARoute) {
     expect_golden(surf_shown()[0], "along_route.png");
 }
 
+// A universe of 30,000 sectors: the same neighbourhood on a grid of fewer, wider cells, which
+// the titles name, and five-digit neighbours of the route in their cells.
+TEST_F(MapPictures, MapsOfTheLargestUniverseHaveWideCells) {
+    main_universe().resize(MOST_SECTORS);
+    build_neighbourhood();
+    link(204, 29999);
+    link(29999, 205);
+    link(208, 12345);
+    struct Case {
+        const char* what;
+        std::string keys;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"around a sector", "s" + ENTER + "100" + ENTER + ENTER, "around_sector_wide.png"},
+        {"along a route", "r" + ENTER + "200" + ENTER + "209" + ENTER + ENTER,
+         "along_route_wide.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = shown();
+        run(c.keys);
+        ASSERT_EQ(shown(), before + 1);
+        expect_golden(surf_shown().back(), c.golden);
+    }
+    // The legend of such a map is the legend of the menu's command, its samples of four digits.
+    run("s" + ENTER + "100" + ENTER + "?" + ENTER + ENTER);
+    run("?" + ENTER + ENTER);
+    const std::vector<SurfacePicture>& pictures = surf_shown();
+    ASSERT_EQ(pictures.size(), 6u);
+    EXPECT_EQ(pictures[3], pictures[5]);
+}
+
 TEST_F(MapPictures, SymbolsLegend) {
     run("?" + ENTER + ENTER);
     ASSERT_EQ(shown(), 1u);
@@ -266,8 +299,68 @@ TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
     EXPECT_LT(std::abs((green_left + red_right) - 639), 16);  // centred together
 }
 
+// The fewest pixels between a number drawn in a sector's cell and the cell's border on the same
+// pixel row; negative when the border crosses the number.
+int number_margin(const MapMetrics& m, uint16_t number) {
+    SectorRecord explored{};
+    explored.flags = SF_EXPLORED;
+    const int x = 320, y = 240;
+    surf_clear();
+    draw_sector(m, number, x, y, SectorRecord{}, 0);  // nothing known: the number alone
+    const SurfacePicture text = surf_picture();
+    surf_clear();
+    draw_sector(m, number, x, y, explored, 0);
+    const SurfacePicture both = surf_picture();
+    int margin = 1000;
+    for (int row = 0; row < text.height; ++row) {
+        int left = text.width, right = -1;
+        for (int col = 0; col < text.width; ++col)
+            if (text.at(col, row) != 0) left = std::min(left, col), right = std::max(right, col);
+        if (right < 0) continue;
+        for (int col = 0; col < both.width; ++col) {
+            if (both.at(col, row) == 0 || text.at(col, row) != 0) continue;
+            margin = std::min(margin, col < left    ? left - col - 1
+                                      : col > right ? col - right - 1
+                                                    : -1);
+        }
+    }
+    return margin;
+}
+
+// The cells of a universe hold its highest sector number with room to spare: four digits up to
+// 9,999 sectors, on the grid of 1,000; five beyond, on fewer, wider cells.
+TEST_F(DisplaysTest, CellsHoldTheHighestSectorNumberOfTheUniverse) {
+    const MapMetrics classic = started_metrics(CLASSIC_SECTORS);
+    struct Case {
+        uint16_t sectors;
+        uint16_t number;
+        bool classic_grid;
+    };
+    const Case cases[] = {
+        {CLASSIC_SECTORS, 1000, true},
+        {MOST_FOUR_DIGIT_SECTORS, 9999, true},
+        {MOST_FOUR_DIGIT_SECTORS + 1, 10000, false},
+        {MOST_SECTORS, 30000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sectors);
+        const std::optional<MapMetrics> m = enter_graphics(c.sectors);
+        ASSERT_TRUE(m);
+        EXPECT_GE(number_margin(*m, c.number), 2);
+        EXPECT_EQ(m->columns == classic.columns && m->radius_x == classic.radius_x, c.classic_grid);
+        if (!c.classic_grid) {
+            EXPECT_LT(m->columns, classic.columns);
+        }
+        leave_graphics();
+    }
+    // Five digits in a cell of four touch its border.
+    ASSERT_TRUE(enter_graphics(CLASSIC_SECTORS));
+    EXPECT_LT(number_margin(classic, 30000), 2);
+    leave_graphics();
+}
+
 TEST_F(DisplaysTest, GraphicsStartsWithAGridOfTheMeasuredTextAndLeavesOnAStyleError) {
-    const std::optional<MapMetrics> started = enter_graphics();
+    const std::optional<MapMetrics> started = enter_graphics(CLASSIC_SECTORS);
     ASSERT_TRUE(started);
     EXPECT_TRUE(surf_is_open());
     const MapMetrics& m = *started;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ protected:
 
     Cell cell_of(uint16_t s) const {
         return {layout->placement[s].column, layout->placement[s].row};
+    }
+    // A new grid for the fixture's universe.
+    void grid(const MapMetrics& m, GridPattern pattern) {
+        set_up_grid(*layout, m, pattern, main_universe().sector_count());
     }
     // Places a sector at a cell as a candidate without links, as placed before the batch.
     void put(uint16_t s, int column, int row) {
@@ -125,27 +130,27 @@ TEST(MapMetricsTest, SurfaceTooSmallForThreeCellsIsRefused) {
 }
 
 TEST_F(LayoutTest, GridPatternsLeaveEveryOtherCellFree) {
-    set_up_grid(*layout, grid_of(13, 13), GridPattern::Centre);
+    grid(grid_of(13, 13), GridPattern::Centre);
     EXPECT_EQ(layout->grid.free_cells, MAX_CANDIDATES + 1);  // the centre cell too
     EXPECT_EQ(cell_at(*layout, 7, 7), CELL_FREE);
     EXPECT_EQ(cell_at(*layout, 7, 6), CELL_BLOCKED);
     EXPECT_EQ(cell_at(*layout, 0, 7), CELL_BLOCKED);
     EXPECT_EQ(cell_at(*layout, 7, 14), CELL_BLOCKED);
 
-    set_up_grid(*layout, grid_of(13, 9), GridPattern::Centre);  // 6 + 4 halves: even sums
+    grid(grid_of(13, 9), GridPattern::Centre);  // 6 + 4 halves: even sums
     EXPECT_EQ(cell_at(*layout, 7, 5), CELL_FREE);
     EXPECT_EQ(layout->grid.free_cells, 59);
-    set_up_grid(*layout, grid_of(5, 5), GridPattern::OddRowEven);
+    grid(grid_of(5, 5), GridPattern::OddRowEven);
     EXPECT_EQ(cell_at(*layout, 2, 3), CELL_FREE);
     EXPECT_EQ(cell_at(*layout, 3, 3), CELL_BLOCKED);
     EXPECT_EQ(layout->grid.free_cells, 12);
-    set_up_grid(*layout, grid_of(5, 5), GridPattern::OddRowOdd);
+    grid(grid_of(5, 5), GridPattern::OddRowOdd);
     EXPECT_EQ(cell_at(*layout, 2, 2), CELL_FREE);
     EXPECT_EQ(layout->grid.free_cells, 13);
 }
 
 TEST_F(LayoutTest, LineReservesTheCellsItPassesOrFindsASectorInItsWay) {
-    set_up_grid(*layout, grid_of(5, 5), GridPattern::Centre);  // free where column + row is even
+    grid(grid_of(5, 5), GridPattern::Centre);  // free where column + row is even
     put(10, 1, 1);
     put(20, 3, 3);
     // The diagonal (5,5)-(1,1) passes the centres of (4,4), (3,3) and (2,2): 20 is in the way,
@@ -185,7 +190,7 @@ TEST_F(LayoutTest, LinePassingWithinTheEllipseMarginOfASectorIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_up_grid(*layout, grid_of(5, 5, 60, c.radius_y), GridPattern::Centre);
+        grid(grid_of(5, 5, 60, c.radius_y), GridPattern::Centre);
         for (int col = 1; col <= 5; ++col)
             for (int row = 1; row <= 5; ++row) layout->grid.cell[col][row] = CELL_FREE;
         put(10, 4, 3);
@@ -204,7 +209,7 @@ TEST_F(LayoutTest, LinkCompletionAddsBatchLinksInWarpOrderThenBackDoors) {
     sector(22).flags |= SF_BACK_DOOR;
     warps(23, {1, 20});
     sector(23).flags |= SF_DEAD_END;
-    set_up_grid(*layout, grid_of(5, 5), GridPattern::Centre);
+    grid(grid_of(5, 5), GridPattern::Centre);
     put(1, 3, 3);
     layout->candidates[0] = candidate(20, {1});
     layout->candidates[1] = candidate(21, {1});
@@ -237,7 +242,7 @@ TEST_F(LayoutTest, LinkCompletionAddsBatchLinksInWarpOrderThenBackDoors) {
 }
 
 TEST_F(LayoutTest, BatchSpreadsAroundTheCentreByBalanceAndFollowsBatchLinks) {
-    set_up_grid(*layout, grid_of(5, 5), GridPattern::Centre);
+    grid(grid_of(5, 5), GridPattern::Centre);
     put(1, 3, 3);
     // Four candidates on the centre: the first goes up left (balance 0), the next opposite
     // it, then the free corners in turn. The fifth, linked only to the first, joins it once
@@ -259,7 +264,7 @@ TEST_F(LayoutTest, BatchSpreadsAroundTheCentreByBalanceAndFollowsBatchLinks) {
 }
 
 TEST_F(LayoutTest, BatchThatDoesNotFitIsRemovedAgain) {
-    set_up_grid(*layout, grid_of(5, 5), GridPattern::Centre);
+    grid(grid_of(5, 5), GridPattern::Centre);
     put(1, 3, 3);
     put(9, 1, 5);
     const int balance_x = layout->grid.balance_x;
@@ -462,9 +467,10 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
     load_universe(make_universe(7));
     derive_one_way();
     show_dead_end_determination(active_session());
+    const uint16_t sectors = main_universe().sector_count();
     auto check = [&](uint16_t centre) {
         int placed = 0;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= sectors; ++s) {
             const MapPlacement& p = layout->placement[s];
             if (!p.column) continue;
             ++placed;
@@ -472,7 +478,7 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
             EXPECT_EQ(p.flags & PLACE_TENTATIVE, 0) << s;
             if (s == centre || (p.flags & PLACE_HIGHLIGHT)) continue;
             bool linked = false;
-            for (uint16_t y = 1; y <= SECTOR_COUNT && !linked; ++y) {
+            for (uint16_t y = 1; y <= sectors && !linked; ++y) {
                 if (!is_placed(*layout, y) || y == s) continue;
                 for (int k = 0; k < 6; ++k)
                     linked |= record(s).warps[k] == y || record(y).warps[k] == s;
@@ -482,30 +488,124 @@ TEST_F(LayoutTest, GeneratedUniverseLayoutsStayConsistent) {
         int cells = 0;
         for (int c = 1; c <= layout->metrics.columns; ++c)
             for (int r = 1; r <= layout->metrics.rows; ++r)
-                cells += cell_at(*layout, c, r) > 0 && cell_at(*layout, c, r) <= SECTOR_COUNT;
+                cells += cell_at(*layout, c, r) > 0 && cell_at(*layout, c, r) <= sectors;
         EXPECT_EQ(cells, placed);
         EXPECT_EQ(count_cells(CELL_LINE_MARK), 0);
     };
     const MapMetrics m = grid_of(13, 9);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; s += 37) {
+    for (uint16_t s = 1; s <= sectors; s += 37) {
         SCOPED_TRACE(s);
         const int distance = around(s, m);
         EXPECT_GE(distance, 0);
         check(s);
     }
-    for (uint16_t from = 5; from <= SECTOR_COUNT; from += 97) {
-        const uint16_t to = uint16_t(SECTOR_COUNT + 1 - from);
+    for (uint16_t from = 5; from <= sectors; from += 97) {
+        const uint16_t to = uint16_t(sectors + 1 - from);
         const DistanceColumns& d =
             active_session().distances.compute(main_universe(), from, 0, true);
         const int hops = d[to].hops_from;
         if (hops == UNREACHABLE || hops > route_capacity(m)) continue;
-        uint16_t route[64];
+        std::vector<uint16_t> route(size_t(hops) + 1);
         uint16_t p = to;
-        for (int i = hops; i >= 0; --i, p = d[p].prev) route[i] = p;
+        for (int i = hops; i >= 0; --i, p = d[p].prev) route[size_t(i)] = p;
         SCOPED_TRACE(testing::Message() << from << " to " << to);
-        layout_route(*layout, m, active_session().image(), route, hops);
+        layout_route(*layout, m, active_session().image(), route.data(), hops);
         check(0);
     }
+}
+
+// The generated universe moved up to the sectors 29,001..30,000 of a universe of 30,000 lays out
+// exactly as it does at 1..1,000, its maps around sectors and along routes alike: each cell holds
+// its sector's number moved up, every other value is the same.
+TEST_F(LayoutTest, TheLargestUniverseLaysOutAsTheClassicOne) {
+    load_universe(make_universe(7));
+    derive_one_way();
+    show_dead_end_determination(active_session());
+    const uint16_t sectors = main_universe().sector_count();
+    ASSERT_EQ(sectors, CLASSIC_SECTORS);
+    constexpr uint16_t UP = MOST_SECTORS - CLASSIC_SECTORS;
+    auto up = [](uint16_t s) { return s == 0 ? s : uint16_t(s + UP); };
+    auto moved = std::make_unique<Database>(MOST_SECTORS);
+    for (uint16_t s = 1; s <= sectors; ++s) {
+        SectorRecord r = record(s);
+        for (int k = 0; k < 6; ++k) r.warps[k] = up(r.warps[k]);
+        moved->sectors[up(s)] = r;
+    }
+    auto expect_moved = [&](const MapLayout& classic, const MapLayout& large) {
+        for (int c = 1; c <= classic.metrics.columns; ++c)
+            for (int r = 1; r <= classic.metrics.rows; ++r) {
+                const int16_t v = cell_at(classic, c, r);
+                const int16_t w = cell_at(large, c, r);
+                if (v >= 1 && v <= sectors) ASSERT_EQ(w, int16_t(up(uint16_t(v)))) << c << "," << r;
+                else ASSERT_EQ(w, v) << c << "," << r;
+            }
+        for (uint16_t s = 1; s <= sectors; ++s) {
+            const MapPlacement& p = classic.placement[s];
+            const MapPlacement& q = large.placement[up(s)];
+            ASSERT_EQ(std::tuple(p.column, p.row, p.flags), std::tuple(q.column, q.row, q.flags))
+                << s;
+        }
+        EXPECT_EQ(classic.grid.free_cells, large.grid.free_cells);
+    };
+    auto large = std::make_unique<MapLayout>();
+    const MapMetrics m = grid_of(13, 9);
+    for (uint16_t s = 3; s <= sectors; s += 41) {
+        SCOPED_TRACE(s);
+        std::vector<DistanceEntry> nearer =
+            active_session().distances.rows(main_universe(), s, s, false, BY_NEARER);
+        const int distance = layout_around_sector(*layout, m, active_session().image(), nearer, s);
+        for (DistanceEntry& e : nearer) {
+            e.sector = up(e.sector);
+            e.prev = up(e.prev);
+            e.next = up(e.next);
+        }
+        EXPECT_EQ(layout_around_sector(*large, m, *moved, nearer, up(s)), distance);
+        expect_moved(*layout, *large);
+    }
+    for (uint16_t from = 11; from <= sectors; from += 89) {
+        const uint16_t to = uint16_t(sectors + 1 - from);
+        const DistanceColumns& d =
+            active_session().distances.compute(main_universe(), from, 0, true);
+        const int hops = d[to].hops_from;
+        if (hops == UNREACHABLE || hops > route_capacity(m)) continue;
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        std::vector<uint16_t> route(size_t(hops) + 1);
+        uint16_t p = to;
+        for (int i = hops; i >= 0; --i, p = d[p].prev) route[size_t(i)] = p;
+        const bool room = layout_route(*layout, m, active_session().image(), route.data(), hops);
+        for (uint16_t& r : route) r = up(r);
+        EXPECT_EQ(layout_route(*large, m, *moved, route.data(), hops), room);
+        expect_moved(*layout, *large);
+    }
+}
+
+// A route of 300 hops through the sectors 29,701..30,000: longer than any grid holds, and longer
+// than a hop count of one byte, it places nothing on the largest grid; its last hops as many as
+// the grid holds run as a serpentine to 30,000.
+TEST_F(LayoutTest, RouteOfHundredsOfHopsIsLongerThanAnyGrid) {
+    auto db = std::make_unique<Database>(MOST_SECTORS);
+    std::vector<uint16_t> route;
+    for (uint16_t s = MOST_SECTORS - 300; s <= MOST_SECTORS; ++s) route.push_back(s);
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        SectorRecord& a = db->sectors[route[i]];
+        SectorRecord& b = db->sectors[route[i + 1]];
+        a.warps[a.warp_count++] = route[i + 1];
+        b.warps[b.warp_count++] = route[i];
+        a.flags |= SF_EXPLORED;
+        b.flags |= SF_EXPLORED;
+    }
+    const MapMetrics m = grid_of(MAX_GRID_CELLS, MAX_GRID_CELLS);
+    EXPECT_FALSE(layout_route(*layout, m, *db, route.data(), 300));
+    for (uint16_t s : route) ASSERT_FALSE(is_placed(*layout, s)) << s;
+
+    const int capacity = route_capacity(m);
+    const uint16_t* tail = route.data() + route.size() - 1 - capacity;
+    EXPECT_TRUE(layout_route(*layout, m, *db, tail, capacity));
+    EXPECT_EQ(cell_of(tail[0]), Cell(2, 2));
+    EXPECT_EQ(cell_of(MOST_SECTORS), Cell(2, 12));
+    EXPECT_EQ(cell_at(*layout, 2, 12), int16_t(MOST_SECTORS));
+    EXPECT_EQ(layout->placement[MOST_SECTORS].flags, PLACE_HIGHLIGHT);
+    EXPECT_TRUE(is_placed(*layout, uint16_t(tail[0] - 1)));  // the neighbour before the tail
 }
 
 }  // namespace
