@@ -154,7 +154,7 @@ TEST_F(PairModel, OrdersDistancesAndFactors) {
     w.drive(false);
     const PreparedPairs p = prepare(PAIRS_BY_PORT, quiet);
     ASSERT_EQ(p.pairs.size(), 3u);
-    const uint8_t distances[] = {2, 6, UNREACHABLE};
+    const uint16_t distances[] = {2, 6, UNREACHABLE};
     const uint16_t trade_classes[] = {3, 2, 1};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(p.pairs[i].distance, distances[i]);
