@@ -41,10 +41,26 @@ TranswarpPlan plan_transwarp(DistanceEngine& engine, const Universe& u, uint16_t
         const DistanceColumns& d = engine.compute(u, origin, 0, true);
         return {target, 1, d[target].hops_from};
     }
-    std::vector<uint16_t> locks;
-    for (uint16_t s = 1; s <= u.sector_count(); ++s)
-        if (usable_lock(u, s)) locks.push_back(s);
-    return nearest_lock(engine.compute(u, origin, target, true), locks);
+    // The locks ascending: of two equally near the target and the origin the lower.
+    const DistanceEntry* d = engine.compute(u, origin, target, true).row.data();
+    const SectorRecord* records = u.image().sectors.data();
+    const bool tolls = u.header().ship_flags & SHIP_TWARP_TO_TOLLS;
+    const uint16_t n = u.sector_count();
+    uint16_t best = 0;
+    uint16_t best_to = UNREACHABLE;
+    uint16_t best_from = UNREACHABLE;
+    for (uint16_t s = 1; s <= n; ++s) {
+        const SectorRecord& r = records[s];
+        if (r.fighters == 0 || (r.fighter_mode == 'T' && !tolls)) continue;  // as usable_lock
+        const uint16_t to = d[s].hops_to;
+        const uint16_t from = d[s].hops_from;
+        if (to < best_to || (to == best_to && from < best_from)) {
+            best = s;
+            best_to = to;
+            best_from = from;
+        }
+    }
+    return {best, best_to == UNREACHABLE ? UNREACHABLE : uint16_t(best_to + 1), best_from};
 }
 
 std::vector<TranswarpPlan> plan_transwarp_all(DistanceEngine& engine, const Universe& u,

@@ -12,7 +12,7 @@ struct OwnUniverse {
     explicit OwnUniverse(Database* given = new Database{}) : image(given) {}
 
     std::unique_ptr<Database> image;
-    std::unique_ptr<NoteTable> notes = std::make_unique<NoteTable>();
+    std::unique_ptr<NoteTable> notes = std::make_unique<NoteTable>(image->sector_count());
     ChangeCounts counts;
     bool modified = false;
     Universe u{*image, *notes, counts, modified};
