@@ -125,15 +125,10 @@ bool lists_warp(uint16_t from, uint16_t to) {
 void expect_route(uint16_t origin, uint16_t target) {
     const DistanceColumns& columns =
         active_session().distances.compute(main_universe(), origin, target, true);
-    const auto hops = columns[target].hops_from;
+    const uint16_t hops = columns[target].hops_from;
     const Route route = extract_route(columns, target);
     if (hops == UNREACHABLE) {
         FUZZ_EXPECT(route.status == RouteStatus::Unknown, "a route to an unreachable sector");
-        return;
-    }
-    if (hops > ROUTE_ENTRY_LIMIT) {
-        FUZZ_EXPECT(route.status == RouteStatus::TooLong, "route of %u hops beyond the limit",
-                    unsigned(hops));
         return;
     }
     const int length = route.length;

@@ -15,7 +15,7 @@ namespace {
 
 // The turns that count for the order by turns: the distance, or the transwarp turns when a
 // jump is shorter.
-uint8_t effective_turns(const CustomResultRow& row) { return std::min(row.distance, row.turns); }
+uint16_t effective_turns(const CustomResultRow& row) { return std::min(row.distance, row.turns); }
 bool by_jump(const CustomResultRow& row) { return row.turns < row.distance; }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool result_row_before(const CustomResultRow& a, const CustomResultRow& b, uint8
     if (sector_sort == SORT_BY_DISTANCE || (sector_sort == SORT_BY_TURNS && !transwarp)) {
         if (a.distance != b.distance) return a.distance < b.distance;
     } else if (sector_sort == SORT_BY_TURNS) {
-        const uint8_t ta = effective_turns(a), tb = effective_turns(b);
+        const uint16_t ta = effective_turns(a), tb = effective_turns(b);
         if (ta != tb) return ta < tb;
         // At equal turns a sector reached by warps comes before one that needs a jump, and of
         // two that need one the shorter jump first.
@@ -51,31 +51,31 @@ SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine, const C
         drawn = 0;
     }
     // The distances are copied: the transwarp plans compute the engine's columns anew.
+    const uint16_t n = u.sector_count();
     const DistanceColumns& columns = engine.compute(u, start, 0, true);
-    uint8_t hops[SECTOR_SLOTS];
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) hops[i] = columns[i].hops_from;
+    std::vector<uint16_t> hops(size_t(n) + 1);
+    for (uint16_t i = 1; i <= n; ++i) hops[i] = columns[i].hops_from;
     std::vector<TranswarpPlan> plans;
     if (transwarp) plans = plan_transwarp_all(engine, u, start);
-    const uint8_t min_distance = report.min_distance;
-    const uint8_t max_turns = report.max_turns;
+    const uint16_t min_distance = report.min_distance;
     std::vector<CustomResultRow>& rows = run.rows;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= n; ++i) {
         if (!sector_passes(u, report, i)) continue;
-        const uint8_t d = hops[i];
+        const uint16_t d = hops[i];
         if (d < min_distance) continue;
         if (!transwarp) {
-            if (d <= max_turns) rows.push_back({i, 0, d, 0, 0});
+            if (within_max_turns(report, d)) rows.push_back({i, 0, d, 0, 0});
             continue;
         }
         // The progress moves by whole percents: showing the same percentage again says nothing
         // new.
-        const int percentage = i * 100 / SECTOR_COUNT;
+        const int percentage = int(i) * 100 / n;
         if (percentage != drawn) {
             progress.show(percentage);
             drawn = percentage;
         }
         const TranswarpPlan& plan = plans[i];
-        if (d <= max_turns || plan.turns <= max_turns)
+        if (within_max_turns(report, d) || within_max_turns(report, plan.turns))
             rows.push_back({i, plan.lock_sector, d, plan.turns, plan.jump_hops});
         if (progress.stop_wanted()) return {Ended::Stopped, transwarp, {}};
     }

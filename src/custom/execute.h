@@ -20,9 +20,9 @@
 struct CustomResultRow {
     uint16_t sector;       // 0 marks an empty row
     uint16_t lock_sector;  // from the transwarp plan; 0 = none
-    uint8_t distance;      // hops from the start sector; 255 = unreachable
-    uint8_t turns;         // from the transwarp plan; 255 = none
-    uint8_t jump_hops;     // from the transwarp plan; 255 = none
+    uint16_t distance;     // hops from the start sector; UNREACHABLE = unreachable
+    uint16_t turns;        // from the transwarp plan; UNREACHABLE = none
+    uint16_t jump_hops;    // from the transwarp plan; UNREACHABLE = none
 };
 
 // True when row a is listed before row b in the order of sector_sort (1 sector number,
@@ -45,6 +45,7 @@ struct SectorRun {
 // Every sector that passes the report's criteria and lies within its distances from start
 // (its transwarp turns counting for the maximum when transwarp is considered), sorted in the
 // report's order. With transwarp considered the progress follows the sectors from 0 to 100.
+// A maximum of NO_MAXIMUM_TURNS lets every distance through, an unknown one included.
 SectorRun find_report_sectors(const Universe& u, DistanceEngine& engine, const CustomReport& report,
                               uint16_t start, Progress& progress);
 

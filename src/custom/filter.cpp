@@ -35,8 +35,12 @@ bool port_passes(const CustomReport& report, const SectorRecord& r) {
 
 }  // namespace
 
+bool within_max_turns(const CustomReport& report, uint16_t hops) {
+    return report.max_turns == NO_MAXIMUM_TURNS || hops <= report.max_turns;
+}
+
 bool sector_passes(const Universe& u, const CustomReport& report, uint16_t sector) {
-    if (sector == 0 || sector > SECTOR_COUNT) return false;
+    if (!u.is_sector(sector)) return false;
     const SectorRecord& r = u.sector(sector);
     const uint16_t mask = report.attr_mask;
     const uint16_t values = report.attr_values;
@@ -53,8 +57,8 @@ bool pair_passes(const Universe& u, const CustomReport& report, const PortPair& 
     if (pair.trade_class < report.pair_types) return false;
     if (pair.factor < report.min_factor) return false;
     if (pair.distance < report.min_distance) return false;
-    const bool near =
-        pair.distance <= report.max_turns || (ship_transwarp && pair.turns <= report.max_turns);
+    const bool near = within_max_turns(report, pair.distance) ||
+                      (ship_transwarp && within_max_turns(report, pair.turns));
     if (!near) return false;
     return sector_passes(u, report, pair.port_a) || sector_passes(u, report, pair.port_b);
 }

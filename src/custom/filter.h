@@ -8,6 +8,9 @@
 #include "database/universe.h"
 #include "ports/pairs.h"
 
+// True when a distance or a number of turns lies within the report's maximum: every count does,
+// an unknown one included, when the report has none (NO_MAXIMUM_TURNS).
+bool within_max_turns(const CustomReport& report, uint16_t hops);
 // True when the sector meets the report's attribute, fighter, mine and dead-end criteria, and,
 // for a single-port report, its busted-date, port-status and product-limit criteria.
 bool sector_passes(const Universe& u, const CustomReport& report, uint16_t sector);

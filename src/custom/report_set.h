@@ -129,6 +129,9 @@ struct CustomReportSet {
 };
 #pragma pack(pop)
 
+// The stored max_turns of a report without a maximum.
+inline constexpr uint8_t NO_MAXIMUM_TURNS = 255;
+
 static_assert(sizeof(CustomReportHeader) == 16);
 static_assert(offsetof(CustomReportHeader, type_tag) == 8);
 static_assert(offsetof(CustomReportHeader, version) == 12);

@@ -17,10 +17,8 @@ constexpr int WARP_SLOTS = 6;
 // The longest access corridor the cluster analysis follows (the steps are shown as 3 digits).
 constexpr int MAX_CORRIDOR = 255;
 
-bool is_sector(uint16_t s) { return s >= 1 && s <= SECTOR_COUNT; }
-
 bool has_flag(const Universe& u, uint16_t s, uint16_t flag) {
-    return is_sector(s) && (u.sector(s).flags & flag);
+    return u.is_sector(s) && (u.sector(s).flags & flag);
 }
 
 // The slots that hold a record's warps: its first warp_count, never more than six.
@@ -46,7 +44,7 @@ int distinct_warps(const Universe& u, uint16_t s) {
     const SectorRecord& r = u.sector(s);
     int count = 0;
     for (int k = 0; k < counted_slots(r); ++k)
-        if (is_sector(r.warps[k]) && !repeats_earlier_slot(r, k)) ++count;
+        if (u.is_sector(r.warps[k]) && !repeats_earlier_slot(r, k)) ++count;
     return count;
 }
 
@@ -56,7 +54,7 @@ uint16_t step_from(const Universe& u, uint16_t current, uint16_t previous) {
     const SectorRecord& r = u.sector(current);
     for (int k = 0; k < WARP_SLOTS; ++k) {
         uint16_t w = r.warps[k];
-        if (w != previous) return is_sector(w) ? w : 0;
+        if (w != previous) return u.is_sector(w) ? w : 0;
     }
     return 0;
 }
@@ -86,8 +84,8 @@ struct Openings {
 };
 
 std::vector<Openings> find_openings(const Universe& u) {
-    std::vector<Openings> at(SECTOR_SLOTS);
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    std::vector<Openings> at(size_t(u.sector_count()) + 1);
+    for (uint16_t i = 1; i <= u.sector_count(); ++i) {
         if (!(u.sector(i).flags & SF_DEAD_END) || stored_depth(u, i) == 0) continue;
         const Tunnel t = walk_tunnel(u, i, stored_depth(u, i));
         // A tunnel that leads nowhere known, or whose opening lies beyond the deepest walk, has
@@ -152,16 +150,18 @@ DeadEndSummary determine_dead_ends(Universe& u, Progress& progress) {
     // engine tells them apart by the validity of the dead-end facts. The one-way masks and back
     // doors are found first, beside the records.
     Database& db = u.edit_image(CHANGE_OTHER);
-    std::vector<uint8_t> masks(SECTOR_SLOTS, 0);
-    std::vector<bool> back_door(SECTOR_SLOTS, false);
+    const uint16_t n = u.sector_count();
+    const size_t slots = size_t(n) + 1;
+    std::vector<uint8_t> masks(slots, 0);
+    std::vector<bool> back_door(slots, false);
     // Distinct warps out of and into each sector (16 bits: many sectors may lead into one).
-    std::vector<uint16_t> out_degree(SECTOR_SLOTS, 0), in_degree(SECTOR_SLOTS, 0);
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    std::vector<uint16_t> out_degree(slots, 0), in_degree(slots, 0);
+    for (uint16_t i = 1; i <= n; ++i) {
         const SectorRecord& r = u.sector(i);
         uint8_t mask = 0;
         for (int k = 0; k < counted_slots(r); ++k) {
             uint16_t w = r.warps[k];
-            if (!is_sector(w)) continue;
+            if (!u.is_sector(w)) continue;
             // A repeated warp counts once for the degrees, but its slot is as one-way as the
             // first: the distance engine reads the mask slot by slot.
             if (!repeats_earlier_slot(r, k)) {
@@ -174,16 +174,16 @@ DeadEndSummary determine_dead_ends(Universe& u, Progress& progress) {
             }
         }
         masks[i] = mask;
-        if (i % 32 == 0) progress.show(i * 100 / SECTOR_COUNT);
+        if (i % 32 == 0) progress.show(i * 100 / n);
     }
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= n; ++i) {
         SectorRecord& r = db.sectors[i];
         r.one_way_mask = masks[i];
         r.flags = uint16_t(back_door[i] ? r.flags | SF_BACK_DOOR : r.flags & ~SF_BACK_DOOR);
     }
     progress.show(100);
 
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= n; ++i) {
         SectorRecord& r = db.sectors[i];
         int depth = 0;
         r.flags &= uint16_t(~SF_DEAD_END);
@@ -204,13 +204,13 @@ DeadEndSummary determine_dead_ends(Universe& u, Progress& progress) {
 
 std::vector<int> dead_ends_by_depth(const Universe& u) {
     std::vector<int> per_depth(MAX_DEAD_END_DEPTH + 1, 0);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) ++per_depth[size_t(stored_depth(u, s))];
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) ++per_depth[size_t(stored_depth(u, s))];
     return per_depth;
 }
 
 std::vector<Tunnel> tunnels_of_depth(const Universe& u, int depth) {
     std::vector<Tunnel> tunnels;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= u.sector_count(); ++s)
         if (stored_depth(u, s) == depth) tunnels.push_back(walk_tunnel(u, s, depth));
     return tunnels;
 }
@@ -221,7 +221,7 @@ std::vector<DeadEndCluster> dead_end_clusters(DistanceEngine& engine, const Univ
     std::vector<DeadEndCluster> clusters;
     for (const DistanceEntry& row : engine.rows(u, chosen, 0, true, BY_HOPS_FROM)) {
         const uint16_t c = row.sector;
-        if (!is_sector(c)) continue;
+        if (!u.is_sector(c)) continue;
         const SectorRecord& rc = u.sector(c);
         const Openings& o = at[c];
         // A cluster: no back door, and all its warps but one lead into dead-end tunnels.
@@ -235,7 +235,7 @@ std::vector<DeadEndCluster> dead_end_clusters(DistanceEngine& engine, const Univ
         // Without a way out (repeated warps into one tunnel) there is no corridor to follow.
         if (exit_slot < 0) continue;
         const uint16_t exit = rc.warps[exit_slot];
-        cluster.mouth = follow_exit(u, c, is_sector(exit) ? exit : 0, cluster.steps);
+        cluster.mouth = follow_exit(u, c, u.is_sector(exit) ? exit : 0, cluster.steps);
         clusters.push_back(std::move(cluster));
     }
     return clusters;

@@ -49,7 +49,7 @@ std::vector<Tunnel> tunnels_of_depth(const Universe& u, int depth);
 // A sector from which all warps but one lead into dead-end tunnels, and the corridor out of it.
 struct DeadEndCluster {
     uint16_t sector;
-    uint8_t hops;    // from the chosen sector; UNREACHABLE = no known path
+    uint16_t hops;   // from the chosen sector; UNREACHABLE = no known path
     uint16_t mouth;  // where the access corridor opens (0: none known)
     int steps;       // the corridor's steps
     std::vector<std::pair<uint16_t, int>> dead_ends;  // by warp slot: the dead end and its depth

@@ -2,7 +2,8 @@
 // one target, with the neighbour on the chosen shortest path (prev towards the origin, next
 // towards the target). One-way warps are honoured, avoided sectors on request. The engine keeps
 // the warp graph and the last columns while the universe's change counts of warps and avoids
-// stay the same, so a sweep of targets from one origin redoes only the backward searches.
+// and its size stay the same, so a sweep of targets from one origin redoes only the backward
+// searches. A way may be as long as the universe allows: up to one hop less than its sectors.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,14 +12,16 @@
 #include "database/database.h"
 #include "database/universe.h"
 
-inline constexpr uint8_t UNREACHABLE = 255;
+// A hop count: 16 bits hold every way of the largest universe (MOST_SECTORS - 1 hops).
+inline constexpr uint16_t UNREACHABLE = 0xFFFF;
+static_assert(MOST_SECTORS - 1 < UNREACHABLE, "every hop count of a universe fits its 16 bits");
 
 struct DistanceEntry {
-    uint16_t sector;    // the sector this row describes
-    uint8_t hops_from;  // from the origin; UNREACHABLE = no known path
-    uint8_t hops_to;    // to the target; UNREACHABLE = no known path
-    uint16_t prev;      // entered from this sector on the way from the origin
-    uint16_t next;      // leads into this sector on the way to the target
+    uint16_t sector;     // the sector this row describes
+    uint16_t hops_from;  // from the origin; UNREACHABLE = no known path
+    uint16_t hops_to;    // to the target; UNREACHABLE = no known path
+    uint16_t prev;       // entered from this sector on the way from the origin
+    uint16_t next;       // leads into this sector on the way to the target
 };
 
 enum DistanceOrder : uint8_t {
@@ -30,15 +33,27 @@ enum DistanceOrder : uint8_t {
     BY_HOPS_TO_THEN_FROM = 6,
 };
 
-// The columns of one computation, row s for sector s (1..SECTOR_COUNT; row 0 is never
+// The columns of one computation, row s for sector s (1..sector_count(); row 0 is never
 // computed). The from-columns are those of the origin asked for, the to-columns those of the
 // target (a column not asked for holds whatever an earlier computation left in it).
 struct DistanceColumns {
-    DistanceEntry row[SECTOR_SLOTS];
+    std::vector<DistanceEntry> row;  // sector_count() + 1 rows
     const DistanceEntry& operator[](uint16_t s) const { return row[s]; }
+    uint16_t sector_count() const { return row.empty() ? 0 : uint16_t(row.size() - 1); }
 };
 
-// Rows 1..SECTOR_COUNT of the columns in the order: the order's key, then the sector number.
+// What one search from many sources at once found for every target of the universe (row t for
+// sector t, 1..sector_count()): the source with the fewest hops to t as the backward search for
+// t counts them, of two at the same count the one earlier in the sources.
+struct NearestSources {
+    std::vector<uint16_t> nearest;  // the source; 0: no source reaches t
+    std::vector<uint16_t> hops;     // its hops; UNREACHABLE: none
+    // The targets, ascending, that the one search could not settle: their rows hold nothing,
+    // and each needs its own backward search (see nearest_sources).
+    std::vector<uint16_t> unsettled;
+};
+
+// Rows 1..sector_count() of the columns in the order: the order's key, then the sector number.
 std::vector<DistanceEntry> rows_in_order(const DistanceColumns& columns, DistanceOrder order);
 
 class DistanceEngine {
@@ -58,16 +73,14 @@ public:
                                     bool honour_avoids, DistanceOrder order) {
         return rows_in_order(compute(u, origin, target, honour_avoids), order);
     }
-    // For every sector t (1..SECTOR_COUNT) of the universe, the source with the fewest hops to
-    // t as the backward search for t counts them, of two at the same count the one earlier in
-    // sources: nearest[t] is its sector (0: no source reaches t), hops[t] the count
-    // (UNREACHABLE: none). One search from all the sources at once; it leaves the columns as
-    // they are. Returns false, having written nothing, when the graph has a one-way warp that
-    // the backward search takes only at some of its levels (one into a sector that is no back
-    // door and has no warp back): then each target needs its own backward search.
-    bool nearest_sources(const Universe& u, const std::vector<uint16_t>& sources,
-                         bool honour_avoids, uint16_t nearest[SECTOR_SLOTS],
-                         uint8_t hops[SECTOR_SLOTS]);
+    // For every sector t of the universe, the source nearest t (NearestSources), by one search
+    // from all the sources at once; it leaves the columns as they are. When the graph has warps
+    // that the backward search takes only at some of its levels (a one-way warp into a sector
+    // that is no back door and has no warp back), two such searches bound every answer, one
+    // without those warps and one with them at every level: a target for which both agree is
+    // settled, any other is listed as unsettled.
+    NearestSources nearest_sources(const Universe& u, const std::vector<uint16_t>& sources,
+                                   bool honour_avoids);
     // Forgets the graph and the columns: the next computation starts afresh.
     void forget();
     // Forgets the columns and the batch of backward searches, and keeps the graph, which rests

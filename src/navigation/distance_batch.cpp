@@ -18,7 +18,10 @@
 // A batch is searched when the target lies within SWEEP_STEP of the last target asked for and
 // the batch does not hold it already; it reaches ahead in the direction the sweep goes. It
 // answers until the graph or the avoid setting changes or the distances are invalidated. Any
-// other target (the first of a sweep, a jump, a lone route) is searched alone.
+// other target (the first of a sweep, a jump, a lone route) is searched alone, and so is every
+// target of a batch whose levels go deeper than its bytes hold (BATCH_LEVELS): such long ways
+// are rare, and the single search takes them at any length. Everything the batch keeps is sized
+// for the graph's universe.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -43,10 +46,9 @@ typedef uint64_t Targets __attribute__((vector_size(16)));  // a bit for every t
 typedef uint8_t Bytes __attribute__((vector_size(16)));
 constexpr bool SWEEP_BATCHES = true;
 constexpr unsigned BATCH = 128;
-constexpr unsigned SWEEP_STEP = 16;  // the farthest the next target of a sweep may lie
-constexpr size_t ROWS = (SECTOR_SLOTS + 15) / 16 * 16;   // the sector rows of a batch
-constexpr int LISTERS = 7;                               // the ranks the tables hold
-constexpr size_t SPARE_WARP = SECTOR_SLOTS * MAX_WARPS;  // a warp that never wins anything
+constexpr unsigned SWEEP_STEP = 16;     // the farthest the next target of a sweep may lie
+constexpr unsigned BATCH_LEVELS = 254;  // the deepest level a byte holds (all bits set: unreached)
+constexpr int LISTERS = 7;              // the ranks the tables hold
 constexpr Targets NONE = {0, 0};
 constexpr Targets ALL = {~uint64_t(0), ~uint64_t(0)};
 
@@ -54,15 +56,16 @@ constexpr Targets ALL = {~uint64_t(0), ~uint64_t(0)};
 static_assert(sizeof(Targets) == 2 * sizeof(uint64_t) && sizeof(Targets) * 8 == BATCH,
               "a batch is one bit of a Targets vector for every target");
 static_assert(sizeof(Bytes) == 16 && BATCH % 16 == 0, "the transposes take 16 bytes a row");
-// The rows of a batch are walked 16 sectors at a time, and a row's sectors are bits of a bitmap.
-static_assert(ROWS >= SECTOR_SLOTS && ROWS % 16 == 0,
-              "every sector needs its row, 16 rows at a time");
-static_assert(ROWS <= WORDS * 64, "every row needs its bit of a sector bitmap");
-// The warps of a sector's first listers are kept in 16 bits, the spare warp among them. A rank
-// takes up to three bits: 0 to 6 name a lister and 7 is the slow way or no lister, so a row of
-// 8 holds the seven listers and the 0 that rank 7 reads.
-static_assert(SPARE_WARP <= UINT16_MAX, "the spare warp no longer fits in 16 bits");
+// A rank takes up to three bits: 0 to 6 name a lister and 7 is the slow way or no lister, so a
+// row of 8 holds the seven listers and the 0 that rank 7 reads.
 static_assert(LISTERS == (1 << 3) - 1, "the ranks of the listers and the slow way fill three bits");
+static_assert(BATCH_LEVELS + 1 == UINT8_MAX, "a level's hops and the unreached mark fit a byte");
+
+// The sector rows of a batch for a universe of n sectors: 16 at a time, every one with its bit
+// of a sector bitmap (words_for rounds up to 64).
+size_t rows_for(size_t n) { return (n + 1 + 15) / 16 * 16; }
+// The warp that never wins anything: one past the last (l * MAX_WARPS + m).
+size_t spare_warp(size_t n) { return (n + 1) * MAX_WARPS; }
 
 bool none(Targets t) { return (t[0] | t[1]) == 0; }
 Bytes every_byte(uint8_t x) {
@@ -73,75 +76,108 @@ Targets target_bit(unsigned k) {
     return Targets{k < 64 ? uint64_t(1) << k : 0, k >= 64 ? uint64_t(1) << (k - 64) : 0};
 }
 
-// What the batches read of the graph besides the graph itself, built for each graph.
+// What the batches read of the graph besides the graph itself, built for each graph. The warps
+// (l * MAX_WARPS + m) take 32 bits: the largest universe has more than 16 bits hold.
+struct FirstListers {
+    uint32_t warps[8];   // the warps of the first seven listers; the spare warp after
+    uint16_t sector[8];  // their sectors; 0 after
+};
 struct Listers {
-    unsigned graph;  // the build they were made for
-    uint8_t two_way_count[SECTOR_SLOTS];
-    uint16_t start[SECTOR_SLOTS + 1];            // the sectors listing w through warps not
-    uint16_t sectors[SECTOR_COUNT * MAX_WARPS];  // marked one-way: sectors[start[w]..], ascending
-    uint16_t first_warps[SECTOR_SLOTS][8];       // the warps (l * MAX_WARPS + m) of the first
-    uint16_t first[SECTOR_SLOTS][8];             // seven and their sectors; 0 and SPARE_WARP after
+    unsigned graph = 0;  // the build they were made for
+    std::vector<uint8_t> two_way_count;
+    std::vector<uint32_t> start;    // the sectors listing w through warps not marked one-way:
+    std::vector<uint16_t> sectors;  // sectors[start[w]..], ascending
+    std::vector<FirstListers> first;
 };
 void build_listers(Listers& t, const Graph& g) {
-    std::memset(&t, 0, sizeof t);
+    const size_t n = g.sectors;
     t.graph = g.build;
-    for (size_t l = 1; l <= SECTOR_COUNT; ++l)
-        for (int m = 0; m < MAX_WARPS && g.two_way[l][m]; ++m) {
+    t.two_way_count.assign(n + 1, 0);
+    t.start.assign(n + 2, 0);
+    for (size_t l = 1; l <= n; ++l)
+        for (int m = 0; m < MAX_WARPS && g.two_way[l].to[m]; ++m) {
             ++t.two_way_count[l];
-            ++t.start[g.two_way[l][m] + 1];
+            ++t.start[g.two_way[l].to[m] + 1];
         }
-    for (size_t w = 1; w <= SECTOR_COUNT; ++w)
-        t.start[w + 1] = uint16_t(t.start[w + 1] + t.start[w]);
-    uint16_t fill[SECTOR_SLOTS];
-    std::memcpy(fill, t.start, sizeof fill);
-    for (size_t w = 0; w < SECTOR_SLOTS; ++w)
-        std::fill(t.first_warps[w], t.first_warps[w] + 8, uint16_t(SPARE_WARP));
-    for (uint16_t l = 1; l <= SECTOR_COUNT; ++l)
+    for (size_t w = 1; w <= n; ++w) t.start[w + 1] += t.start[w];
+    t.sectors.resize(t.start[n + 1]);
+    std::vector<uint32_t> fill(t.start.begin(), t.start.end() - 1);
+    FirstListers none{};
+    std::fill(none.warps, none.warps + 8, uint32_t(spare_warp(n)));
+    t.first.assign(n + 1, none);
+    for (uint16_t l = 1; l <= n; ++l)
         for (int m = 0; m < t.two_way_count[l]; ++m) {
-            const uint16_t w = g.two_way[l][m];
+            const uint16_t w = g.two_way[l].to[m];
             const unsigned rank = unsigned(fill[w] - t.start[w]);
             if (rank < LISTERS) {
-                t.first_warps[w][rank] = uint16_t(l * MAX_WARPS + m);
-                t.first[w][rank] = l;
+                t.first[w].warps[rank] = uint32_t(l * MAX_WARPS + m);
+                t.first[w].sector[rank] = l;
             }
             t.sectors[fill[w]++] = l;
         }
 }
 
 struct Batch {
-    unsigned graph;  // the build of the graph it was searched on
-    bool honour_avoids;
-    uint16_t first;                          // the targets first to first + count - 1
-    unsigned count;                          // 0: there is no batch
-    int hops_bits;                           // the low bits of a byte that hold the hops
-    int rank_bits;                           // the top bits that hold the rank
-    alignas(16) uint8_t found[BATCH][ROWS];  // by target, then sector
+    unsigned graph = 0;  // the build of the graph it was searched on
+    bool honour_avoids = false;
+    uint16_t first = 0;          // the targets first to first + count - 1
+    unsigned count = 0;          // 0: there is no batch
+    int hops_bits = 0;           // the low bits of a byte that hold the hops
+    int rank_bits = 0;           // the top bits that hold the rank
+    std::vector<uint8_t> found;  // by target, then sector: BATCH rows of `rows` bytes
 };
-static_assert(sizeof(Batch::found[0]) >= SECTOR_SLOTS && sizeof(Batch::found[0]) % 16 == 0,
-              "a target's row of found has every sector, read and written 16 at a time");
 
 }  // namespace
 
-// The batch, the listers of its graph and the scratch of its search.
+// The batch, the listers of its graph and the scratch of its search, sized for the graph's
+// universe when a batch is first searched on it.
 struct Batches {
     Listers listers;
     Batch batch;
     uint16_t last_target = 0;  // of the last backward search
+    // The graph and avoid setting on which a batch went too deep: its targets are searched alone.
+    unsigned too_deep_graph = 0;
+    bool too_deep_avoids = false;
 
-    Targets seen[ROWS];            // the targets that reached the sector or never may
-    Targets seen_before[ROWS];     // ... before the level
-    Targets level_words[2][ROWS];  // the targets for which the sector stands in a level
-    Targets won[SECTOR_SLOTS * MAX_WARPS + 1];  // the targets a two-way warp (l, slot) won for l
-    Targets hops_planes[8][ROWS];               // plane j: the targets with bit j of the hops set
-    alignas(8) uint8_t touched[WORDS * 64];     // a level reached the sector for some target
+    uint16_t sectors = 0;              // what the scratch is sized for
+    size_t rows = 0;                   // rows_for(sectors)
+    size_t words = 0;                  // words_for(sectors)
+    std::vector<Targets> seen;         // the targets that reached the sector or never may
+    std::vector<Targets> seen_before;  // ... before the level
+    std::vector<Targets>
+        level_words;           // 2 x rows: the targets for which the sector stands in a level
+    std::vector<Targets> won;  // the targets a two-way warp (l, slot) won for l
+    std::vector<Targets> hops_planes;  // 8 x rows: plane j, the targets with bit j of the hops set
+    std::vector<uint8_t> touched;      // words * 64: a level reached the sector for some target
+    std::vector<uint64_t> level_bits, next_bits;  // words: the sectors of a level and the next
+    std::vector<uint8_t> hops, ranks;             // rows: a target's column as it is unpacked
+    std::vector<uint64_t> slow_ways;              // words: its sectors of the slow way
 };
-static_assert(sizeof Batches::touched == WORDS * 64 && sizeof Batches::touched >= SECTOR_SLOTS,
-              "the level loop reads touched as 8 bytes at a time, 64 sectors to a bitmap word");
 
 namespace {
 
+void size_batches(Batches& bs, uint16_t n) {
+    if (bs.sectors == n && !bs.seen.empty()) return;
+    bs.sectors = n;
+    bs.rows = rows_for(n);
+    bs.words = words_for(n);
+    bs.seen.assign(bs.rows, NONE);
+    bs.seen_before.assign(bs.rows, NONE);
+    bs.level_words.assign(2 * bs.rows, NONE);
+    bs.won.assign(spare_warp(n) + 1, NONE);
+    bs.hops_planes.assign(8 * bs.rows, NONE);
+    bs.touched.assign(bs.words * 64, 0);
+    bs.level_bits.assign(bs.words, 0);
+    bs.next_bits.assign(bs.words, 0);
+    bs.hops.assign(bs.rows, 0);
+    bs.ranks.assign(bs.rows, 0);
+    bs.slow_ways.assign(bs.words, 0);
+    bs.batch.found.assign(BATCH * bs.rows, 0xFF);
+}
+
 const Listers& current_listers(Batches& bs, const Graph& g) {
-    if (bs.listers.graph != g.build) build_listers(bs.listers, g);
+    if (bs.listers.graph != g.build || bs.listers.first.size() != size_t(g.sectors) + 1)
+        build_listers(bs.listers, g);
     return bs.listers;
 }
 
@@ -234,8 +270,8 @@ void transpose16(const uint8_t* in, size_t in_stride, uint8_t* out, size_t strid
 
 // A loop over the sectors of the bits, lowest first, with s the sector (written out rather
 // than called, so that what the level loop adds up stays in registers).
-#define EACH_SECTOR(bits, s)                  \
-    for (size_t i_ = 0; i_ < WORDS; ++i_)     \
+#define EACH_SECTOR(bits, words, s)           \
+    for (size_t i_ = 0; i_ < (words); ++i_)   \
         for (uint64_t w_ = (bits)[i_], s = 0; \
              w_ && (s = i_ * 64 + size_t(std::countr_zero(w_)), true); w_ &= w_ - 1)
 
@@ -253,30 +289,33 @@ void transpose16(const uint8_t* in, size_t in_stride, uint8_t* out, size_t strid
 template <int RANK_BITS>
 void write_bytes(Batches& bs, const Graph& g, const Listers& listers, int value_bits) {
     Batch& b = bs.batch;
-    const Targets(&Seen)[ROWS] = bs.seen;
-    const Targets(&HopsPlanes)[8][ROWS] = bs.hops_planes;
-    const Targets(&Won)[SECTOR_SLOTS * MAX_WARPS + 1] = bs.won;
+    const Targets* Seen = bs.seen.data();
+    const size_t row_count = bs.rows;
+    const Targets* HopsPlanes = bs.hops_planes.data();  // plane j at j * row_count
+    const Targets* Won = bs.won.data();
+    const uint64_t* avoided = g.avoided.data();
     constexpr unsigned SLOW = (1u << RANK_BITS) - 1;
     alignas(16) uint8_t rows[16][BATCH];
-    for (size_t w0 = 0; w0 < ROWS; w0 += 16) {
+    for (size_t w0 = 0; w0 < row_count; w0 += 16) {
         for (size_t i = 0; i < 16; ++i) {
             const size_t w = w0 + i;
-            if (w == 0 || w > SECTOR_COUNT) {
+            if (w == 0 || w > g.sectors) {
                 std::memset(rows[i], 0xFF, BATCH);
                 continue;
             }
             // An avoided sector is reached only as a target.
             Targets reached = Seen[w];
-            if (b.honour_avoids && has_bit(g.avoided, w))
+            if (b.honour_avoids && has_bit(avoided, w))
                 reached = w >= b.first && w - b.first < b.count ? target_bit(unsigned(w - b.first))
                                                                 : NONE;
             const Targets unreached = ~reached;
             Targets q[8];
             for (int j = 0; j < 8 - RANK_BITS; ++j) q[j] = unreached;
-            for (int j = 0; j < value_bits; ++j) q[j] |= HopsPlanes[j][w];
+            for (int j = 0; j < value_bits; ++j) q[j] |= HopsPlanes[size_t(j) * row_count + w];
             Targets by[8] = {}, won = NONE;
+            const FirstListers& first = listers.first[w];
             for (unsigned r = 0; r < SLOW; ++r) {
-                by[r] = Won[listers.first_warps[w][r]];
+                by[r] = Won[first.warps[r]];
                 won |= by[r];
             }
             const Targets slow = (reached & ~won) | unreached;
@@ -286,45 +325,51 @@ void write_bytes(Batches& bs, const Graph& g, const Listers& listers, int value_
             planes_to_bytes(q, rows[i]);
         }
         for (size_t c = 0; c < BATCH; c += 16)
-            transpose16(&rows[0][c], BATCH, &b.found[c][w0], ROWS);
+            transpose16(&rows[0][c], BATCH, &b.found[c * row_count + w0], row_count);
     }
 }
 
-void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, bool honour_avoids) {
+// Searches the batch of targets first to first + count - 1; false, leaving no batch, when its
+// levels go deeper than BATCH_LEVELS.
+bool search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, bool honour_avoids) {
+    size_batches(bs, g.sectors);
     const Listers& listers = current_listers(bs, g);
     Batch& b = bs.batch;
-    Targets(&Seen)[ROWS] = bs.seen;
-    Targets(&SeenBefore)[ROWS] = bs.seen_before;
-    Targets(&LevelWords)[2][ROWS] = bs.level_words;
-    Targets(&Won)[SECTOR_SLOTS * MAX_WARPS + 1] = bs.won;
-    Targets(&HopsPlanes)[8][ROWS] = bs.hops_planes;
-    uint8_t(&Touched)[WORDS * 64] = bs.touched;
+    const size_t row_count = bs.rows, words = bs.words;
+    Targets* Seen = bs.seen.data();
+    Targets* SeenBefore = bs.seen_before.data();
+    Targets* Won = bs.won.data();
+    Targets* HopsPlanes = bs.hops_planes.data();  // plane j at j * row_count
+    uint8_t* Touched = bs.touched.data();
+    const uint64_t* avoided = g.avoided.data();
+    const uint64_t* back_door_bits = g.back_doors.data();
     b.graph = g.build;
     b.honour_avoids = honour_avoids;
     b.first = first;
-    b.count = count;
-    Targets* in_level = LevelWords[0];
-    Targets* in_next = LevelWords[1];
-    std::memset(LevelWords, 0, sizeof LevelWords);
-    std::memset(Won, 0, sizeof Won);
-    for (size_t s = 0; s < ROWS; ++s)
-        Seen[s] =
-            s == 0 || (s <= SECTOR_COUNT && honour_avoids && has_bit(g.avoided, s)) ? ALL : NONE;
-    uint64_t level_bits[WORDS] = {};
+    b.count = 0;  // until the search is done
+    Targets* in_level = bs.level_words.data();
+    Targets* in_next = in_level + row_count;
+    std::fill(bs.level_words.begin(), bs.level_words.end(), NONE);
+    std::fill(bs.won.begin(), bs.won.end(), NONE);
+    for (size_t s = 0; s < row_count; ++s)
+        Seen[s] = s == 0 || (s <= g.sectors && honour_avoids && has_bit(avoided, s)) ? ALL : NONE;
+    std::fill(bs.level_bits.begin(), bs.level_bits.end(), 0);
+    uint64_t* level_bits = bs.level_bits.data();
+    uint64_t* next_bits = bs.next_bits.data();
     for (unsigned k = 0; k < count; ++k) {
         const uint16_t t = uint16_t(first + k);
         in_level[t] |= target_bit(k);
         Seen[t] |= target_bit(k);
         set_bit(level_bits, t);
     }
-    std::memcpy(SeenBefore, Seen, sizeof Seen);
+    std::copy(Seen, Seen + row_count, SeenBefore);
     unsigned deepest = 0;
-    for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
+    for (unsigned level = 0;; ++level) {
         Targets back_doors = NONE;
-        EACH_SECTOR(level_bits, l) {
+        EACH_SECTOR(level_bits, words, l) {
             const Targets targets = in_level[l];
-            if (has_bit(g.back_doors, l)) back_doors |= targets;
-            const uint16_t* warps = g.two_way[l];
+            if (has_bit(back_door_bits, l)) back_doors |= targets;
+            const uint16_t* warps = g.two_way[l].to;
             Targets* won = Won + l * MAX_WARPS;
             for (int m = 0; m < listers.two_way_count[l]; ++m) {
                 const uint16_t w = warps[m];
@@ -336,11 +381,10 @@ void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, b
             }
         }
         if (!none(back_doors)) {
-            for (unsigned j = 0; j < g.one_way_sector_count; ++j) {
-                const uint16_t s = g.one_way_sectors[j];
+            for (const uint16_t s : g.one_way_sectors) {
                 Targets open = back_doors & ~Seen[s];
                 for (int m = g.warp_count[s] - 1; m >= 0 && !none(open); --m) {
-                    const Targets fresh = in_level[g.warps[s][m]] & open;
+                    const Targets fresh = in_level[g.warps[s].to[m]] & open;
                     open &= ~fresh;
                     Seen[s] |= fresh;
                     Touched[none(fresh) ? 0 : s] = 1;
@@ -348,8 +392,8 @@ void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, b
             }
         }
         Touched[0] = 0;
-        uint64_t next_bits[WORDS], any = 0;
-        for (size_t i = 0; i < WORDS; ++i) {
+        uint64_t any = 0;
+        for (size_t i = 0; i < words; ++i) {
             uint64_t word = 0;
             for (size_t k = 0; k < 8; ++k) {
                 uint64_t eight;
@@ -360,26 +404,30 @@ void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, b
             next_bits[i] = word;
             any |= word;
         }
-        std::memset(Touched, 0, sizeof Touched);
+        std::memset(Touched, 0, bs.touched.size());
         if (any == 0) break;
         const unsigned hops = level + 1;
+        if (hops > BATCH_LEVELS) return false;  // deeper than a byte holds: searched alone
         deepest = hops;
-        if (std::has_single_bit(hops))
-            std::memset(HopsPlanes[std::countr_zero(hops)], 0, sizeof HopsPlanes[0]);
-        EACH_SECTOR(next_bits, w) {
+        if (std::has_single_bit(hops)) {
+            Targets* plane = HopsPlanes + size_t(std::countr_zero(hops)) * row_count;
+            std::fill(plane, plane + row_count, NONE);
+        }
+        EACH_SECTOR(next_bits, words, w) {
             const Targets reached = Seen[w] & ~SeenBefore[w];
             SeenBefore[w] = Seen[w];
             in_next[w] = reached;
             for (unsigned bits = hops; bits; bits &= bits - 1)
-                HopsPlanes[std::countr_zero(bits)][w] |= reached;
+                HopsPlanes[size_t(std::countr_zero(bits)) * row_count + w] |= reached;
         }
-        EACH_SECTOR(level_bits, l) in_level[l] = NONE;
+        EACH_SECTOR(level_bits, words, l) in_level[l] = NONE;
         std::swap(in_level, in_next);
-        std::memcpy(level_bits, next_bits, sizeof level_bits);
+        std::swap(level_bits, next_bits);
     }
 
     // The bytes: the hops take the low bits they need (all set is never a count), the rank up
     // to three of the others; the rank with all its bits set is the slow way.
+    b.count = count;  // the search is done: the bytes are written for its targets
     const int hops_bits = std::bit_width(deepest + 1);
     b.hops_bits = hops_bits;
     b.rank_bits = std::min(3, 8 - hops_bits);
@@ -389,6 +437,7 @@ void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, b
     case 1: write_bytes<1>(bs, g, listers, std::bit_width(deepest)); break;
     default: write_bytes<0>(bs, g, listers, std::bit_width(deepest)); break;
     }
+    return true;
 }
 
 // next for a sector of the slow way: the lowest sector listing it through a warp not marked
@@ -396,17 +445,18 @@ void search_batch(Batches& bs, const Graph& g, uint16_t first, unsigned count, b
 uint16_t slow_next(const Graph& g, const Listers& listers, const uint8_t* found, uint8_t hops_mask,
                    uint16_t s, unsigned skip) {
     const unsigned want = unsigned(found[s] & hops_mask) - 1;
-    for (unsigned j = listers.start[s] + skip; j < listers.start[s + 1]; ++j)
+    for (uint32_t j = listers.start[s] + skip; j < listers.start[s + 1]; ++j)
         if ((found[listers.sectors[j]] & hops_mask) == want) return listers.sectors[j];
     for (int m = g.warp_count[s] - 1; m >= 0; --m)
-        if ((found[g.warps[s][m]] & hops_mask) == want) return g.warps[s][m];
+        if ((found[g.warps[s].to[m]] & hops_mask) == want) return g.warps[s].to[m];
     return 0;
 }
 
-void materialise(const Batches& bs, const Graph& g, uint16_t target, DistanceEntry* table) {
+void materialise(Batches& bs, const Graph& g, uint16_t target, DistanceEntry* table) {
     const Batch& b = bs.batch;
     const Listers& listers = bs.listers;
-    const uint8_t* found = b.found[target - b.first];
+    const size_t row_count = bs.rows;
+    const uint8_t* found = b.found.data() + size_t(target - b.first) * row_count;
     const uint8_t hops_mask = uint8_t((1u << b.hops_bits) - 1);
     const int rank_shift = std::min(7, 8 - b.rank_bits);
     const unsigned slow = (1u << b.rank_bits) - 1;
@@ -415,9 +465,11 @@ void materialise(const Batches& bs, const Graph& g, uint16_t target, DistanceEnt
                 lister_0 = every_byte(LISTERS);  // no lister: 0
     // The hops and the rank of every sector first, into arrays of their own, then the rows
     // from them; an unreached sector takes rank LISTERS.
-    alignas(16) uint8_t hops[ROWS], ranks[ROWS];
-    uint64_t slow_ways[WORDS] = {};
-    for (size_t s0 = 0; s0 < ROWS; s0 += 16) {
+    uint8_t* hops = bs.hops.data();
+    uint8_t* ranks = bs.ranks.data();
+    std::fill(bs.slow_ways.begin(), bs.slow_ways.end(), 0);
+    uint64_t* slow_ways = bs.slow_ways.data();
+    for (size_t s0 = 0; s0 < row_count; s0 += 16) {
         Bytes x;
         std::memcpy(&x, found + s0, 16);
         const Bytes unreached = Bytes(x == all);
@@ -433,11 +485,12 @@ void materialise(const Batches& bs, const Graph& g, uint16_t target, DistanceEnt
         for (int i = 0; i < 16; ++i)
             if (ways[i]) set_bit(slow_ways, s0 + i);
     }
-    for (size_t s = 1; s <= SECTOR_COUNT; ++s) {
-        table[s].hops_to = hops[s];
-        table[s].next = listers.first[s][ranks[s]];
+    // A byte with every bit set is an unreached sector.
+    for (size_t s = 1; s <= g.sectors; ++s) {
+        table[s].hops_to = hops[s] == UINT8_MAX ? UNREACHABLE : hops[s];
+        table[s].next = listers.first[s].sector[ranks[s]];
     }
-    EACH_SECTOR(slow_ways, s)
+    EACH_SECTOR(slow_ways, bs.words, s)
     table[s].next = slow_next(g, listers, found, hops_mask, uint16_t(s), slow);
     table[target].next = target;
 }
@@ -455,15 +508,22 @@ bool answer_from_batch(Batches& bs, const Graph& g, uint16_t target, bool honour
                        DistanceEntry* table) {
     const uint16_t last = bs.last_target;
     bs.last_target = target;
-    if (SWEEP_BATCHES && !batch_holds(bs, g, target, honour_avoids) && last != 0 &&
+    const bool too_deep = bs.too_deep_graph == g.build && bs.too_deep_avoids == honour_avoids;
+    if (SWEEP_BATCHES && !too_deep && !batch_holds(bs, g, target, honour_avoids) && last != 0 &&
         last != target && unsigned(std::abs(int(target) - int(last))) <= SWEEP_STEP) {
         // The batch reaches ahead in the direction the sweep goes.
+        bool searched;
         if (target > last) {
-            search_batch(bs, g, target, std::min<unsigned>(BATCH, SECTOR_COUNT + 1u - target),
-                         honour_avoids);
+            searched =
+                search_batch(bs, g, target, std::min<unsigned>(BATCH, g.sectors + 1u - target),
+                             honour_avoids);
         } else {
             const uint16_t first = uint16_t(std::max(1, int(target) - int(BATCH) + 1));
-            search_batch(bs, g, first, unsigned(target - first + 1), honour_avoids);
+            searched = search_batch(bs, g, first, unsigned(target - first + 1), honour_avoids);
+        }
+        if (!searched) {
+            bs.too_deep_graph = g.build;
+            bs.too_deep_avoids = honour_avoids;
         }
     }
     if (SWEEP_BATCHES && batch_holds(bs, g, target, honour_avoids)) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <vector>
 
 #include "database/database.h"
 #include "navigation/distance.h"
@@ -14,36 +15,42 @@
 namespace distance_detail {
 
 inline constexpr int MAX_WARPS = 6;
-inline constexpr size_t WORDS = (SECTOR_SLOTS + 63) / 64;  // a bit for every sector index
 
-// The lists of warps into a sector are indexed in 16 bits.
-static_assert(SECTOR_COUNT * MAX_WARPS <= UINT16_MAX,
-              "every warp of the universe no longer fits a 16-bit index");
+// Bitmap words for every sector index of a universe of n sectors (index 0 the padding row).
+inline size_t words_for(size_t n) { return (n + 1 + 63) / 64; }
+
+// The warps of the universe are indexed in 32 bits: the largest holds MOST_SECTORS * MAX_WARPS.
+static_assert(uint64_t(MOST_SECTOR_SLOTS) * MAX_WARPS < UINT32_MAX,
+              "every warp of the largest universe fits a 32-bit index");
 
 inline void set_bit(uint64_t* bits, size_t s) { bits[s >> 6] |= uint64_t(1) << (s & 63); }
 inline bool has_bit(const uint64_t* bits, size_t s) { return bits[s >> 6] >> (s & 63) & 1; }
 
 // ---- The warp graph ----------------------------------------------------------------------
-// What the searches read of the sector records, in the form they read it fastest. The engine
-// keeps it while the universe's change counts of warps and avoids stay the same. Warp lists hold
-// the slots that name a sector, in slot order, padded with 0: index 0 is a scratch row that no
-// search ever reports.
+// What the searches read of the sector records, in the form they read it fastest, sized for the
+// universe it was built from. The engine keeps it while the universe's change counts of warps
+// and avoids and its size stay the same. Warp lists hold the slots that name a sector, in slot
+// order, padded with 0: index 0 is a scratch row that no search ever reports.
+struct WarpRow {
+    uint16_t to[MAX_WARPS];
+};
 struct Graph {
-    uint16_t warps[SECTOR_SLOTS][MAX_WARPS];    // every warp
-    uint16_t two_way[SECTOR_SLOTS][MAX_WARPS];  // the warps that are not marked one-way
-    uint8_t warp_count[SECTOR_SLOTS];
-    uint64_t avoided[WORDS];
-    uint64_t back_doors[WORDS];
-    uint64_t listed_one_way[WORDS];  // named by a warp of a sector with one-way warps
+    uint16_t sectors = 0;          // the universe's sector count
+    size_t words = 0;              // words_for(sectors)
+    std::vector<WarpRow> warps;    // every warp, sectors + 1 rows
+    std::vector<WarpRow> two_way;  // the warps that are not marked one-way
+    std::vector<uint8_t> warp_count;
+    std::vector<uint64_t> avoided;
+    std::vector<uint64_t> back_doors;
+    std::vector<uint64_t> listed_one_way;  // named by a warp of a sector with one-way warps
     // The sectors with one-way warps, listed under every sector they have a warp to:
     // one_way_from[one_way_start[w]] up to one_way_from[one_way_start[w + 1] - 1].
-    uint16_t one_way_start[SECTOR_SLOTS + 1];
-    uint16_t one_way_from[SECTOR_COUNT * MAX_WARPS];
-    uint16_t one_way_sectors[SECTOR_COUNT];  // the sectors with one-way warps
-    uint16_t one_way_sector_count;
+    std::vector<uint32_t> one_way_start;  // sectors + 2
+    std::vector<uint16_t> one_way_from;
+    std::vector<uint16_t> one_way_sectors;  // the sectors with one-way warps, descending
     // Counts the builds of the engine's graph, so that what is derived from one graph (the
     // batch's listers and searches) tells it from the one before it.
-    unsigned build;
+    unsigned build = 0;
 };
 
 // ---- Into the batch (distance_batch.cpp) -------------------------------------------------
@@ -54,7 +61,7 @@ struct BatchesDeleter {
 };
 std::unique_ptr<Batches, BatchesDeleter> new_batches();
 
-// hops_to and next of every sector for target (1..SECTOR_COUNT) on the graph g into table, from
+// hops_to and next of every sector for target (1..g.sectors) on the graph g into table, from
 // the batch when it holds the target, else from a new batch when the target follows the last one
 // closely. Returns false, having written nothing, when the target is to be searched alone.
 bool answer_from_batch(Batches& batches, const Graph& g, uint16_t target, bool honour_avoids,

@@ -17,20 +17,19 @@ const LaneRoute LANE_ROUTES[] = {
     {STARDOCK, CLASS0_3}, {CLASS0_3, STARDOCK}, {CLASS0_2, CLASS0_3}, {CLASS0_3, CLASS0_2},
 };
 
-bool known(uint16_t sector) { return sector >= 1 && sector <= SECTOR_COUNT; }
-
 }  // namespace
 
 SpaceLanes find_space_lanes(DistanceEngine& engine, const Universe& u) {
+    auto known = [&u](uint16_t sector) { return u.is_sector(sector); };
     uint16_t ends[4] = {};
     int class0 = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) {
         const SectorRecord& r = u.sector(s);
         if (r.flags & SF_STARDOCK) ends[STARDOCK] = s;
         if ((r.flags & SF_PORT) && r.port_class == 0 && class0 < 3) ends[CLASS0_1 + class0++] = s;
     }
     SpaceLanes result;
-    std::vector<bool> in_lane(SECTOR_SLOTS, false);
+    std::vector<bool> in_lane(size_t(u.sector_count()) + 1, false);
     auto count = [&](uint16_t s) {
         if (known(s)) in_lane[s] = true;
     };
@@ -39,9 +38,9 @@ SpaceLanes find_space_lanes(DistanceEngine& engine, const Universe& u) {
             route.from == STARDOCK, route.to == STARDOCK, ends[route.from], ends[route.to], {}};
         if (known(lane.from) && known(lane.to)) {
             const DistanceColumns& d = engine.compute(u, lane.from, 0, false);
-            const uint8_t hops = d[lane.to].hops_from;
+            const uint16_t hops = d[lane.to].hops_from;
             if (hops != UNREACHABLE) {
-                // A known path has at most 254 hops: read whole, whatever its length.
+                // A known path is read whole, whatever its length.
                 lane.path.resize(size_t(hops) + 1);
                 uint16_t p = lane.to;
                 for (int i = hops; i >= 0; --i) {
@@ -55,16 +54,17 @@ SpaceLanes find_space_lanes(DistanceEngine& engine, const Universe& u) {
         count(lane.to);
         result.lanes.push_back(std::move(lane));
     }
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= u.sector_count(); ++s)
         if (in_lane[s]) result.sectors.push_back(s);
     return result;
 }
 
 bool correct_space_lane_flags(Universe& u, const SpaceLanes& lanes) {
-    std::vector<bool> in_lane(SECTOR_SLOTS, false);
-    for (uint16_t s : lanes.sectors) in_lane[s] = true;
+    std::vector<bool> in_lane(size_t(u.sector_count()) + 1, false);
+    for (uint16_t s : lanes.sectors)
+        if (u.is_sector(s)) in_lane[s] = true;
     bool changed = false;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) {
         if (bool(u.sector(s).flags & SF_SPACE_LANE) == in_lane[s]) continue;
         u.edit(s, CHANGE_OTHER).flags ^= SF_SPACE_LANE;
         changed = true;

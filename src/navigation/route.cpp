@@ -2,13 +2,10 @@
 
 Route extract_route(const DistanceColumns& from_origin, uint16_t to, int entries_before) {
     Route route;
-    const uint8_t hops = (to >= 1 && to <= SECTOR_COUNT) ? from_origin[to].hops_from : UNREACHABLE;
+    const uint16_t hops =
+        (to >= 1 && to <= from_origin.sector_count()) ? from_origin[to].hops_from : UNREACHABLE;
     if (hops == UNREACHABLE) return route;
     route.length = entries_before + hops;
-    if (route.length > ROUTE_ENTRY_LIMIT) {
-        route.status = RouteStatus::TooLong;
-        return route;
-    }
     route.status = RouteStatus::Found;
     route.sectors.resize(size_t(hops) + 1);
     uint16_t p = to;

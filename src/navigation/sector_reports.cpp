@@ -10,9 +10,9 @@ int listed_warps(const SectorRecord& r) { return std::min<int>(r.warp_count, 6);
 
 // Warp k of a record when it names a sector of the universe; 0 for an empty slot or a number
 // beyond the last sector.
-uint16_t warp_sector(const SectorRecord& r, int k) {
+uint16_t warp_sector(const Universe& u, const SectorRecord& r, int k) {
     uint16_t w = r.warps[k];
-    return w <= SECTOR_COUNT ? w : 0;
+    return w <= u.sector_count() ? w : 0;
 }
 
 bool of_kind(const SectorRecord& r, SectorKind kind) {
@@ -45,15 +45,15 @@ std::vector<DistanceEntry> nearest_of_kind(DistanceEngine& engine, const Univers
 
 std::vector<uint16_t> unknown_sectors(const Universe& u) {
     // Wide counters: a sector that 256 warps lead into is still known.
-    std::vector<uint32_t> references(SECTOR_SLOTS, 0);
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    std::vector<uint32_t> references(size_t(u.sector_count()) + 1, 0);
+    for (uint16_t i = 1; i <= u.sector_count(); ++i) {
         const SectorRecord& r = u.sector(i);
         references[i] += r.warp_count;
         for (int k = 0; k < listed_warps(r); ++k)
-            if (uint16_t w = warp_sector(r, k)) ++references[w];
+            if (uint16_t w = warp_sector(u, r, k)) ++references[w];
     }
     std::vector<uint16_t> unknown;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+    for (uint16_t i = 1; i <= u.sector_count(); ++i)
         if (references[i] == 0) unknown.push_back(i);
     return unknown;
 }
@@ -62,11 +62,11 @@ std::vector<UnexploredCluster> unexplored_clusters(DistanceEngine& engine, const
                                                    uint16_t origin) {
     const DistanceColumns& d = engine.compute(u, origin, 0, true);
     std::vector<UnexploredCluster> rows;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= u.sector_count(); ++i) {
         UnexploredCluster row{i, 0, 0, d[i].hops_from};
         const SectorRecord& r = u.sector(i);
         for (int k = 0; k < listed_warps(r); ++k) {
-            uint16_t w = warp_sector(r, k);
+            uint16_t w = warp_sector(u, r, k);
             if (w == 0 || (u.sector(w).flags & SF_EXPLORED)) continue;
             ++row.unexplored;
             if (u.sector(w).warp_count == 0) ++row.without_warps;
@@ -80,7 +80,7 @@ std::vector<UnexploredCluster> unexplored_clusters(DistanceEngine& engine, const
 std::vector<uint16_t> back_doors_into(const Universe& u, uint16_t sector) {
     std::vector<uint16_t> from;
     if (!(u.sector(sector).flags & SF_BACK_DOOR)) return from;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= u.sector_count(); ++i) {
         const SectorRecord& r = u.sector(i);
         const uint8_t mask = r.one_way_mask;
         if (mask == 0) continue;

@@ -26,7 +26,7 @@ struct UnexploredCluster {
     uint16_t sector;
     int unexplored;     // warps into unexplored sectors (a sector listed twice counts twice)
     int without_warps;  // of those, into sectors whose warps are unknown
-    uint8_t hops;       // from the chosen sector
+    uint16_t hops;      // from the chosen sector; UNREACHABLE = no known path
 };
 // The sectors with warps into unexplored sectors: most such warps first, then most into
 // sectors without warps, then nearest, then by number.

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr TranswarpPlan NO_PLAN = {0, UNREACHABLE, UNREACHABLE};
+
 // A sector whose fighters can lock a jump: toll fighters only when the ship may jump to them.
 bool usable_lock(const Universe& u, uint16_t sector) {
     const SectorRecord& r = u.sector(sector);
@@ -11,63 +13,87 @@ bool usable_lock(const Universe& u, uint16_t sector) {
     return r.fighter_mode != 'T' || (u.header().ship_flags & SHIP_TWARP_TO_TOLLS);
 }
 
-}  // namespace
-
-TranswarpPlan plan_transwarp(DistanceEngine& engine, const Universe& u, uint16_t origin,
-                             uint16_t target) {
-    if (fighters_known(u.image()) == 0) return {0, UNREACHABLE, UNREACHABLE};
-    if (target == 0 || target > SECTOR_COUNT) return {0, UNREACHABLE, UNREACHABLE};
-    if (usable_lock(u, target)) {
-        const DistanceColumns& d = engine.compute(u, origin, 0, true);
-        return {target, 1, d[target].hops_from};
-    }
-    const DistanceColumns& d = engine.compute(u, origin, target, true);
+// The plan through the lock of the columns nearest the target (their to-columns), of two the
+// one nearer the origin (their from-columns): locks in the order a tie between them is settled.
+TranswarpPlan nearest_lock(const DistanceColumns& d, const std::vector<uint16_t>& locks) {
     uint16_t best = 0;
-    uint8_t best_to = UNREACHABLE;
-    uint8_t best_from = UNREACHABLE;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
-        if (!usable_lock(u, s)) continue;
-        const uint8_t to = d[s].hops_to;
-        const uint8_t from = d[s].hops_from;
+    uint16_t best_to = UNREACHABLE;
+    uint16_t best_from = UNREACHABLE;
+    for (const uint16_t s : locks) {
+        const uint16_t to = d[s].hops_to;
+        const uint16_t from = d[s].hops_from;
         if (to < best_to || (to == best_to && from < best_from)) {
             best = s;
             best_to = to;
             best_from = from;
         }
     }
-    return {best, best_to == UNREACHABLE ? UNREACHABLE : uint8_t(best_to + 1), best_from};
+    return {best, best_to == UNREACHABLE ? UNREACHABLE : uint16_t(best_to + 1), best_from};
+}
+
+}  // namespace
+
+TranswarpPlan plan_transwarp(DistanceEngine& engine, const Universe& u, uint16_t origin,
+                             uint16_t target) {
+    if (fighters_known(u.image()) == 0) return NO_PLAN;
+    if (!u.is_sector(target)) return NO_PLAN;
+    if (usable_lock(u, target)) {
+        const DistanceColumns& d = engine.compute(u, origin, 0, true);
+        return {target, 1, d[target].hops_from};
+    }
+    // The locks ascending: of two equally near the target and the origin the lower.
+    const DistanceEntry* d = engine.compute(u, origin, target, true).row.data();
+    const SectorRecord* records = u.image().sectors.data();
+    const bool tolls = u.header().ship_flags & SHIP_TWARP_TO_TOLLS;
+    const uint16_t n = u.sector_count();
+    uint16_t best = 0;
+    uint16_t best_to = UNREACHABLE;
+    uint16_t best_from = UNREACHABLE;
+    for (uint16_t s = 1; s <= n; ++s) {
+        const SectorRecord& r = records[s];
+        if (r.fighters == 0 || (r.fighter_mode == 'T' && !tolls)) continue;  // as usable_lock
+        const uint16_t to = d[s].hops_to;
+        const uint16_t from = d[s].hops_from;
+        if (to < best_to || (to == best_to && from < best_from)) {
+            best = s;
+            best_to = to;
+            best_from = from;
+        }
+    }
+    return {best, best_to == UNREACHABLE ? UNREACHABLE : uint16_t(best_to + 1), best_from};
 }
 
 std::vector<TranswarpPlan> plan_transwarp_all(DistanceEngine& engine, const Universe& u,
                                               uint16_t origin) {
-    std::vector<TranswarpPlan> plans(SECTOR_SLOTS, {0, UNREACHABLE, UNREACHABLE});
+    const uint16_t n = u.sector_count();
+    std::vector<TranswarpPlan> plans(size_t(n) + 1, NO_PLAN);
     if (fighters_known(u.image()) == 0) return plans;
     const DistanceColumns& d = engine.compute(u, origin, 0, true);
-    uint8_t from[SECTOR_SLOTS];
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) from[s] = d[s].hops_from;
+    std::vector<uint16_t> from(size_t(n) + 1);
+    for (uint16_t s = 1; s <= n; ++s) from[s] = d[s].hops_from;
     // The locks in the order a tie between them is settled: nearer the origin, then the lower
     // sector.
     std::vector<uint16_t> locks;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= n; ++s)
         if (usable_lock(u, s)) locks.push_back(s);
     std::stable_sort(locks.begin(), locks.end(),
                      [&](uint16_t a, uint16_t b) { return from[a] < from[b]; });
-    uint16_t nearest[SECTOR_SLOTS];
-    uint8_t hops[SECTOR_SLOTS];
-    if (!engine.nearest_sources(u, locks, true, nearest, hops)) {
-        for (uint16_t t = 1; t <= SECTOR_COUNT; ++t)
-            plans[t] = plan_transwarp(engine, u, origin, t);
-        return plans;
-    }
+    const NearestSources nearest = engine.nearest_sources(u, locks, true);
     // A target no lock reaches keeps the first lock of the order that the origin reaches, as
     // the planner does when every lock is as far as unreachable.
-    TranswarpPlan unreached = {0, UNREACHABLE, UNREACHABLE};
+    TranswarpPlan unreached = NO_PLAN;
     if (!locks.empty() && from[locks.front()] != UNREACHABLE)
         unreached = {locks.front(), UNREACHABLE, from[locks.front()]};
-    for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) {
+    for (uint16_t t = 1; t <= n; ++t) {
         if (usable_lock(u, t)) plans[t] = {t, 1, from[t]};
-        else if (hops[t] == UNREACHABLE) plans[t] = unreached;
-        else plans[t] = {nearest[t], uint8_t(hops[t] + 1), from[nearest[t]]};
+        else if (nearest.hops[t] == UNREACHABLE) plans[t] = unreached;
+        else
+            plans[t] = {nearest.nearest[t], uint16_t(nearest.hops[t] + 1),
+                        from[nearest.nearest[t]]};
     }
+    // The targets the one search left unsettled, each by its own backward search (ascending, so
+    // that the engine's batches answer for neighbours).
+    for (const uint16_t t : nearest.unsettled)
+        if (!usable_lock(u, t)) plans[t] = nearest_lock(engine.compute(u, origin, t, true), locks);
     return plans;
 }

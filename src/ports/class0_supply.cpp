@@ -10,7 +10,7 @@ Class0Supply compare_class0_supply(const Universe& u, DistanceEngine& engine, ui
     const DatabaseHeader& header = u.header();
     result.registered = header.game_flags & GF_REGISTERED;
     auto& rows = result.places;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= u.sector_count(); ++s) {
         const SectorRecord& r = u.sector(s);
         if (result.registered && (r.flags & SF_STARDOCK)) rows[STARDOCK_PLACE].sector = s;
         if ((r.flags & SF_PORT) && r.port_class == 0 && result.class0_known < CLASS0_PORTS)

@@ -15,13 +15,13 @@ inline constexpr int CLASS0_PORTS = 3;
 
 // A place to buy class 0 items and the ways to it from the chosen sector.
 struct SupplyPlace {
-    uint16_t sector = 0;              // 0 = not known
-    bool stardock = false;            // the sector claims the Stardock
-    uint8_t to = UNREACHABLE;         // hops from the chosen sector
-    uint8_t from = UNREACHABLE;       // hops back to the chosen sector
-    uint16_t lock = 0;                // the transwarp plan to it: its lock,
-    uint8_t turns = UNREACHABLE;      // its turns,
-    uint8_t jump_hops = UNREACHABLE;  // its jump length
+    uint16_t sector = 0;               // 0 = not known
+    bool stardock = false;             // the sector claims the Stardock
+    uint16_t to = UNREACHABLE;         // hops from the chosen sector
+    uint16_t from = UNREACHABLE;       // hops back to the chosen sector
+    uint16_t lock = 0;                 // the transwarp plan to it: its lock,
+    uint16_t turns = UNREACHABLE;      // its turns,
+    uint16_t jump_hops = UNREACHABLE;  // its jump length
 };
 
 // The comparison from one sector.
@@ -31,11 +31,11 @@ struct Class0Supply {
     // Place 0 the Stardock (the highest-numbered sector that claims it, unless the game is not
     // registered), places 1 to 3 the first three class 0 ports in ascending order.
     SupplyPlace places[SUPPLY_PLACES];
-    bool no_fighters = false;     // the ship has a transwarp drive but no fighters are deployed
-    bool transwarp = false;       // the places were compared by transwarp too
-    int answer = STARDOCK_PLACE;  // the closest place
-    bool by_jump = false;         // reached by a jump, which needs fewer turns than the warps
-    uint8_t turns = UNREACHABLE;  // the turns to the closest place; UNREACHABLE = no way known
+    bool no_fighters = false;      // the ship has a transwarp drive but no fighters are deployed
+    bool transwarp = false;        // the places were compared by transwarp too
+    int answer = STARDOCK_PLACE;   // the closest place
+    bool by_jump = false;          // reached by a jump, which needs fewer turns than the warps
+    uint16_t turns = UNREACHABLE;  // the turns to the closest place; UNREACHABLE = no way known
 
     // No place to buy the items is known at all.
     bool none_known() const { return places[STARDOCK_PLACE].sector == 0 && class0_known == 0; }

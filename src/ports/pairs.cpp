@@ -26,18 +26,20 @@ bool counts_moved(const ChangeCounts& now, const ChangeCounts& then) {
 
 // Every pair of neighbouring ports, in ascending order of port_a: port_a lists port_b, port_b
 // lists port_a back, and each sells something the other buys. A pair is appended once for
-// every way back port_b lists, so a warp listed twice gives the pair twice. False when the
-// universe holds more pairs than MAX_PAIRS: the first ones are kept.
+// every way back port_b lists, so a warp listed twice gives the pair twice. False when a
+// universe of CLASSIC_SECTORS holds more pairs than MAX_PAIRS: the first ones are kept. Any
+// other size keeps every pair.
 bool build_pairs(const Universe& u, std::vector<PortPair>& list) {
     list.clear();
-    list.reserve(MAX_PAIRS);
-    for (uint16_t j = 1; j <= SECTOR_COUNT; ++j) {
+    const bool limited = u.sector_count() == CLASSIC_SECTORS;
+    if (limited) list.reserve(MAX_PAIRS);
+    for (uint16_t j = 1; j <= u.sector_count(); ++j) {
         const SectorRecord& a = u.sector(j);
         if (!trading_port(a)) continue;
         const uint16_t sells_a = a.flags & PRODUCTS;
         for (int k = 0; k < listed_warps(a); ++k) {
             const uint16_t b = a.warps[k];
-            if (b <= j || b > SECTOR_COUNT) continue;
+            if (b <= j || b > u.sector_count()) continue;
             const SectorRecord& other = u.sector(b);
             if (!trading_port(other)) continue;
             const uint16_t sells_b = other.flags & PRODUCTS;
@@ -45,7 +47,7 @@ bool build_pairs(const Universe& u, std::vector<PortPair>& list) {
             if (!(trades & sells_a) || !(trades & sells_b)) continue;
             for (int m = 0; m < listed_warps(other); ++m) {
                 if (other.warps[m] != j) continue;
-                if (int(list.size()) == MAX_PAIRS) return false;
+                if (limited && int(list.size()) == MAX_PAIRS) return false;
                 list.push_back({.port_a = j,
                                 .port_b = b,
                                 .trades = trades,
@@ -79,7 +81,7 @@ bool annotate_transwarp(DistanceEngine& engine, const Universe& u, uint16_t star
     std::vector<TranswarpPlan> plans;
     if (count > 0) plans = plan_transwarp_all(engine, u, start);
     auto plan_to = [&plans](uint16_t port) {
-        return port <= SECTOR_COUNT ? plans[port] : TranswarpPlan{0, UNREACHABLE, UNREACHABLE};
+        return port < plans.size() ? plans[port] : TranswarpPlan{0, UNREACHABLE, UNREACHABLE};
     };
     for (int i = 0; i < count; ++i) {
         progress.show(i * 100 / count);

@@ -17,7 +17,8 @@
 #include "database/universe.h"
 #include "navigation/distance.h"
 
-// Pairs the list holds; a universe with more is reported and cut to the first ones.
+// Pairs the list of a universe of CLASSIC_SECTORS holds; such a universe with more is reported
+// and cut to the first ones. The list of a universe of any other size holds every pair.
 inline constexpr int MAX_PAIRS = 133;
 
 struct PortPair {
@@ -25,10 +26,10 @@ struct PortPair {
     uint16_t port_b;       // the higher-numbered sector
     uint16_t trades;       // products traded, as SF_SELLS_ bits: those exactly one port sells
     uint8_t trade_class;   // 1 no equipment, 2 equipment against fuel ore, 3 against organics
-    uint8_t distance;      // fewer hops from the start sector to either port; 255 = neither
+    uint16_t distance;     // fewer hops from the start sector to either port; UNREACHABLE = neither
     uint16_t lock_sector;  // the better transwarp plan to the two ports: its lock, 0 = none
-    uint8_t turns;         // its turns; 255 = none
-    uint8_t jump_hops;     // its jump length; 255 = unknown
+    uint16_t turns;        // its turns; UNREACHABLE = none
+    uint16_t jump_hops;    // its jump length; UNREACHABLE = unknown
     uint16_t factor;       // profit estimate (65535 at most); 0 when a port's stock is unknown
 };
 
@@ -55,7 +56,7 @@ public:
     // What bringing the list up to date did.
     struct Refresh {
         bool built;       // the list was built now
-        bool over_limit;  // and the universe holds more pairs than MAX_PAIRS: the first are kept
+        bool over_limit;  // and it was cut at MAX_PAIRS (CLASSIC_SECTORS): the first are kept
     };
 
     // Builds the list again when the universe's counts of warps, ports, fighters or avoids moved

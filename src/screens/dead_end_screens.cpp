@@ -20,12 +20,12 @@
 
 namespace {
 
-bool is_sector(uint16_t s) { return s >= 1 && s <= SECTOR_COUNT; }
+bool is_sector(Session& session, uint16_t s) { return session.universe().is_sector(s); }
 
 const SectorRecord& record(Session& session, uint16_t s) { return session.universe().sector(s); }
 
 bool has_flag(Session& session, uint16_t s, uint16_t flag) {
-    return is_sector(s) && (record(session, s).flags & flag);
+    return is_sector(session, s) && (record(session, s).flags & flag);
 }
 
 // ---- The dead end sector analysis -------------------------------------------------------
@@ -153,7 +153,8 @@ struct LaneReport {
     std::string buffer;
 };
 
-bool known(uint16_t sector) { return sector >= 1 && sector <= SECTOR_COUNT; }
+// A lane's end is a sector of the universe, or 0 when it is not known.
+bool known(uint16_t sector) { return sector != 0; }
 
 int write(const std::string& text, int color = LIGHTGRAY) {
     con_text_color(color);

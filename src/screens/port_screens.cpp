@@ -39,7 +39,7 @@ const char* const PAIR_TITLES[4] = {
 
 // ---- The closest place to buy class 0 items ------------------------------------------------
 
-std::string hops_column(uint8_t hops, const char* unknown, const char* format) {
+std::string hops_column(uint16_t hops, const char* unknown, const char* format) {
     return hops == UNREACHABLE ? std::string(unknown) : format_text(format, int(hops));
 }
 

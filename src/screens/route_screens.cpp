@@ -19,47 +19,15 @@ namespace {
 // note on one or two lines.
 int entry_lines(uint16_t sector) { return 3 + note_lines(sector); }
 
-std::string hop_text(uint8_t hops) {
+std::string hop_text(uint16_t hops) {
     return hops == UNREACHABLE ? std::string("???") : std::to_string(hops);
 }
 
-// show_route_status without its pause: too_long is set when the route does not fit (the
-// message was written and the command ends).
-RouteShown route_status(const Route& route, uint16_t from, uint16_t to, bool& too_long) {
-    switch (route.status) {
-    case RouteStatus::Found: return RouteShown::List;
-    case RouteStatus::Unknown:
-        if (report_printf("\nYou don't know how to get from %u to %u.\r\n", unsigned(from),
-                          unsigned(to)))
-            return RouteShown::Ended;
-        return RouteShown::Unknown;
-    case RouteStatus::TooLong:
-        if (report_printf("** ERROR ** Route len of %d exceeds program limits.\r\n",
-                          route.length) ||
-            report_write("            Notify author to compile with a larger value.\r\n\n"))
-            return RouteShown::Ended;
-        too_long = true;
-        return RouteShown::Ended;
-    }
-    return RouteShown::Ended;
-}
-
-// What the menus' commands add to a route report: the question of the way back, and the pause
-// after the message of a route too long to hold. Without it the report is printed for the
-// arguments alone and never waits.
+// What the menus' commands add to a route report: the question of the way back. Without it the
+// report is printed for the arguments alone and never waits.
 struct RouteDialogue {
     bool (*way_back)();
 };
-
-// The route's start as show_route_status says it, with the menus' pause after a route too long
-// to hold, which then ends the command like an abandoned report.
-RouteShown route_start(const Route& route, uint16_t from, uint16_t to,
-                       const RouteDialogue* dialogue) {
-    bool too_long = false;
-    const RouteShown shown = route_status(route, from, to, too_long);
-    if (too_long && dialogue) pause_to_continue();
-    return shown;
-}
 
 // The normal route report; with a dialogue the way back is asked for after the route.
 AfterCommand normal_route_report(Session& session, uint16_t start, uint16_t dest, bool way_back,
@@ -76,9 +44,9 @@ AfterCommand normal_route_report(Session& session, uint16_t start, uint16_t dest
     std::snprintf(line, sizeof line, "  DEST:  %u\r\n", unsigned(dest));
     if (report_file_write(line)) return AfterCommand::Menu;
 
-    // An abandoned report and a route too long to hold end the command; an unknown way still
-    // offers the way back, which one-way warps may open.
-    RouteShown shown = route_start(route, start, dest, dialogue);
+    // An abandoned report ends the command; an unknown way still offers the way back, which
+    // one-way warps may open.
+    RouteShown shown = show_route_status(route, start, dest);
     if (shown == RouteShown::Ended) {
         end_report(false);
         return AfterCommand::Menu;
@@ -93,7 +61,7 @@ AfterCommand normal_route_report(Session& session, uint16_t start, uint16_t dest
     }
     restart_page(0);
     route = extract_route(engine.compute(u, dest, 0, true), start);
-    shown = route_start(route, dest, start, dialogue);
+    shown = show_route_status(route, dest, start);
     if (shown == RouteShown::Ended) {
         end_report(false);
         return AfterCommand::Menu;
@@ -103,15 +71,14 @@ AfterCommand normal_route_report(Session& session, uint16_t start, uint16_t dest
     return AfterCommand::Pause;
 }
 
-AfterCommand transwarp_route_report(Session& session, uint16_t start, uint16_t dest,
-                                    const RouteDialogue* dialogue) {
+AfterCommand transwarp_route_report(Session& session, uint16_t start, uint16_t dest) {
     if (start == dest) {
         con_write("\nTrying to go no where fast, eh?\r\n");
         return AfterCommand::Pause;
     }
     const Universe u = session.universe();
     DistanceEngine& engine = session.distances;
-    const uint8_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
+    const uint16_t normal = engine.compute(u, start, dest, true)[dest].hops_from;
     const TranswarpPlan plan = plan_transwarp(engine, u, start, dest);
 
     if (begin_report("Transwarp route to a sector", start)) return AfterCommand::Menu;
@@ -128,7 +95,7 @@ AfterCommand transwarp_route_report(Session& session, uint16_t start, uint16_t d
             return AfterCommand::Menu;
         count_lines(2);
         const Route route = extract_route(engine.compute(u, start, 0, true), dest);
-        const RouteShown shown = route_start(route, start, dest, dialogue);
+        const RouteShown shown = show_route_status(route, start, dest);
         if (shown != RouteShown::List) {
             end_report(false);
             return shown == RouteShown::Unknown ? AfterCommand::Pause : AfterCommand::Menu;
@@ -147,10 +114,10 @@ AfterCommand transwarp_route_report(Session& session, uint16_t start, uint16_t d
     count_lines(1);
 
     // The way on from the lock is read like any route, behind the start in the first entry.
-    // When it does not fit, or the lock turns out to have no known way on, the message has been
-    // written and nothing of the route is shown, as for a normal route.
+    // When the lock turns out to have no known way on, the message has been written and nothing
+    // of the route is shown, as for a normal route.
     const Route on = extract_route(engine.compute(u, plan.lock_sector, 0, true), dest, 1);
-    const RouteShown shown = route_start(on, plan.lock_sector, dest, dialogue);
+    const RouteShown shown = show_route_status(on, plan.lock_sector, dest);
     if (shown != RouteShown::List) {
         end_report(false);
         return shown == RouteShown::Unknown ? AfterCommand::Pause : AfterCommand::Menu;
@@ -182,10 +149,11 @@ const RouteDialogue MENU_DIALOGUE = {ask_way_back};
 }  // namespace
 
 RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to) {
-    bool too_long = false;
-    const RouteShown shown = route_status(route, from, to, too_long);
-    if (too_long) pause_to_continue();
-    return shown;
+    if (route.status == RouteStatus::Found) return RouteShown::List;
+    if (report_printf("\nYou don't know how to get from %u to %u.\r\n", unsigned(from),
+                      unsigned(to)))
+        return RouteShown::Ended;
+    return RouteShown::Unknown;
 }
 
 Flow print_route_entries(const std::vector<uint16_t>& entries, int jump_index) {
@@ -220,7 +188,7 @@ AfterCommand print_normal_route_report(Session& session, uint16_t from, uint16_t
 }
 
 AfterCommand print_transwarp_route_report(Session& session, uint16_t from, uint16_t to) {
-    return transwarp_route_report(session, from, to, nullptr);
+    return transwarp_route_report(session, from, to);
 }
 
 bool say_when_no_fighters(Session& session) {
@@ -243,5 +211,5 @@ AfterCommand transwarp_route_command(Session& session) {
     if (start == 0) return AfterCommand::Menu;
     const uint16_t dest = ask_dest_sector();
     if (dest == 0) return AfterCommand::Menu;
-    return transwarp_route_report(session, start, dest, &MENU_DIALOGUE);
+    return transwarp_route_report(session, start, dest);
 }

@@ -9,8 +9,7 @@
 class Session;
 
 // How showing a route's start went: the route is to be listed, the way is not known (the message
-// was written, the command goes on), or the command is to end (the report was abandoned or the
-// route does not fit: the message was written).
+// was written, the command goes on), or the command is to end (the report was abandoned).
 enum class RouteShown : uint8_t { List, Unknown, Ended };
 // Writes the message of a route that was not found, from `from` to `to`, and says what follows.
 RouteShown show_route_status(const Route& route, uint16_t from, uint16_t to);
@@ -33,6 +32,6 @@ AfterCommand print_transwarp_route_report(Session& session, uint16_t from, uint1
 bool say_when_no_fighters(Session& session);
 
 // The menu commands: the sectors asked for, then the reports above, with the question of the
-// way back after the normal route and the pause after a route too long to hold.
+// way back after the normal route.
 AfterCommand normal_route_command(Session& session);     // "(N)ormal route"
 AfterCommand transwarp_route_command(Session& session);  // "(T)ranswarp route"

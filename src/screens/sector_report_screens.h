@@ -10,7 +10,7 @@
 
 class Session;
 
-// The report of the sectors of a kind nearest to origin (1..SECTOR_COUNT), with its first line
+// The report of the sectors of a kind nearest to origin (1..sector_count()), with its first line
 // naming the origin, or "None were found.": Pause when completed, Menu when abandoned. Asks nothing.
 AfterCommand print_nearest_report(Session& session, SectorKind kind, uint16_t origin);
 

@@ -3,6 +3,7 @@
 // sector of the universe), paired-ports runs, report files and pages, and the command's dialogue.
 #include "custom/execute.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "screens/custom_definition_screens.h"
 #include "screens/custom_execute_screens.h"
 #include "session/session.h"
+#include "support/own_universe.h"
 #include "support/run_state.h"
 #include "support/scripted_console.h"
 #include "ui/menu.h"
@@ -707,3 +709,65 @@ TEST(CustomExecuteSession, StoredValuesNoReportCanHoldAreRunSafely) {
 }
 
 }  // namespace
+
+// ---- Universes of other sizes ----------------------------------------------------------------
+// A corridor 1 - 2 - ... - N through a universe of N sectors, mines in both ends, a lock in 2:
+// the run reaches the far end N - 1 hops away (only without a maximum of turns), its transwarp
+// plan counts the whole corridor, the sector criteria stop at the last sector and the progress
+// follows the sectors of the universe by whole percents up to 100.
+TEST(CustomRunSizes, TheWholeUniverseWhateverItsSize) {
+    struct Shown final : Progress {
+        std::vector<int> percentages;
+        void show(int percentage) override { percentages.push_back(percentage); }
+        bool stop_wanted() override { return false; }
+    };
+    for (const uint16_t n : {FEWEST_SECTORS, uint16_t(5000), MOST_SECTORS}) {
+        SCOPED_TRACE(std::to_string(n) + " sectors");
+        OwnUniverse world(new Database(n));
+        Database& db = *world.image;
+        for (uint16_t s = 1; s < n; ++s) {
+            SectorRecord& a = db.sectors[s];
+            SectorRecord& b = db.sectors[s + 1];
+            a.warps[a.warp_count++] = uint16_t(s + 1);
+            b.warps[b.warp_count++] = s;
+        }
+        db.sectors[1].mines = db.sectors[n].mines = 1;
+        db.sectors[2].fighters = 10;
+        db.sectors[2].fighter_mode = 'D';
+        db.sectors[0].fighters = 1;
+        db.header.ship_flags = SHIP_TRANSWARP;
+        world.u.changed(CHANGE_ALL);
+        DistanceEngine engine;
+
+        CustomReport r{};
+        r.type = CR_SECTOR;
+        r.min_mines = 1;
+        r.sector_sort = SORT_BY_DISTANCE;
+        r.options = CR_TWARP;
+        EXPECT_TRUE(sector_passes(world.u, r, n));
+        EXPECT_FALSE(sector_passes(world.u, r, uint16_t(n + 1)));
+
+        for (const uint8_t max_turns : {uint8_t(254), NO_MAXIMUM_TURNS}) {
+            r.max_turns = max_turns;
+            Shown progress;
+            const SectorRun run = find_report_sectors(world.u, engine, r, 1, progress);
+            ASSERT_EQ(run.ended, Ended::Done);
+            ASSERT_TRUE(run.transwarp);
+            const bool far_listed = max_turns == NO_MAXIMUM_TURNS || n - 1 <= 254;
+            ASSERT_EQ(run.rows.size(), far_listed ? 2u : 1u);
+            EXPECT_EQ(run.rows[0].sector, 1);
+            if (far_listed) {
+                const CustomResultRow& far = run.rows[1];
+                EXPECT_EQ(far.sector, n);
+                EXPECT_EQ(far.distance, n - 1);
+                EXPECT_EQ(far.lock_sector, 2);
+                EXPECT_EQ(far.turns, n - 2 + 1);  // the jump, then the corridor from 2
+                EXPECT_EQ(far.jump_hops, 1);
+            }
+            ASSERT_FALSE(progress.percentages.empty());
+            EXPECT_EQ(progress.percentages.front(), 0);
+            EXPECT_EQ(progress.percentages.back(), 100);
+            EXPECT_TRUE(std::is_sorted(progress.percentages.begin(), progress.percentages.end()));
+        }
+    }
+}

@@ -13,7 +13,7 @@ TEST_F(NavigationTest, DistancesFollowTheChangeNotifications) {
         const char* what;
         void (*change)(Database&);
         void (*notify)(Universe&);
-        uint8_t hops;  // from 1 to 3 afterwards
+        uint16_t hops;  // from 1 to 3 afterwards
     };
     const Case cases[] = {
         {"a new warp", [](Database& db) { db.sectors[1].warps[db.sectors[1].warp_count++] = 3; },

@@ -1,6 +1,6 @@
 // The distance engine: hop counts and the neighbours chosen on small universes whose answers
-// can be checked by hand (ties, one-way warps, back doors, sectors without warps, avoids, the
-// 254-hop horizon), what the cache keeps, the sort orders, numbers beyond the universe, and
+// can be checked by hand (ties, one-way warps, back doors, sectors without warps, avoids, ways
+// across the whole universe at every size), what the cache keeps, the sort orders, numbers beyond the universe, and
 // agreement with the literal level-by-level engine on many generated universes.
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ protected:
         std::string text;
         for (uint16_t s = 1; s <= last; ++s) {
             const DistanceEntry& e = DistanceTable[s];
-            uint8_t hops = from ? e.hops_from : e.hops_to;
+            const uint16_t hops = from ? e.hops_from : e.hops_to;
             if (!text.empty()) text += " ";
             text += std::to_string(s) + ":";
             if (hops == UNREACHABLE) text += "-";
@@ -198,22 +198,49 @@ TEST_F(DistanceSearch, AvoidedSectorsAreReachedButNeverPassedThrough) {
     }
 }
 
-TEST_F(DistanceSearch, NothingIsCountedBeyond254Hops) {
-    // A corridor 1 - 2 - ... - 300.
-    for (uint16_t s = 1; s <= 300; ++s) {
-        if (s == 1) set_warps(s, {2});
-        else if (s == 300) set_warps(s, {299});
-        else set_warps(s, {uint16_t(s - 1), uint16_t(s + 1)});
+// A corridor 1 - 2 - ... - last through a universe of the size: every way along it is counted
+// whole, the longest the universe can hold (one hop less than its sectors) included, with a
+// side branch at the middle so that the levels are not all of one sector.
+TEST_F(DistanceSearch, WaysAreCountedToTheirFullLength) {
+    struct Case {
+        uint16_t sectors, last;
+    };
+    const Case cases[] = {{CLASSIC_SECTORS, 300},
+                          {CLASSIC_SECTORS, CLASSIC_SECTORS},
+                          {FEWEST_SECTORS, FEWEST_SECTORS},
+                          {MOST_SECTORS, MOST_SECTORS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.last) + " of " + std::to_string(c.sectors) + " sectors");
+        fresh_run_with_database();
+        main_universe().resize(c.sectors);
+        const uint16_t middle = c.last / 2;
+        for (uint16_t s = 1; s <= c.last; ++s) {
+            if (s == 1) set_warps(s, {2});
+            else if (s == c.last) set_warps(s, {uint16_t(s - 1)});
+            else if (s == middle) set_warps(s, {uint16_t(s - 1), uint16_t(s + 1), uint16_t(s + 3)});
+            else set_warps(s, {uint16_t(s - 1), uint16_t(s + 1)});
+        }
+        reference::reference_one_way(active_session().image());
+        const uint16_t longest = uint16_t(c.last - 1);
+        // Out from 1 the one-way branch saves two hops.
+        compute_distances(1, c.last, true);
+        EXPECT_EQ(DistanceTable[c.last].hops_from, longest - 2);
+        EXPECT_EQ(DistanceTable[c.last].prev, c.last - 1);
+        EXPECT_EQ(DistanceTable[middle + 3].prev, middle);
+        EXPECT_EQ(DistanceTable[1].hops_to, longest - 2);
+        EXPECT_EQ(DistanceTable[1].next, 2);
+        EXPECT_EQ(DistanceTable[middle].hops_to, c.last - middle - 2);
+        EXPECT_EQ(DistanceTable[middle].next, middle + 3);
+        // Back to 1 it saves nothing: the whole corridor.
+        compute_distances(c.last, 1, true);
+        EXPECT_EQ(DistanceTable[1].hops_from, longest);
+        EXPECT_EQ(DistanceTable[1].prev, 2);
+        EXPECT_EQ(DistanceTable[c.last].hops_to, longest);
+        EXPECT_EQ(DistanceTable[c.last].next, c.last - 1);
+        if (c.sectors > c.last) {
+            EXPECT_EQ(DistanceTable[c.last + 1].hops_from, UNREACHABLE);
+        }
     }
-    reference::reference_one_way(active_session().image());
-    compute_distances(1, 300, true);
-    sort_distances(BY_SECTOR);
-    EXPECT_EQ(DistanceTable[255].hops_from, 254);
-    EXPECT_EQ(DistanceTable[255].prev, 254);
-    EXPECT_EQ(DistanceTable[256].hops_from, UNREACHABLE);
-    EXPECT_EQ(DistanceTable[46].hops_to, 254);
-    EXPECT_EQ(DistanceTable[46].next, 47);
-    EXPECT_EQ(DistanceTable[45].hops_to, UNREACHABLE);
 }
 
 TEST_F(DistanceSearch, EachColumnIsRebuiltOnlyWhenItsOwnArgumentChanges) {
@@ -301,7 +328,7 @@ TEST_F(DistanceSearch, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
     build_small_universe();
     compute_distances(6, 7, true);
     sort_distances(BY_SECTOR);
-    const std::vector<DistanceEntry> by_sector(DistanceTable, DistanceTable + SECTOR_SLOTS);
+    const std::vector<DistanceEntry> by_sector = DistanceTable;
     // From 6: 6:0 5:1; to 7: 7:0 4:1 2:2 3:2 1:3; everything else unreachable, so the totals of
     // the seven run from 255 to 258 (a sum wrapped to 8 bits would put 4 and 5 first).
     struct Case {

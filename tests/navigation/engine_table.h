@@ -9,18 +9,20 @@
 #include "navigation/distance.h"
 #include "session/session.h"
 
-inline DistanceEntry DistanceTable[SECTOR_SLOTS];
+inline std::vector<DistanceEntry> DistanceTable(CLASSIC_SECTORS + 1);  // a row for every sector
 inline DistanceColumns LastColumns;
 
 inline void compute_distances(uint16_t origin, uint16_t target, bool honour_avoids) {
     LastColumns =
         active_session().distances.compute(main_universe(), origin, target, honour_avoids);
-    std::copy(LastColumns.row + 1, LastColumns.row + SECTOR_SLOTS, DistanceTable + 1);
+    DistanceTable.resize(LastColumns.row.size());
+    std::copy(LastColumns.row.begin() + 1, LastColumns.row.end(), DistanceTable.begin() + 1);
 }
 
 inline void sort_distances(DistanceOrder order) {
     const std::vector<DistanceEntry> rows = rows_in_order(LastColumns, order);
-    std::copy(rows.begin(), rows.end(), DistanceTable + 1);
+    DistanceTable.resize(rows.size() + 1);
+    std::copy(rows.begin(), rows.end(), DistanceTable.begin() + 1);
 }
 
 inline void invalidate_distances() { active_session().distances.forget(); }

@@ -2,6 +2,7 @@
 // dead-end determination and the space lanes, each on a small universe built for its cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ std::vector<uint16_t> range(uint16_t first, uint16_t last) {
     for (unsigned s = first; s <= last; ++s) out.push_back(uint16_t(s));
     return out;
 }
+std::vector<uint16_t> down(uint16_t first, uint16_t last) {
+    std::vector<uint16_t> out = range(last, first);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
 
 TEST_F(NavigationModel, RoutesAreTheSectorsOfTheWayOrWhyThereIsNone) {
     chain(100, 160);
@@ -60,9 +66,9 @@ TEST_F(NavigationModel, RoutesAreTheSectorsOfTheWayOrWhyThereIsNone) {
         {"to itself", 10, 10, 0, RouteStatus::Found, 0, {10}},
         {"to no sector", 10, 0, 0, RouteStatus::Unknown, 0, {}},
         {"49 hops fit", 100, 149, 0, RouteStatus::Found, 49, range(100, 149)},
-        {"50 hops do not", 100, 150, 0, RouteStatus::TooLong, 50, {}},
+        {"50 hops", 100, 150, 0, RouteStatus::Found, 50, range(100, 150)},
         {"48 hops behind an entry", 100, 148, 1, RouteStatus::Found, 49, range(100, 148)},
-        {"49 hops behind an entry", 160, 111, 1, RouteStatus::TooLong, 50, {}},
+        {"49 hops behind an entry", 160, 111, 1, RouteStatus::Found, 50, down(160, 111)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,13 +91,13 @@ TEST_F(NavigationModel, TranswarpPlansLockNearestTheTargetThenNearestTheStart) {
         TranswarpPlan plan;
     };
     const std::vector<Case> cases = {
-        {"no fighters deployed", {}, false, 15, {0, 255, 255}},
+        {"no fighters deployed", {}, false, 15, {0, UNREACHABLE, UNREACHABLE}},
         {"fighters in the target", {{15, 'D'}}, false, 15, {15, 1, 14}},
         {"the lock nearest the target", {{3, 'D'}, {12, 'O'}}, false, 15, {12, 4, 11}},
         {"of two as near, the nearer the start", {{13, 'D'}, {17, 'D'}}, false, 15, {13, 3, 12}},
         {"toll fighters are no lock", {{14, 'T'}, {5, 'D'}}, false, 15, {5, 11, 4}},
         {"unless the ship may jump to them", {{14, 'T'}, {5, 'D'}}, true, 15, {14, 2, 13}},
-        {"no target", {{5, 'D'}}, false, 0, {0, 255, 255}},
+        {"no target", {{5, 'D'}}, false, 0, {0, UNREACHABLE, UNREACHABLE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,7 +65,7 @@ std::string sectors(uint16_t start, uint16_t dest) {
     return std::to_string(start) + ENTER + std::to_string(dest) + ENTER;
 }
 
-TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
+TEST_F(RouteTest, ExtractRouteReadsTheWholeWay) {
     chain(100, 160);
     link(10, 11);
     struct Case {
@@ -77,13 +77,9 @@ TEST_F(RouteTest, ExtractRouteFillsTheBufferWithinItsFiftyEntries) {
     };
     const Case cases[] = {
         {"49 hops, the whole buffer", 100, 149, 0, 49, nullptr},
-        {"50 hops", 100, 150, 0, 0,
-         "** ERROR ** Route len of 50 exceeds program limits.\r\n"
-         "            Notify author to compile with a larger value.\r\n\n"
-         "\r\nPaused.  Press 'Enter' to continue.\r\n"},
+        {"50 hops", 100, 150, 0, 50, nullptr},
         {"48 hops behind an entry of the caller's", 100, 148, 1, 49, nullptr},
-        {"49 hops behind an entry of the caller's", 159, 110, 1, 0,
-         "** ERROR ** Route len of 50 exceeds program limits.\r\n"},
+        {"49 hops behind an entry of the caller's", 159, 110, 1, 50, nullptr},
         {"no known way", 100, 10, 0, 255, "\nYou don't know how to get from 100 to 10.\r\n"},
         {"one hop", 10, 11, 0, 1, nullptr},
     };
@@ -214,11 +210,9 @@ TEST_F(RouteTest, NormalRouteCommand) {
          {},
          false},
         {"50 hops",
-         sectors(100, 150) + ENTER,
-         {"** ERROR ** Route len of 50 exceeds program limits.\r\n"
-          "            Notify author to compile with a larger value.\r\n\n"
-          "\r\nPaused.  Press 'Enter' to continue.\r\n"},
-         {"Route from", "return path"},
+         sectors(100, 150) + "n" + ENTER,
+         {line(150) + "Distance is 50.\r\n"},
+         {"exceeds"},
          false},
         {"start is the destination",
          sectors(10, 10) + ENTER,

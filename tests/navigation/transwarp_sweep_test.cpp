@@ -1,7 +1,8 @@
 // The plans for every target at once: the same plan as the single planner, and as the planning
 // done on the literal engine, for every target from several origins of many generated universes
 // (with and without avoids, tolls usable or not, one-way facts derived, determined or broken),
-// and the one search from all the locks that gives them on small universes read by hand.
+// at the classic size and at others, and the one search from all the locks that gives them on
+// small universes read by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,17 +30,19 @@ struct Variant {
     bool tolls;     // the ship may jump to toll fighters
     bool fighters;  // fighters are known at all
     OneWay one_way;
-    bool single_search;  // the one search from all the locks answers
+    bool single_search;  // the one search from all the locks settles every target
+    uint16_t sectors = CLASSIC_SECTORS;
 };
 
 // The universe as a capture leaves it, with the generator's fighters and, beside them, locks
 // where they test the rules: toll fighters, fighters in avoided sectors and in sectors whose
 // warps are unknown.
 void load(const Variant& v) {
+    main_universe().resize(v.sectors);
     Database& db = active_session().image();
-    const GeneratedUniverse g = make_universe(v.seed);
+    const GeneratedUniverse g = make_universe(v.seed, v.sectors);
     std::mt19937 rng(v.seed * 7 + 1);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= v.sectors; ++s) {
         SectorRecord& r = db.sectors[s];
         r = SectorRecord{};
         const UniverseSector& sector = g.sectors[s];
@@ -73,7 +76,7 @@ void load(const Variant& v) {
     if (v.one_way == OneWay::Broken) {
         // Masks and back doors that disagree with the warps.
         for (int n = 0; n < 40; ++n) {
-            SectorRecord& r = db.sectors[1 + rng() % SECTOR_COUNT];
+            SectorRecord& r = db.sectors[1 + rng() % v.sectors];
             if (n % 2) r.one_way_mask = uint8_t(rng());
             else r.flags ^= SF_BACK_DOOR;
         }
@@ -93,12 +96,12 @@ bool usable_lock(const Database& db, uint16_t s) {
 TranswarpPlan reference_plan(const Database& db, const DistanceEntry* from, uint16_t target) {
     if (fighters_known(db) == 0) return {0, UNREACHABLE, UNREACHABLE};
     if (usable_lock(db, target)) return {target, 1, from[target].hops_from};
-    static DistanceEntry to[SECTOR_SLOTS];
-    reference::reference_backward(db, target, true, to);
+    std::vector<DistanceEntry> to(size_t(db.sector_count()) + 1);
+    reference::reference_backward(db, target, true, to.data());
     TranswarpPlan best = {0, UNREACHABLE, UNREACHABLE};
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= db.sector_count(); ++s) {
         if (!usable_lock(db, s)) continue;
-        const uint8_t hops_to = to[s].hops_to, hops_from = from[s].hops_from;
+        const uint16_t hops_to = to[s].hops_to, hops_from = from[s].hops_from;
         if (hops_to < best.turns || (hops_to == best.turns && hops_from < best.jump_hops))
             best = {s, hops_to, hops_from};
     }
@@ -113,69 +116,83 @@ std::string text(const TranswarpPlan& p) {
 
 // The targets whose plans differ, with both plans, the first few of them.
 std::string differences(const std::vector<TranswarpPlan>& have,
-                        const std::vector<TranswarpPlan>& want) {
+                        const std::vector<TranswarpPlan>& want,
+                        const std::vector<uint16_t>& targets) {
     std::string out;
     int shown = 0;
-    for (uint16_t t = 0; t <= SECTOR_COUNT && shown < 5; ++t)
-        if (text(have[t]) != text(want[t])) {
+    for (const uint16_t t : targets) {
+        if (text(have[t]) != text(want[t]) && shown++ < 5)
             out += " " + std::to_string(t) + ": " + text(have[t]) + " not " + text(want[t]);
-            ++shown;
-        }
+    }
     return out;
 }
 
 // Every target's plan from several origins of each variant: the same from plan_transwarp_all as
-// from plan_transwarp, and on the first origins the same as on the literal engine.
+// from plan_transwarp, and on the first origin the same as on the literal engine. A universe of
+// more than CLASSIC_SECTORS compares a scatter of targets with the literal engine, and one of
+// more than LARGE sectors with plan_transwarp too, the targets left unsettled among them.
+constexpr uint16_t LARGE = 5000;
+
 void check_every_plan(const std::vector<Variant>& variants) {
     const Database& db = active_session().image();
-    static DistanceEntry from[SECTOR_SLOTS];
     for (const Variant& v : variants) {
         SCOPED_TRACE("seed " + std::to_string(v.seed) + (v.avoids ? " avoids" : "") +
                      (v.tolls ? " tolls" : "") + (v.fighters ? "" : " no fighters") + " one-way " +
-                     std::to_string(int(v.one_way)));
+                     std::to_string(int(v.one_way)) + " sectors " + std::to_string(v.sectors));
         load(v);
         DistanceEngine& engine = active_session().distances;
         const Universe u = main_universe();
+        const uint16_t n = db.sector_count();
+        ASSERT_EQ(n, v.sectors);
 
-        // The one search answers wherever the one-way facts agree with the warps.
+        // The one search settles every target wherever the one-way facts agree with the warps.
         std::vector<uint16_t> locks;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        for (uint16_t s = 1; s <= n; ++s)
             if (usable_lock(db, s)) locks.push_back(s);
-        uint16_t nearest[SECTOR_SLOTS];
-        uint8_t hops[SECTOR_SLOTS];
+        const NearestSources nearest = engine.nearest_sources(u, locks, true);
         if (v.single_search) {
-            ASSERT_TRUE(engine.nearest_sources(u, locks, true, nearest, hops));
+            EXPECT_TRUE(nearest.unsettled.empty());
         }
 
-        // Origins: a scatter, an avoided sector, a lock, a sector without known warps.
         std::mt19937 rng(v.seed);
-        std::vector<uint16_t> origins = {uint16_t(1 + rng() % SECTOR_COUNT),
-                                         uint16_t(1 + rng() % SECTOR_COUNT)};
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        std::vector<uint16_t> every, scatter;
+        for (uint16_t t = 0; t <= n; ++t) every.push_back(t);
+        for (int k = 0; k < 40; ++k) scatter.push_back(uint16_t(1 + rng() % n));
+        scatter.insert(scatter.end(), nearest.unsettled.begin(),
+                       nearest.unsettled.begin() +
+                           long(std::min<size_t>(20, nearest.unsettled.size())));
+        const std::vector<uint16_t>& alone = n <= LARGE ? every : scatter;
+        const std::vector<uint16_t>& literally = n <= CLASSIC_SECTORS ? every : scatter;
+
+        // Origins: a scatter, an avoided sector, a lock, a sector without known warps.
+        std::vector<uint16_t> origins = {uint16_t(1 + rng() % n), uint16_t(1 + rng() % n)};
+        for (uint16_t s = 1; s <= n; ++s)
             if (db.sectors[s].flags & SF_AVOID) {
                 origins.push_back(s);
                 break;
             }
         if (!locks.empty()) origins.push_back(locks[locks.size() / 2]);
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        for (uint16_t s = 1; s <= n; ++s)
             if (db.sectors[s].warp_count == 0) {
                 origins.push_back(s);
                 break;
             }
-        for (size_t n = 0; n < origins.size(); ++n) {
-            const uint16_t origin = origins[n];
+        if (n > LARGE) origins.resize(2);
+        for (size_t o = 0; o < origins.size(); ++o) {
+            const uint16_t origin = origins[o];
             SCOPED_TRACE("origin " + std::to_string(origin));
             const std::vector<TranswarpPlan> all = plan_transwarp_all(engine, u, origin);
-            ASSERT_EQ(all.size(), size_t(SECTOR_SLOTS));
-            std::vector<TranswarpPlan> single(SECTOR_SLOTS);
-            for (uint16_t t = 0; t <= SECTOR_COUNT; ++t)
-                single[t] = plan_transwarp(engine, u, origin, t);
-            EXPECT_EQ(differences(all, single), "");
-            if (n > 0) continue;  // the literal engine on the first origin
-            reference::reference_forward(db, origin, true, from);
-            std::vector<TranswarpPlan> literal(SECTOR_SLOTS, {0, UNREACHABLE, UNREACHABLE});
-            for (uint16_t t = 1; t <= SECTOR_COUNT; ++t) literal[t] = reference_plan(db, from, t);
-            EXPECT_EQ(differences(all, literal), "");
+            ASSERT_EQ(all.size(), size_t(n) + 1);
+            std::vector<TranswarpPlan> single(size_t(n) + 1);
+            for (const uint16_t t : alone) single[t] = plan_transwarp(engine, u, origin, t);
+            EXPECT_EQ(differences(all, single, alone), "");
+            if (o > 0) continue;  // the literal engine on the first origin
+            std::vector<DistanceEntry> from(size_t(n) + 1);
+            reference::reference_forward(db, origin, true, from.data());
+            std::vector<TranswarpPlan> literal(size_t(n) + 1, {0, UNREACHABLE, UNREACHABLE});
+            for (const uint16_t t : literally)
+                if (t != 0) literal[t] = reference_plan(db, from.data(), t);
+            EXPECT_EQ(differences(all, literal, literally), "");
         }
     }
 }
@@ -212,6 +229,19 @@ TEST_F(TranswarpSweep, EveryPlanAsPlannedAloneWhateverTheOneWayFacts) {
         variants.push_back({seed, true, seed % 2 == 0, true, OneWay::Broken, false});
     variants.push_back({17, true, true, false, OneWay::Derived, true});
     check_every_plan(variants);
+}
+
+// The smallest universe, one of many thousands and one of the largest kind, with one-way facts
+// derived, determined and broken: a broken one leaves targets to searches of their own.
+TEST_F(TranswarpSweep, EveryPlanAsPlannedAloneAtOtherSizes) {
+    check_every_plan({
+        {21, true, false, true, OneWay::Derived, true, FEWEST_SECTORS},
+        {22, true, true, true, OneWay::Determined, true, FEWEST_SECTORS},
+        {23, false, true, true, OneWay::Broken, false, FEWEST_SECTORS},
+        {24, true, true, true, OneWay::Derived, true, 5000},
+        {25, true, false, true, OneWay::Broken, false, 5000},
+        {26, true, true, true, OneWay::Broken, false, 20000},
+    });
 }
 
 // The one search on universes read by hand: which source each sector gets, and when the search
@@ -264,26 +294,45 @@ TEST_F(TranswarpSweep, OneSearchFromAllTheSources) {
             if (std::find(c.avoided.begin(), c.avoided.end(), s) != c.avoided.end())
                 r.flags |= SF_AVOID;
         }
-        uint16_t nearest[SECTOR_SLOTS];
-        uint8_t hops[SECTOR_SLOTS];
-        ASSERT_TRUE(engine.nearest_sources(main_universe(), c.sources, c.honour, nearest, hops));
+        const NearestSources found = engine.nearest_sources(main_universe(), c.sources, c.honour);
+        EXPECT_TRUE(found.unsettled.empty());
         std::string got;
         for (uint16_t s = 1; s <= 7; ++s) {
             got += (s > 1 ? " " : "") + std::to_string(s) + ":";
-            if (hops[s] == UNREACHABLE) got += "-";
-            else got += std::to_string(nearest[s]) + "/" + std::to_string(hops[s]);
+            if (found.hops[s] == UNREACHABLE) got += "-";
+            else got += std::to_string(found.nearest[s]) + "/" + std::to_string(found.hops[s]);
         }
         EXPECT_EQ(got, c.want);
     }
     // A one-way warp into a sector that is no back door, and with a back door elsewhere: the
-    // backward search takes it only at some levels, so the one search declines.
-    // 5 -> 4 and 4 -> 5 marked one-way, 4 no back door, 6 still one.
+    // backward search takes it only at some levels. 5 -> 4 and 4 -> 5 marked one-way, 4 no back
+    // door, 6 still one. The targets the uncertain warps can change are left unsettled (from 1
+    // the way to 5 and beyond runs through them); every other is as the literal engine has it.
+    for (uint16_t s = 1; s <= 8; ++s)
+        main_universe().edit(s, CHANGE_AVOIDS).flags &= uint16_t(~SF_AVOID);
     main_universe().edit(5, CHANGE_WARPS).one_way_mask = 0b11;
     main_universe().edit(4, CHANGE_WARPS).one_way_mask = 0b10;
     ASSERT_FALSE(active_session().image().sectors[4].flags & SF_BACK_DOOR);
-    uint16_t nearest[SECTOR_SLOTS];
-    uint8_t hops[SECTOR_SLOTS];
-    EXPECT_FALSE(engine.nearest_sources(main_universe(), {1}, true, nearest, hops));
+    for (const std::vector<uint16_t>& sources : {std::vector<uint16_t>{1}, {7, 2}}) {
+        const NearestSources found = engine.nearest_sources(main_universe(), sources, true);
+        EXPECT_FALSE(found.unsettled.empty());
+        const Database& db = active_session().image();
+        std::vector<DistanceEntry> to(size_t(db.sector_count()) + 1);
+        for (uint16_t t = 1; t <= 7; ++t) {
+            if (std::find(found.unsettled.begin(), found.unsettled.end(), t) !=
+                found.unsettled.end())
+                continue;
+            reference::reference_backward(db, t, true, to.data());
+            uint16_t best = 0, hops = UNREACHABLE;
+            for (const uint16_t s : sources)
+                if (to[s].hops_to < hops) {
+                    best = s;
+                    hops = to[s].hops_to;
+                }
+            EXPECT_EQ(found.nearest[t], best) << "target " << t;
+            EXPECT_EQ(found.hops[t], hops) << "target " << t;
+        }
+    }
 }
 
 }  // namespace

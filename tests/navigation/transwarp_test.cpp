@@ -97,19 +97,19 @@ TEST_F(TranswarpTest, PlanChoosesTheLockNearestTheTarget) {
         TranswarpPlan plan;
     };
     const Case cases[] = {
-        {"no fighters deployed", {}, false, {0, 255, 255}},
+        {"no fighters deployed", {}, false, {0, UNREACHABLE, UNREACHABLE}},
         {"fighters in the destination", {{15, 'D'}}, false, {15, 1, 5}},
         {"nearer the destination wins", {{41, 'D'}, {13, 'O'}}, false, {13, 3, 3}},
         {"equally near: fewer hops from the start", {{40, 'D'}, {13, 'D'}}, false, {13, 3, 3}},
         {"a full tie: the lower sector", {{42, 'D'}, {41, 'D'}}, false, {41, 5, 3}},
         {"toll fighters are no lock", {{13, 'T'}, {41, 'D'}}, false, {41, 5, 3}},
         {"unless the ship may jump to tolls", {{13, 'T'}, {41, 'D'}}, true, {13, 3, 3}},
-        {"toll fighters in the destination", {{15, 'T'}}, false, {0, 255, 255}},
+        {"toll fighters in the destination", {{15, 'T'}}, false, {0, UNREACHABLE, UNREACHABLE}},
         {"no lock reaches the destination: the nearest to the start",
          {{60, 'D'}, {50, 'D'}},
          false,
-         {50, 255, 2}},
-        {"a lock the start cannot reach", {{70, 'D'}}, false, {70, 2, 255}},
+         {50, UNREACHABLE, 2}},
+        {"a lock the start cannot reach", {{70, 'D'}}, false, {70, 2, UNREACHABLE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,9 +231,8 @@ TEST_F(TranswarpTest, TranswarpRouteColours) {
     EXPECT_EQ(script::written_in(YELLOW).find("   15 "), std::string::npos);
 }
 
-// The way on from the lock is read into the route buffer behind the start, and is refused like
-// any route when it does not fit.
-TEST_F(TranswarpTest, WayOnFromTheLockWithinTheRouteBuffer) {
+// The way on from the lock is listed behind the start, however many entries it takes.
+TEST_F(TranswarpTest, WayOnFromTheLockBehindTheStart) {
     chain(100, 160);
     derive_one_way();
     screen().rows = 25;
@@ -257,13 +256,11 @@ TEST_F(TranswarpTest, WayOnFromTheLockWithinTheRouteBuffer) {
         {"stopped at More?", 148, "n" + ENTER, {"More? [Y/n/c] N\r\n"}, {"Distance is"}, false},
         {"50 entries behind the start",
          149,
-         ENTER,
-         {"\nRoute from 160, transwarping to 149 (11 hops), to 100:"
-          "** ERROR ** Route len of 50 exceeds program limits.\r\n"
-          "            Notify author to compile with a larger value.\r\n\n"
-          "\r\nPaused.  Press 'Enter' to continue.\r\n"},
-         {"SCTR", "Distance is"},
-         false},
+         "c" + ENTER,
+         {"\nRoute from 160, transwarping to 149 (11 hops), to 100:" + HEADER + line(160),
+          line(100) + "Distance is 50 and 11 hops.\r\n"},
+         {"exceeds"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,7 +350,7 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
         if (s == start) continue;
         const TranswarpPlan plan =
             plan_transwarp(active_session().distances, main_universe(), start, s);
-        const uint8_t hops =
+        const uint16_t hops =
             active_session().distances.compute(main_universe(), start, 0, true)[s].hops_from;
         if (plan.turns + 2 <= hops) dest = s;
     }
@@ -363,7 +360,7 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     run("t" + ENTER + sectors(start, dest) + ENTER);
     PrintedRoute r = printed_route(script::transcript_plain());
     ASSERT_EQ(r.sectors.size(), size_t(plan.turns) + 1);
-    std::string jump = plan.jump_hops == 255 ? "???" : std::to_string(plan.jump_hops);
+    std::string jump = plan.jump_hops == UNREACHABLE ? "???" : std::to_string(plan.jump_hops);
     EXPECT_EQ(r.closing, "Distance is " + std::to_string(plan.turns) + " and " + jump + " hops.");
     EXPECT_EQ(r.sectors.front(), start);
     EXPECT_EQ(r.sectors[1], plan.lock_sector);

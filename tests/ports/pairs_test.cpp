@@ -193,8 +193,8 @@ TEST(PairFactor, CountsWhatCanBeCarriedBothWays) {
 
 // ---- Orders ------------------------------------------------------------------------------------
 
-PortPair pair(uint16_t a, uint16_t b, uint8_t distance, uint8_t turns = UNREACHABLE,
-              uint8_t jump_hops = UNREACHABLE, uint16_t factor = 0) {
+PortPair pair(uint16_t a, uint16_t b, uint16_t distance, uint16_t turns = UNREACHABLE,
+              uint16_t jump_hops = UNREACHABLE, uint16_t factor = 0) {
     const uint16_t lock = turns == UNREACHABLE ? 0 : 99;
     return PortPair{.port_a = a,
                     .port_b = b,
@@ -216,12 +216,12 @@ TEST(PairOrder, ComparesByTheOrderThenByThePorts) {
         int sign;  // of compare_pairs(a, b): -1 a first, 1 b first
     };
     const Case cases[] = {
-        {"factor, highest first", 3, false, pair(5, 6, 1, 255, 255, 100),
-         pair(7, 8, 1, 255, 255, 200), 1},
-        {"factors 65535 apart", 3, false, pair(5, 6, 1, 255, 255, 0),
-         pair(7, 8, 1, 255, 255, 65535), 1},
-        {"equal factors: port_a", 3, false, pair(5, 6, 1, 255, 255, 70),
-         pair(7, 8, 1, 255, 255, 70), -1},
+        {"factor, highest first", 3, false, pair(5, 6, 1, UNREACHABLE, UNREACHABLE, 100),
+         pair(7, 8, 1, UNREACHABLE, UNREACHABLE, 200), 1},
+        {"factors 65535 apart", 3, false, pair(5, 6, 1, UNREACHABLE, UNREACHABLE, 0),
+         pair(7, 8, 1, UNREACHABLE, UNREACHABLE, 65535), 1},
+        {"equal factors: port_a", 3, false, pair(5, 6, 1, UNREACHABLE, UNREACHABLE, 70),
+         pair(7, 8, 1, UNREACHABLE, UNREACHABLE, 70), -1},
         {"the same port_a: port_b", 3, false, pair(5, 9, 1), pair(5, 8, 1), 1},
         {"distance without a drive ignores jumps", 2, false, pair(5, 6, 4, 1, 3), pair(7, 8, 3), 1},
         {"a jump makes a pair nearer", 2, true, pair(5, 6, 4, 1, 3), pair(7, 8, 3), -1},
@@ -231,8 +231,8 @@ TEST(PairOrder, ComparesByTheOrderThenByThePorts) {
         {"both jump the same: port_a", 2, true, pair(7, 8, 9, 2, 4), pair(5, 6, 9, 2, 4), 1},
         {"a plan no better than the warps is no jump", 2, true, pair(7, 8, 3, 3, 1), pair(5, 6, 3),
          1},
-        {"unreachable pairs last", 2, true, pair(5, 6, 255), pair(7, 8, 254), 1},
-        {"by port", 1, true, pair(7, 8, 1, 255, 255, 900), pair(5, 6, 9), 1},
+        {"unreachable pairs last", 2, true, pair(5, 6, UNREACHABLE), pair(7, 8, 254), 1},
+        {"by port", 1, true, pair(7, 8, 1, UNREACHABLE, UNREACHABLE, 900), pair(5, 6, 9), 1},
         {"a pair and its copy", 2, true, pair(5, 6, 3), pair(5, 6, 3), 0},
     };
     for (const Case& c : cases) {
@@ -321,9 +321,9 @@ TEST_F(PairsTest, TheTranswarpFieldsHoldTheBetterPlanOfTheTwoPorts) {
               Ended::Done);
     struct Want {
         uint16_t port_a;
-        uint8_t distance;
+        uint16_t distance;
         uint16_t lock;
-        uint8_t turns, jump_hops;
+        uint16_t turns, jump_hops;
     };
     const Want wants[] = {
         {60, 8, 60, 1, 8},

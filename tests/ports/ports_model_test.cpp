@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "custom/execute.h"
@@ -32,6 +33,7 @@ uint16_t sells(uint8_t port_class) {
 
 // A blank universe of the test's own, with an engine for it.
 struct World : OwnUniverse {
+    using OwnUniverse::OwnUniverse;
     DistanceEngine engine;
 
     SectorRecord& at(uint16_t s) { return image->sectors[s]; }
@@ -67,7 +69,7 @@ struct World : OwnUniverse {
     // Everything was changed by hand: the one-way masks the engine reads are set (a warp whose
     // target does not list its sector back) and every count moves.
     void changed() {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= image->sector_count(); ++s) {
             SectorRecord& r = at(s);
             r.one_way_mask = 0;
             for (int m = 0; m < r.warp_count; ++m) {
@@ -154,7 +156,7 @@ TEST_F(PairModel, OrdersDistancesAndFactors) {
     w.drive(false);
     const PreparedPairs p = prepare(PAIRS_BY_PORT, quiet);
     ASSERT_EQ(p.pairs.size(), 3u);
-    const uint8_t distances[] = {2, 6, UNREACHABLE};
+    const uint16_t distances[] = {2, 6, UNREACHABLE};
     const uint16_t trade_classes[] = {3, 2, 1};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(p.pairs[i].distance, distances[i]);
@@ -195,17 +197,34 @@ TEST_F(PairModel, TheListIsBuiltAgainOnlyWhenWhatItRestsOnMoved) {
     EXPECT_EQ(cache.pairs().size(), 3u);
 }
 
+// A chain of ports, each pairing with the next: a classic universe keeps the first MAX_PAIRS and
+// says so; one of any other size lists every pair.
 TEST_F(PairModel, MoreThanTheListHoldsIsSaidOnceByTheBuild) {
-    World big;
-    for (uint16_t s = 1; s <= 135; ++s) big.port(s, s % 2 ? 1 : 2);
-    big.chain(1, 135);
-    big.changed();
-    const PairCache::Refresh r = cache.refresh(big.u);
-    EXPECT_TRUE(r.built);
-    EXPECT_TRUE(r.over_limit);
-    ASSERT_EQ(int(cache.pairs().size()), MAX_PAIRS);
-    EXPECT_EQ(cache.pairs().back().port_a, MAX_PAIRS);
-    EXPECT_FALSE(cache.refresh(big.u).built);
+    struct Case {
+        uint16_t sectors, ports;
+        bool over_limit;
+        int pairs;
+    };
+    const Case cases[] = {
+        {CLASSIC_SECTORS, 135, true, MAX_PAIRS},
+        {FEWEST_SECTORS, 100, false, 99},
+        {5000, 135, false, 134},
+        {MOST_SECTORS, 2000, false, 1999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ports) + " ports of " + std::to_string(c.sectors));
+        PairCache sized;
+        World big(new Database(c.sectors));
+        for (uint16_t s = 1; s <= c.ports; ++s) big.port(s, s % 2 ? 1 : 2);
+        big.chain(1, c.ports);
+        big.changed();
+        const PairCache::Refresh r = sized.refresh(big.u);
+        EXPECT_TRUE(r.built);
+        EXPECT_EQ(r.over_limit, c.over_limit);
+        ASSERT_EQ(int(sized.pairs().size()), c.pairs);
+        EXPECT_EQ(sized.pairs().back().port_a, c.pairs);
+        EXPECT_FALSE(sized.refresh(big.u).built);
+    }
 }
 
 TEST_F(PairModel, TranswarpPlansFollowTheProgressAndAreKeptForTheirStart) {

@@ -8,6 +8,13 @@ namespace {
 
 constexpr size_t MAX_WARPS = 6;
 
+// A count of the classic universe of CLASSIC_SECTORS sectors, scaled to a universe of n sectors
+// and never below least: with CLASSIC_SECTORS it is the count itself, so that a classic universe
+// draws the very same numbers.
+uint32_t scaled(uint32_t count, size_t n, uint32_t least) {
+    return std::max(least, uint32_t(uint64_t(count) * n / CLASSIC_SECTORS));
+}
+
 // The warp graph while it is built: out[s] are the sectors s leads to.
 struct Graph {
     std::vector<std::vector<uint16_t>> out;
@@ -50,13 +57,14 @@ uint16_t open_sector(Rng& rng, const std::vector<uint16_t>& pool, const Graph& g
 // other), dead-end tunnels hanging off it, further two-way warps up to each sector's wanted
 // count, then one-way warps, some of them back doors into the tunnels.
 void make_warps(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t>& open) {
-    Graph graph(SECTOR_COUNT);
+    const size_t n = u.sectors.size() - 1;
+    Graph graph(n);
     std::vector<uint16_t> order;
-    for (uint16_t s = 2; s <= SECTOR_COUNT; ++s) order.push_back(s);
+    for (uint16_t s = 2; s <= n; ++s) order.push_back(s);
     rng.shuffle(order);
 
     // Tunnels first take their sectors out of the open universe.
-    uint32_t tunnel_count = rng.range(6, 10);
+    uint32_t tunnel_count = rng.range(scaled(6, n, 4), scaled(10, n, 6));
     size_t taken = 0;
     for (uint32_t t = 0; t < tunnel_count; ++t) {
         uint32_t length = t < 4 ? rng.range(2, 5) : rng.range(1, 5);
@@ -78,7 +86,7 @@ void make_warps(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t>& open) {
         for (size_t k = 1; k < tunnel.size(); ++k) graph.two_way(tunnel[k - 1], tunnel[k]);
     }
 
-    std::vector<uint32_t> wanted(SECTOR_COUNT + 1, 0);
+    std::vector<uint32_t> wanted(n + 1, 0);
     for (uint16_t s : open) wanted[s] = wanted_warps(rng);
     for (uint16_t a : open) {
         for (int tries = 0; graph.out[a].size() < wanted[a] && tries < 60; ++tries) {
@@ -88,13 +96,13 @@ void make_warps(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t>& open) {
         }
     }
 
-    uint32_t one_way = rng.range(25, 45);
+    uint32_t one_way = rng.range(scaled(25, n, 5), scaled(45, n, 9));
     for (uint32_t n = 0; n < one_way; ++n) {
         uint16_t a = open_sector(rng, open, graph);
         uint16_t b = open[rng.range(0, uint32_t(open.size() - 1))];
         if (a && b != a && !graph.joined(a, b)) graph.out[a].push_back(b);
     }
-    uint32_t back_doors = rng.range(2, 4);
+    uint32_t back_doors = rng.range(scaled(2, n, 2), scaled(4, n, 4));
     for (uint32_t n = 0; n < back_doors; ++n) {
         const auto& tunnel = u.tunnels[rng.range(0, uint32_t(u.tunnels.size() - 1))];
         uint16_t a = open_sector(rng, open, graph);
@@ -102,7 +110,7 @@ void make_warps(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t>& open) {
         if (a && !graph.joined(a, b)) graph.out[a].push_back(b);
     }
 
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= n; ++s) {
         std::sort(graph.out[s].begin(), graph.out[s].end());
         u.sectors[s].warps = graph.out[s];
     }
@@ -144,7 +152,7 @@ void make_ports(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t> open) {
     stock_port(rng, u.sectors[u.stardock], 9);
 
     std::vector<uint16_t> rest;
-    for (uint16_t s = 2; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 2; s < u.sectors.size(); ++s)
         if (u.sectors[s].port_class == NO_PORT && u.sectors[s].explored) rest.push_back(s);
     rng.shuffle(rest);
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -154,11 +162,12 @@ void make_ports(Rng& rng, GeneratedUniverse& u, std::vector<uint16_t> open) {
 }
 
 void make_deployments(Rng& rng, GeneratedUniverse& u) {
+    const size_t n = u.sectors.size() - 1;
     std::vector<uint16_t> places;
-    for (uint16_t s = 2; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 2; s <= n; ++s)
         if (u.sectors[s].explored && s != u.stardock) places.push_back(s);
     rng.shuffle(places);
-    size_t fighters = rng.range(40, 80);
+    size_t fighters = rng.range(scaled(40, n, 8), scaled(80, n, 16));
     for (size_t i = 0; i < fighters; ++i) {
         UniverseSector& s = u.sectors[places[i]];
         // The first few are sure to cover every mode and the thousands separator.
@@ -168,14 +177,14 @@ void make_deployments(Rng& rng, GeneratedUniverse& u) {
         s.fighter_mode = i < 3 ? "DOT"[i] : roll < 60 ? 'D' : roll < 85 ? 'O' : 'T';
     }
     rng.shuffle(places);
-    size_t mines = rng.range(15, 40);
+    size_t mines = rng.range(scaled(15, n, 3), scaled(40, n, 8));
     for (size_t i = 0; i < mines; ++i) u.sectors[places[i]].mines = uint8_t(rng.range(1, 99));
 
     std::vector<uint16_t> avoidable;
-    for (uint16_t s = 2; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 2; s <= n; ++s)
         if (u.sectors[s].port_class != 0 && s != u.stardock) avoidable.push_back(s);
     rng.shuffle(avoidable);
-    size_t avoids = rng.range(30, 70);
+    size_t avoids = rng.range(scaled(30, n, 6), scaled(70, n, 14));
     u.avoids.assign(avoidable.begin(), avoidable.begin() + long(avoids));
     std::sort(u.avoids.begin(), u.avoids.end());
     for (uint16_t s : u.avoids) u.sectors[s].avoid = true;
@@ -251,10 +260,10 @@ std::vector<uint16_t> shortest_course(const GeneratedUniverse& u, uint16_t from,
     return course;
 }
 
-GeneratedUniverse make_universe(uint32_t seed) {
+GeneratedUniverse make_universe(uint32_t seed, uint16_t sectors) {
     GeneratedUniverse u;
     u.seed = seed;
-    u.sectors.resize(SECTOR_COUNT + 1);
+    u.sectors.resize(size_t(sectors) + 1);
     Rng rng(seed);
     std::vector<uint16_t> open;
     make_warps(rng, u, open);

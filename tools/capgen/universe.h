@@ -62,7 +62,7 @@ struct StatusFacts {
 
 struct GeneratedUniverse {
     uint32_t seed = 0;
-    std::vector<UniverseSector> sectors;  // [0] unused, then sectors 1 to SECTOR_COUNT
+    std::vector<UniverseSector> sectors;  // [0] unused, then sectors 1 to the universe's count
     uint16_t stardock = 0;
     uint16_t class0[3] = {};                     // ascending; the first is sector 1
     std::vector<std::vector<uint16_t>> tunnels;  // each from the sector at the mouth inwards
@@ -70,7 +70,10 @@ struct GeneratedUniverse {
     StatusFacts status;
 };
 
-GeneratedUniverse make_universe(uint32_t seed);
+// The universe of the seed with the given number of sectors (FEWEST_SECTORS to MOST_SECTORS):
+// its counts of tunnels, one-way warps, back doors, fighters, mines and avoids grow with it. A
+// universe of CLASSIC_SECTORS is the same for a seed whatever the version of the generator.
+GeneratedUniverse make_universe(uint32_t seed, uint16_t sectors = CLASSIC_SECTORS);
 
 // True when a port of the class sells the product (0 fuel ore, 1 organics, 2 equipment); class
 // 8 and the Stardock buy all three.

@@ -9,9 +9,9 @@ namespace {
 bool avoided(const Database& db, uint16_t sector) { return db.sectors[sector].flags & SF_AVOID; }
 
 // The warp in slot m of the record, or 0 when the slot is empty or names no sector.
-uint16_t warp(const SectorRecord& r, int m) {
+uint16_t warp(const Database& db, const SectorRecord& r, int m) {
     uint16_t w = r.warps[m];
-    return w <= SECTOR_COUNT ? w : 0;
+    return w <= db.sector_count() ? w : 0;
 }
 
 int slots(const SectorRecord& r) { return std::min<int>(r.warp_count, 6); }
@@ -19,27 +19,27 @@ int slots(const SectorRecord& r) { return std::min<int>(r.warp_count, 6); }
 }  // namespace
 
 void reference_forward(const Database& db, uint16_t origin, bool honour_avoids,
-                       DistanceEntry out[SECTOR_SLOTS]) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+                       DistanceEntry* out) {
+    for (uint16_t s = 1; s <= db.sector_count(); ++s) {
         out[s].sector = s;
         out[s].hops_from = UNREACHABLE;
         out[s].prev = 0;
     }
-    if (origin == 0 || origin > SECTOR_COUNT) return;
+    if (origin == 0 || origin > db.sector_count()) return;
     out[origin].prev = origin;
     out[origin].hops_from = 0;
-    // Levels 0 to 253: the last level assigns 254, and 255 is never a distance.
-    for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
+    // Every level, until one changes nothing.
+    for (unsigned level = 0;; ++level) {
         unsigned changes = 0;
-        for (uint16_t k = 1; k <= SECTOR_COUNT; ++k) {
+        for (uint16_t k = 1; k <= db.sector_count(); ++k) {
             if (out[k].hops_from != level) continue;
             if (honour_avoids && avoided(db, k)) continue;
             const SectorRecord& r = db.sectors[k];
             for (int m = 0; m < slots(r); ++m) {
-                uint16_t w = warp(r, m);
+                uint16_t w = warp(db, r, m);
                 if (w == 0) continue;
                 if (out[w].hops_from > level + 1) {
-                    out[w].hops_from = uint8_t(level + 1);
+                    out[w].hops_from = uint16_t(level + 1);
                     out[w].prev = k;
                     ++changes;
                 }
@@ -50,29 +50,29 @@ void reference_forward(const Database& db, uint16_t origin, bool honour_avoids,
 }
 
 void reference_backward(const Database& db, uint16_t target, bool honour_avoids,
-                        DistanceEntry out[SECTOR_SLOTS]) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+                        DistanceEntry* out) {
+    for (uint16_t s = 1; s <= db.sector_count(); ++s) {
         out[s].sector = s;
         out[s].hops_to = UNREACHABLE;
         out[s].next = 0;
     }
-    if (target == 0 || target > SECTOR_COUNT) return;
+    if (target == 0 || target > db.sector_count()) return;
     out[target].next = target;
     out[target].hops_to = 0;
-    for (unsigned level = 0; level + 1 < UNREACHABLE; ++level) {
+    for (unsigned level = 0;; ++level) {
         unsigned changes = 0;
         unsigned back_doors = 0;
         // Through the warps that are not one-way: w lists l, so l is taken to list w.
-        for (uint16_t l = 1; l <= SECTOR_COUNT; ++l) {
+        for (uint16_t l = 1; l <= db.sector_count(); ++l) {
             if (out[l].hops_to != level) continue;
             const SectorRecord& r = db.sectors[l];
             if (r.flags & SF_BACK_DOOR) ++back_doors;
             for (int m = 0; m < slots(r); ++m) {
-                uint16_t w = warp(r, m);
+                uint16_t w = warp(db, r, m);
                 if (w == 0) continue;
                 if (out[w].hops_to > level + 1 && !(r.one_way_mask & (1u << m)) &&
                     !(honour_avoids && avoided(db, w))) {
-                    out[w].hops_to = uint8_t(level + 1);
+                    out[w].hops_to = uint16_t(level + 1);
                     out[w].next = l;
                     ++changes;
                 }
@@ -80,15 +80,15 @@ void reference_backward(const Database& db, uint16_t target, bool honour_avoids,
         }
         // Into the back doors: a sector with one-way warps that lists a sector of this level.
         if (back_doors) {
-            for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+            for (uint16_t s = 1; s <= db.sector_count(); ++s) {
                 const SectorRecord& r = db.sectors[s];
                 if (r.one_way_mask == 0 || out[s].hops_to <= level + 1) continue;
                 if (honour_avoids && avoided(db, s)) continue;
                 for (int m = 0; m < slots(r); ++m) {
-                    uint16_t w = warp(r, m);
+                    uint16_t w = warp(db, r, m);
                     if (w == 0) continue;
                     if (out[w].hops_to == level) {
-                        out[s].hops_to = uint8_t(level + 1);
+                        out[s].hops_to = uint16_t(level + 1);
                         out[s].next = w;
                         ++changes;
                     }
@@ -100,7 +100,7 @@ void reference_backward(const Database& db, uint16_t target, bool honour_avoids,
 }
 
 void reference_distances(const Database& db, uint16_t origin, uint16_t target, bool honour_avoids,
-                         DistanceEntry out[SECTOR_SLOTS]) {
+                         DistanceEntry* out) {
     reference_forward(db, origin, honour_avoids, out);
     reference_backward(db, target, honour_avoids, out);
 }
@@ -112,12 +112,13 @@ void reference_one_way(Database& db) {
             if (r.warps[m] == other) return true;
         return false;
     };
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) db.sectors[s].flags &= uint16_t(~SF_BACK_DOOR);
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t s = 1; s <= db.sector_count(); ++s)
+        db.sectors[s].flags &= uint16_t(~SF_BACK_DOOR);
+    for (uint16_t i = 1; i <= db.sector_count(); ++i) {
         SectorRecord& r = db.sectors[i];
         uint8_t mask = 0;
         for (int m = 0; m < slots(r); ++m) {
-            uint16_t w = warp(r, m);
+            uint16_t w = warp(db, r, m);
             if (w == 0 || lists(w, i)) continue;
             mask |= uint8_t(1u << m);
             db.sectors[w].flags |= SF_BACK_DOOR;
@@ -132,7 +133,7 @@ bool reference_before(const DistanceEntry& a, const DistanceEntry& b, DistanceOr
     case BY_HOPS_FROM: key = int(a.hops_from) - int(b.hops_from); break;
     case BY_HOPS_TO: key = int(a.hops_to) - int(b.hops_to); break;
     case BY_TOTAL:
-        key = int(uint16_t(a.hops_from + a.hops_to)) - int(uint16_t(b.hops_from + b.hops_to));
+        key = (int(a.hops_from) + int(a.hops_to)) - (int(b.hops_from) + int(b.hops_to));
         break;
     case BY_NEARER:
         key = int(std::min(a.hops_from, a.hops_to)) - int(std::min(b.hops_from, b.hops_to));
