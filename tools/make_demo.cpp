@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         return fail(database +
                     ".DAT was not written: is (E)xtract of the Modify Database menu in place?");
     int explored = 0, ports = 0, fighters = 0;
-    for (int s = 1; s <= SECTOR_COUNT; ++s) {
+    for (int s = 1; s <= CLASSIC_SECTORS; ++s) {
         uint16_t flags = image.sectors[s].flags;
         if (flags & SF_EXPLORED) ++explored;
         if (flags & SF_PORT) ++ports;

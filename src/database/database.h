@@ -21,10 +21,6 @@ inline constexpr uint16_t FEWEST_SECTORS = 100;
 inline constexpr uint16_t MOST_SECTORS = 30000;
 inline constexpr size_t MOST_SECTOR_SLOTS = MOST_SECTORS + 1;  // index 0 is the summary record
 
-// Sectors of the universe before the sizes came: code not yet taught a universe's own size.
-inline constexpr uint16_t SECTOR_COUNT = CLASSIC_SECTORS;
-inline constexpr size_t SECTOR_SLOTS = SECTOR_COUNT + 1;
-
 inline constexpr float FORMAT_VERSION = 1.1f;        // the image of a 1,000-sector universe
 inline constexpr float SIZED_FORMAT_VERSION = 2.0f;  // a file of any other size
 inline constexpr float NEWEST_READABLE = 1.1f;

@@ -21,7 +21,7 @@ protected:
     // The sectors and records that carry SF_AVOID, record 0 included.
     std::set<int> avoided() {
         std::set<int> result;
-        for (int i = 0; i <= SECTOR_COUNT; ++i)
+        for (int i = 0; i <= CLASSIC_SECTORS; ++i)
             if (active_session().image().sectors[i].flags & SF_AVOID) result.insert(i);
         return result;
     }

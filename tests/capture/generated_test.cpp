@@ -99,7 +99,7 @@ TEST_F(GeneratedCapture, ExtractsToTheUniverseItDescribes) {
 
         std::string differences;
         int shown = 0;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             std::string want = expected(u, s), have = stored(active_session().image().sectors[s]);
             if (want != have && shown++ < 10)
                 differences += "sector " + std::to_string(s) + "\n  universe: " + want +
@@ -147,7 +147,7 @@ TEST_F(GeneratedCapture, TodaysLayoutExtractsToTheSameUniverse) {
 
         std::string differences;
         int shown = 0;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             std::string want = expected(u, s, true),
                         have = stored(active_session().image().sectors[s]);
             if (want != have && shown++ < 10)

@@ -36,7 +36,7 @@ TEST_F(Interrogation, CompleteSectorListing) {
               "(1005)  END OF FILE\n");
     EXPECT_EQ(warps_of(sector(1)), (std::vector<uint16_t>{2, 1000, 0, 0, 0, 0}));
     EXPECT_EQ(warps_of(sector(1000)), (std::vector<uint16_t>{1, 999, 0, 0, 0, 0}));
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i) {
         ASSERT_EQ(sector(i).warp_count, 2);
         ASSERT_TRUE(sector(i).flags & SF_EXPLORED);
     }
@@ -288,7 +288,7 @@ TEST_F(Interrogation, LongListingsStopAtEscAndCrossReadBlocks) {
                   padding_lines + 1002);
     EXPECT_NE(listing.find(complete), std::string::npos) << listing;
     EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i) {
         ASSERT_EQ(warps_of(sector(i)),
                   (std::vector<uint16_t>{uint16_t(i % 1000 + 1), uint16_t((i + 998) % 1000 + 1), 0,
                                          0, 0, 0}))

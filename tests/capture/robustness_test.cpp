@@ -23,11 +23,11 @@ void expect_sound(const Database& db, const SectorRecord& summary_before) {
     EXPECT_EQ(summary.port_class, 0);
     EXPECT_LE(summary.fighters, 1);
     EXPECT_LE(summary.mines, 1);
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i) {
+    for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i) {
         const SectorRecord& s = db.sectors[i];
         ASSERT_LE(s.warp_count, 6) << "sector " << i;
         for (int k = 0; k < 6; ++k) {
-            ASSERT_LE(s.warps[k], SECTOR_COUNT) << "sector " << i;
+            ASSERT_LE(s.warps[k], CLASSIC_SECTORS) << "sector " << i;
             ASSERT_EQ(s.warps[k] != 0, k < s.warp_count) << "sector " << i << " slot " << k;
         }
         ASSERT_LE(s.port_class, 9) << "sector " << i;
@@ -38,7 +38,7 @@ void expect_sound(const Database& db, const SectorRecord& summary_before) {
         }
     }
     int stardocks = 0;
-    for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+    for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i)
         stardocks += (db.sectors[i].flags & SF_STARDOCK) != 0;
     EXPECT_LE(stardocks, 1);
     EXPECT_EQ(db.header.stats_date[28], 0);

@@ -271,7 +271,7 @@ TEST_F(ScanExtraction, RandomLinesKeepTheRecordsSound) {
         summary.fighters = summary_before.fighters;
         summary.mines = summary_before.mines;
         EXPECT_EQ(std::memcmp(&summary, &summary_before, sizeof summary), 0);
-        for (int i = 1; i <= SECTOR_COUNT; ++i) {
+        for (int i = 1; i <= CLASSIC_SECTORS; ++i) {
             const SectorRecord& s = sector(i);
             ASSERT_LE(s.fighters, 30000) << "sector " << i;
             ASSERT_LE(s.mines, 99) << "sector " << i;

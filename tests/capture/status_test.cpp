@@ -217,7 +217,7 @@ TEST_F(StatusExtraction, ItemsAndTheirErrors) {
         {"Stardock sectors 0 and 1001 pass silently", nothing,
          " The StarDock is located in sector 0.\n The StarDock is located in sector 1001.\n", "",
          [&] {
-             for (int i = 0; i <= SECTOR_COUNT; ++i) EXPECT_FALSE(sector(i).flags & SF_STARDOCK);
+             for (int i = 0; i <= CLASSIC_SECTORS; ++i) EXPECT_FALSE(sector(i).flags & SF_STARDOCK);
          }},
         // The version.
         {"a newer version than known", [&] { header().game_version = 1.03f; }, " Game Ver# 1.04\n",
@@ -367,7 +367,7 @@ TEST_F(StatusExtraction, RandomScreensKeepTheHeaderSound) {
                 EXPECT_TRUE(d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31);
             }
         int docks = 0;
-        for (int i = 1; i <= SECTOR_COUNT; ++i) docks += (sector(i).flags & SF_STARDOCK) != 0;
+        for (int i = 1; i <= CLASSIC_SECTORS; ++i) docks += (sector(i).flags & SF_STARDOCK) != 0;
         EXPECT_LE(docks, 1);
     }
 }

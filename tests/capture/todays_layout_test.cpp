@@ -268,7 +268,7 @@ TEST_F(TodaysLayout, WrappedAvoidListsAndPaddedLines) {
         << listing;
     EXPECT_NE(listing.find("Found deployed mine scan."), std::string::npos) << listing;
     std::vector<uint16_t> avoided;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s)
         if (sector(s).flags & SF_AVOID) avoided.push_back(s);
     EXPECT_EQ(avoided, avoids);
 }

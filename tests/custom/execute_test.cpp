@@ -313,8 +313,8 @@ public:
     void SetUp() override {
         ExecuteTest::SetUp();
         chain(1, 5);
-        link(5, SECTOR_COUNT);
-        for (uint16_t s : {1, 3, 5, 20, int(SECTOR_COUNT)}) sector(s).mines = 1;
+        link(5, CLASSIC_SECTORS);
+        for (uint16_t s : {1, 3, 5, 20, int(CLASSIC_SECTORS)}) sector(s).mines = 1;
         changed();
     }
     static CustomReport mined(uint8_t sort, uint8_t min_distance = 0, uint8_t max_turns = 255) {
@@ -388,7 +388,7 @@ TEST_F(SectorRuns, NothingFoundStillMakesAReport) {
 // Fighters in 1000: a jump there takes 1 turn, to 5 (4 hops by warps) 2 turns; 3 gains nothing
 // (4 turns against 2 hops), 20 cannot be reached from the fighters at all.
 TEST_F(SectorRuns, TranswarpConsidered) {
-    deploy({SECTOR_COUNT});
+    deploy({CLASSIC_SECTORS});
     transwarp_drive(true);
     main_universe().changed(CHANGE_FIGHTERS);
     CustomReport r = mined(SORT_BY_TURNS);
@@ -446,7 +446,7 @@ TEST_F(SectorRuns, TranswarpWithoutDeployedFighters) {
 }
 
 TEST_F(SectorRuns, EscStopsTheTranswarpComputationBehindOtherKeys) {
-    deploy({SECTOR_COUNT});
+    deploy({CLASSIC_SECTORS});
     transwarp_drive(true);
     CustomReport r = mined(SORT_BY_TURNS);
     r.options = CR_TWARP;
@@ -478,20 +478,20 @@ TEST_F(SectorRuns, EscStopsTheTranswarpComputationBehindOtherKeys) {
 
 TEST_F(SectorRuns, EverySectorOfTheUniverseWithTranswarp) {
     // Every sector passes: the whole table, the last row included, is planned and listed.
-    deploy({SECTOR_COUNT});
+    deploy({CLASSIC_SECTORS});
     transwarp_drive(true);
     CustomReport r = open_report(CR_SECTOR);
     r.options = CR_TWARP;
     r.sector_sort = SORT_BY_DISTANCE;
     screen().continuous = true;
     EXPECT_EQ(pause_flag(print_custom_sector_report(active_session(), active_session().distances, r,
-                                                    SECTOR_COUNT)),
+                                                    CLASSIC_SECTORS)),
               1);
     const std::vector<std::string> rows = listed(script::transcript_plain());
-    ASSERT_EQ(rows.size(), size_t(SECTOR_COUNT));
-    EXPECT_EQ(rows[0], std::to_string(SECTOR_COUNT) + ":0");
+    ASSERT_EQ(rows.size(), size_t(CLASSIC_SECTORS));
+    EXPECT_EQ(rows[0], std::to_string(CLASSIC_SECTORS) + ":0");
     EXPECT_EQ(rows[5], "1:5");
-    EXPECT_EQ(rows.back(), std::to_string(SECTOR_COUNT - 1) + ":???");
+    EXPECT_EQ(rows.back(), std::to_string(CLASSIC_SECTORS - 1) + ":???");
 }
 
 TEST_F(SectorRuns, IntoAReportFileThroughTheMenu) {
@@ -521,7 +521,7 @@ TEST_F(SectorRuns, PagesCountTheTranswarpLines) {
     link(5, 99);
     chain(99, 109);
     for (uint16_t s = 100; s <= 109; ++s) sector(s).mines = 1;
-    deploy({SECTOR_COUNT});
+    deploy({CLASSIC_SECTORS});
     transwarp_drive(true);
     changed();
     CustomReport r = mined(SORT_BY_DISTANCE);

@@ -101,7 +101,7 @@ void put_generation(Database& image, NoteTable& notes, uint32_t g) {
     image.header.planets = uint8_t(g);
     image.header.citadels = uint8_t(g >> 8);
     char text[NOTE_BLOCK_SIZE];
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         image.sectors[s].fighters = uint16_t(g);
         image.sectors[s].fighter_mode = 'D';
         // Into the note's own string where it has one: the child spends its time saving.
@@ -418,7 +418,7 @@ Found examine_database(const std::string& path, const Database& base) {
     }
     // Every sector's own count first: a mix shows as two generations.
     std::set<uint32_t> in_notes, in_fighters;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         std::optional<uint32_t> g = note_generation(*notes, s);
         if (!g) {
             found.problem = "the note of sector " + std::to_string(s) + " is not a generation's";
@@ -448,7 +448,7 @@ Found examine_database(const std::string& path, const Database& base) {
                         std::to_string(differ.first - a);
         return found;
     }
-    for (uint16_t s = 0; s < SECTOR_SLOTS; ++s) {
+    for (uint16_t s = 0; s < size_t(CLASSIC_SECTORS + 1); ++s) {
         if (notes->slot[s] != expected_notes->slot[s]) {
             found.problem = "the note of sector " + std::to_string(s) + " is not generation " +
                             std::to_string(g) + "'s";

@@ -213,7 +213,7 @@ TEST_F(DeadEnds, DeterminationRunsOnlyWhenTheFactsAreOutOfDate) {
     EXPECT_EQ(t.rfind(label + blanks(20) + "   0%", 0), 0u) << t;
     EXPECT_EQ(t.substr(t.size() - 7), " 100%\r\n");
     // Drawn at 0 %, after every 32nd sector, and at 100 %.
-    EXPECT_EQ(occurrences(t, "%"), 2 + SECTOR_COUNT / 32);
+    EXPECT_EQ(occurrences(t, "%"), 2 + CLASSIC_SECTORS / 32);
     EXPECT_NE(t.find("  48%"), std::string::npos);
 
     main_universe().saved();
@@ -492,7 +492,7 @@ protected:
     // The database as a complete exploration of the universe gives it: unexplored sectors
     // without warps.
     void load(const GeneratedUniverse& u) {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             const UniverseSector& us = u.sectors[s];
             SectorRecord& r = sector(s);
             r = SectorRecord{};
@@ -521,16 +521,16 @@ TEST_F(DeadEndsGenerated, FactsAgreeWithTheWarpGraph) {
         load(u);
         show_dead_end_determination(active_session());
 
-        std::vector<int> in(SECTOR_SLOTS, 0);
-        std::vector<bool> back_door(SECTOR_SLOTS, false);
-        for (uint16_t a = 1; a <= SECTOR_COUNT; ++a)
+        std::vector<int> in(size_t(CLASSIC_SECTORS + 1), 0);
+        std::vector<bool> back_door(size_t(CLASSIC_SECTORS + 1), false);
+        for (uint16_t a = 1; a <= CLASSIC_SECTORS; ++a)
             for (uint16_t w :
                  u.sectors[a].explored ? u.sectors[a].warps : std::vector<uint16_t>{}) {
                 ++in[w];
                 if (!lists(u, w, a)) back_door[w] = true;
             }
         int dead_ends = 0, shown = 0;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             const SectorRecord& r = sector(s);
             const auto& ws = u.sectors[s].warps;
             uint8_t mask = 0;
@@ -565,7 +565,7 @@ TEST_F(DeadEndsGenerated, BothReportsRunOnAGeneratedUniverse) {
               std::string::npos)
         << t;
     const std::string listing = t.substr(t.find("\nExamining"));
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         if (sector(s).dead_end_depth != deepest) continue;
         char start[16];
         std::snprintf(start, sizeof start, "\n %4u ", unsigned(s));

@@ -38,7 +38,7 @@ const char* order_name(DistanceOrder order) {
 
 // The database as a capture of the universe leaves it: warps of explored sectors only, avoids.
 void load_universe(const GeneratedUniverse& u, Database& db) {
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         SectorRecord& r = db.sectors[s];
         r = SectorRecord{};
         const UniverseSector& sector = u.sectors[s];
@@ -57,19 +57,19 @@ void load_universe(const GeneratedUniverse& u, Database& db) {
 void mangle(Database& db, uint32_t seed) {
     std::mt19937 rng(seed);
     auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         SectorRecord& r = db.sectors[s];
         if (r.warp_count > 1 && pick(4) == 0) std::shuffle(r.warps, r.warps + r.warp_count, rng);
     }
     for (int n = 0; n < 60; ++n) {
-        SectorRecord& r = db.sectors[1 + pick(SECTOR_COUNT)];
+        SectorRecord& r = db.sectors[1 + pick(CLASSIC_SECTORS)];
         switch (pick(7)) {
         case 0: r.one_way_mask = uint8_t(rng()); break;
         case 1: r.flags ^= SF_BACK_DOOR; break;
         case 2:
             if (r.warp_count > 1) r.warps[pick(std::min<uint32_t>(r.warp_count, 6))] = r.warps[0];
             break;
-        case 3: r.warps[pick(6)] = uint16_t(SECTOR_COUNT + 1 + pick(64000)); break;
+        case 3: r.warps[pick(6)] = uint16_t(CLASSIC_SECTORS + 1 + pick(64000)); break;
         case 4: r.warps[pick(6)] = 0; break;
         case 5: r.warp_count = uint8_t(7 + pick(249)); break;
         case 6: r.flags ^= SF_AVOID; break;
@@ -344,10 +344,10 @@ TEST_F(DistanceSearch, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
         SCOPED_TRACE(order_name(c.order));
         sort_distances(c.order);
         EXPECT_EQ(first_rows(9), c.first);
-        std::vector<bool> seen(SECTOR_SLOTS, false);
-        for (size_t i = 1; i < SECTOR_SLOTS; ++i) {
+        std::vector<bool> seen(size_t(CLASSIC_SECTORS + 1), false);
+        for (size_t i = 1; i < size_t(CLASSIC_SECTORS + 1); ++i) {
             const DistanceEntry& e = DistanceTable[i];
-            ASSERT_TRUE(e.sector >= 1 && e.sector <= SECTOR_COUNT && !seen[e.sector])
+            ASSERT_TRUE(e.sector >= 1 && e.sector <= CLASSIC_SECTORS && !seen[e.sector])
                 << "row " << i;
             seen[e.sector] = true;
             const DistanceEntry& want = by_sector[e.sector];
@@ -370,10 +370,10 @@ TEST_F(DistanceSearch, SortOrdersEndOnTheSectorAndKeepEachRowWhole) {
 
 TEST_F(DistanceSearch, NumbersBeyondTheUniverseAreNoSectors) {
     build_small_universe();
-    sector(1).warps[1] = SECTOR_COUNT + 1;  // 1 lists 2 and a stray number
-    sector(2).warp_count = 200;             // read as a seventh slot, count and depth say 200
-    sector(3).warps[2] = 8;                 // beyond 3's count of 2
-    sector(9).warps[0] = 0;                 // an empty slot inside 9's count
+    sector(1).warps[1] = CLASSIC_SECTORS + 1;  // 1 lists 2 and a stray number
+    sector(2).warp_count = 200;                // read as a seventh slot, count and depth say 200
+    sector(3).warps[2] = 8;                    // beyond 3's count of 2
+    sector(9).warps[0] = 0;                    // an empty slot inside 9's count
     compute_distances(1, 11, true);
     EXPECT_EQ(from_column(12), "1:0/1 2:1/1 3:3/4 4:2/2 5:3/4 6:4/5 7:3/4 8:- 9:- 10:- 11:- 12:-");
     EXPECT_EQ(DistanceTable[200].hops_from, UNREACHABLE);
@@ -381,11 +381,11 @@ TEST_F(DistanceSearch, NumbersBeyondTheUniverseAreNoSectors) {
     compute_distances(8, 11, true);
     EXPECT_EQ(from_column(12), "1:- 2:- 3:- 4:- 5:- 6:- 7:- 8:0/8 9:1/8 10:1/8 11:2/10 12:1/8");
 
-    for (uint16_t wrong : {uint16_t(SECTOR_COUNT + 1), uint16_t(65535)}) {
+    for (uint16_t wrong : {uint16_t(CLASSIC_SECTORS + 1), uint16_t(65535)}) {
         SCOPED_TRACE(wrong);
         compute_distances(wrong, wrong, true);
         sort_distances(BY_SECTOR);
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             ASSERT_EQ(DistanceTable[s].hops_from, UNREACHABLE) << s;
             ASSERT_EQ(DistanceTable[s].hops_to, UNREACHABLE) << s;
         }
@@ -399,10 +399,10 @@ TEST_F(DistanceSearch, NumbersBeyondTheUniverseAreNoSectors) {
 }
 
 // Every difference between the engine's table and the reference's, at most a few of them.
-std::string differences(const DistanceEntry want[SECTOR_SLOTS], bool from, bool to) {
+std::string differences(const DistanceEntry want[size_t(CLASSIC_SECTORS + 1)], bool from, bool to) {
     std::string text;
     int shown = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT && shown < 5; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS && shown < 5; ++s) {
         const DistanceEntry& have = DistanceTable[s];
         const DistanceEntry& w = want[s];
         bool same = have.sector == s;
@@ -428,8 +428,8 @@ std::string differences(const DistanceEntry want[SECTOR_SLOTS], bool from, bool 
 // honoured and ignored; a sweep of targets from one origin, answered from the cached origin;
 // and for the first pairs every sort order against the reference sorted by its comparator.
 TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
-    static DistanceEntry want[SECTOR_SLOTS];
-    static DistanceEntry sorted[SECTOR_SLOTS];
+    static DistanceEntry want[size_t(CLASSIC_SECTORS + 1)];
+    static DistanceEntry sorted[size_t(CLASSIC_SECTORS + 1)];
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const GeneratedUniverse u = make_universe(seed);
@@ -438,9 +438,9 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
         invalidate_distances();
 
         std::mt19937 rng(seed);
-        auto any = [&] { return uint16_t(1 + rng() % SECTOR_COUNT); };
+        auto any = [&] { return uint16_t(1 + rng() % CLASSIC_SECTORS); };
         uint16_t unknown = 0, avoided = 0;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             if (!unknown && active_session().image().sectors[s].warp_count == 0) unknown = s;
             if (!avoided && (active_session().image().sectors[s].flags & SF_AVOID)) avoided = s;
         }
@@ -464,13 +464,13 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
                 if (n >= 3) continue;  // the sort orders on the first three pairs
                 for (DistanceOrder order : ALL_ORDERS) {
                     SCOPED_TRACE(order_name(order));
-                    std::copy(want, want + SECTOR_SLOTS, sorted);
-                    std::sort(sorted + 1, sorted + SECTOR_SLOTS,
+                    std::copy(want, want + size_t(CLASSIC_SECTORS + 1), sorted);
+                    std::sort(sorted + 1, sorted + size_t(CLASSIC_SECTORS + 1),
                               [order](const DistanceEntry& x, const DistanceEntry& y) {
                                   return reference::reference_before(x, y, order);
                               });
                     sort_distances(order);
-                    for (size_t i = 1; i < SECTOR_SLOTS; ++i) {
+                    for (size_t i = 1; i < size_t(CLASSIC_SECTORS + 1); ++i) {
                         const DistanceEntry& have = DistanceTable[i];
                         ASSERT_TRUE(have.sector == sorted[i].sector &&
                                     have.hops_from == sorted[i].hops_from &&
@@ -500,7 +500,7 @@ TEST_F(DistanceAgreement, MatchesTheLiteralEngineOnGeneratedUniverses) {
 // The targets of a sweep one after another from one origin, each to-column compared with the
 // reference's; the first target whose rows differ, and how.
 std::string sweep_differences(uint16_t origin, const std::vector<uint16_t>& targets, bool honour) {
-    static DistanceEntry want[SECTOR_SLOTS];
+    static DistanceEntry want[size_t(CLASSIC_SECTORS + 1)];
     for (uint16_t target : targets) {
         compute_distances(origin, target, honour);
         sort_distances(BY_SECTOR);
@@ -523,7 +523,7 @@ std::vector<uint16_t> sectors_from_to(uint16_t from, uint16_t to) {
 // Every sector as the target in turn, upwards and downwards, on generated universes as
 // extracted and with broken records; the from-columns stay those of the origin.
 TEST_F(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
-    static DistanceEntry want[SECTOR_SLOTS];
+    static DistanceEntry want[size_t(CLASSIC_SECTORS + 1)];
     struct Case {
         uint32_t seed;
         bool honour;
@@ -535,9 +535,9 @@ TEST_F(DistanceAgreement, SweepsOverEveryTargetMatchTheLiteralEngine) {
         load_universe(make_universe(c.seed), active_session().image());
         if (c.seed >= 20) mangle(active_session().image(), c.seed);
         invalidate_distances();
-        const uint16_t origin = uint16_t(1 + c.seed * 389 % SECTOR_COUNT);
+        const uint16_t origin = uint16_t(1 + c.seed * 389 % CLASSIC_SECTORS);
         const std::vector<uint16_t> targets =
-            c.downwards ? sectors_from_to(SECTOR_COUNT, 1) : sectors_from_to(1, SECTOR_COUNT);
+            c.downwards ? sectors_from_to(CLASSIC_SECTORS, 1) : sectors_from_to(1, CLASSIC_SECTORS);
         EXPECT_EQ(sweep_differences(origin, targets, c.honour), "");
         reference::reference_forward(active_session().image(), origin, c.honour, want);
         EXPECT_EQ(differences(want, true, false), "");

@@ -103,7 +103,7 @@ public:
     }
     std::vector<uint16_t> lane_flags() {
         std::vector<uint16_t> flagged;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s)
             if (sector(s).flags & SF_SPACE_LANE) flagged.push_back(s);
         return flagged;
     }
@@ -289,7 +289,7 @@ TEST_F(LanesTest, ReportStoppedAtMoreIsPartial) {
 
 TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
     const GeneratedUniverse g = make_universe(13);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         const UniverseSector& gs = g.sectors[s];
         if (gs.explored)
             for (uint16_t w : gs.warps) add_warp(s, w);
@@ -299,7 +299,7 @@ TEST_F(LanesTest, LanesOfAGeneratedUniverse) {
     ASSERT_EQ(sector(g.stardock).flags & SF_STARDOCK, SF_STARDOCK);
     // Fewest hops, avoided sectors or not.
     auto fewest = [&](uint16_t from, uint16_t to) {
-        std::vector<int> hops(SECTOR_SLOTS, -1);
+        std::vector<int> hops(size_t(CLASSIC_SECTORS + 1), -1);
         std::deque<uint16_t> queue{from};
         hops[from] = 0;
         while (!queue.empty()) {

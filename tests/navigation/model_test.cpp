@@ -23,7 +23,7 @@ class NavigationModel : public NavigationTest {
 protected:
     void SetUp() override {
         NavigationTest::SetUp();
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) sector(s) = SectorRecord{};
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) sector(s) = SectorRecord{};
     }
     DistanceEngine engine;
 };
@@ -243,7 +243,7 @@ TEST_F(NavigationModel, RowsInAnOrderComeFromTheirOwnColumns) {
         engine.rows(main_universe(), 5, 0, true, BY_HOPS_FROM);
     const std::vector<DistanceEntry> from_1 =
         engine.rows(main_universe(), 1, 0, true, BY_HOPS_FROM);
-    ASSERT_EQ(from_5.size(), size_t(SECTOR_COUNT));
+    ASSERT_EQ(from_5.size(), size_t(CLASSIC_SECTORS));
     std::vector<uint16_t> first_5, first_1;
     for (int i = 0; i < 5; ++i) {
         first_5.push_back(from_5[size_t(i)].sector);
@@ -252,7 +252,7 @@ TEST_F(NavigationModel, RowsInAnOrderComeFromTheirOwnColumns) {
     EXPECT_EQ(first_5, (std::vector<uint16_t>{5, 4, 3, 2, 1}));
     EXPECT_EQ(first_1, (std::vector<uint16_t>{1, 2, 3, 4, 5}));
     const DistanceColumns& by_sector = engine.compute(main_universe(), 5, 0, true);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) ASSERT_EQ(by_sector[s].sector, s);
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) ASSERT_EQ(by_sector[s].sector, s);
 }
 
 }  // namespace

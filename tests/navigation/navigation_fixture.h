@@ -68,8 +68,8 @@ public:
     // The one-way facts the dead-end determination keeps: a warp whose target does not list
     // its sector back is one-way, and its target is a back door.
     void derive_one_way() {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) sector(s).flags &= uint16_t(~SF_BACK_DOOR);
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) sector(s).flags &= uint16_t(~SF_BACK_DOOR);
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             SectorRecord& r = sector(s);
             r.one_way_mask = 0;
             for (int m = 0; m < r.warp_count; ++m) {

@@ -304,7 +304,7 @@ std::vector<PrintedRoute> printed_routes(const std::string& text) {
 
 TEST_F(RouteTest, NormalRouteOnAGeneratedUniverse) {
     const GeneratedUniverse u = make_universe(11);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         const UniverseSector& g = u.sectors[s];
         if (g.explored)
             for (uint16_t w : g.warps) add_warp(s, w);
@@ -313,7 +313,7 @@ TEST_F(RouteTest, NormalRouteOnAGeneratedUniverse) {
     derive_one_way();
     // The fewest hops by plain breadth-first search, never through an avoided sector.
     auto fewest = [&](uint16_t from, uint16_t to) {
-        std::vector<int> hops(SECTOR_SLOTS, -1);
+        std::vector<int> hops(size_t(CLASSIC_SECTORS + 1), -1);
         std::deque<uint16_t> queue{from};
         hops[from] = 0;
         while (!queue.empty()) {

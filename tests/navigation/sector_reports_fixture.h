@@ -42,7 +42,7 @@ class SectorReportTest : public NavigationTest {
 protected:
     void SetUp() override {
         NavigationTest::SetUp();
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s)
             std::memset(&sector(s), 0, sizeof(SectorRecord));
         active_session().paths.log = dir.file("GAME.LOG");
     }
@@ -52,7 +52,7 @@ protected:
     // The universe as a database that saw all of it: explored sectors with their warps, every
     // port but the class 0 ones with its trading status, the fighters, mines and avoids.
     void load_universe(const GeneratedUniverse& u) {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             const UniverseSector& g = u.sectors[s];
             SectorRecord& r = sector(s);
             std::memset(&r, 0, sizeof r);

@@ -27,9 +27,9 @@ protected:
         SectorReportTest::SetUp();
         load_universe(make_universe(SEED));
         // Cut some sectors out entirely: nothing of their own, and no warp leads to them.
-        for (uint16_t s = 100; s <= SECTOR_COUNT; s += 75) isolated.push_back(s);
+        for (uint16_t s = 100; s <= CLASSIC_SECTORS; s += 75) isolated.push_back(s);
         for (uint16_t s : isolated) std::memset(&sector(s), 0, sizeof(SectorRecord));
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             SectorRecord& r = sector(s);
             uint16_t kept[6] = {};
             int n = 0;
@@ -45,7 +45,7 @@ protected:
 
     // Fewest hops from origin to every sector; avoided sectors are reached but not passed.
     std::vector<int> hops_from(uint16_t origin) {
-        std::vector<int> hops(SECTOR_SLOTS, UNKNOWN_HOPS);
+        std::vector<int> hops(size_t(CLASSIC_SECTORS + 1), UNKNOWN_HOPS);
         std::deque<uint16_t> queue{origin};
         hops[origin] = 0;
         while (!queue.empty()) {
@@ -110,7 +110,7 @@ TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
     const uint16_t from = origin();
     const std::vector<int> hops = hops_from(from);
     // The generated universe knows every port's status but the class 0 ones; make some unknown.
-    for (uint16_t s = 1; s <= SECTOR_COUNT; s += 9) sector(s).flags &= uint16_t(~SF_PORT_KNOWN);
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; s += 9) sector(s).flags &= uint16_t(~SF_PORT_KNOWN);
     screen().rows = 25;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
@@ -118,7 +118,7 @@ TEST_F(NearestReportsGenerated, EveryKindInBreadthFirstOrder) {
         // Continuous output from the first "More?" on, if the report is that long.
         std::string keys = std::to_string(from) + ENTER;
         std::vector<Row> expected;
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s)
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s)
             if (k.listed(sector(s))) expected.push_back({s, hops[s]});
         std::sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
             return a.hops != b.hops ? a.hops < b.hops : a.sector < b.sector;
@@ -161,7 +161,7 @@ TEST_F(ClusterReportGenerated, RowsInRankOrderWithTheirCounts) {
         int sector, unexplored, without, hops;
     };
     std::vector<Counts> expected;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         Counts c{s, 0, 0, hops[s]};
         const SectorRecord& r = sector(s);
         for (int k = 0; k < r.warp_count; ++k) {
@@ -210,7 +210,7 @@ TEST_F(FullReportGenerated, OneWayMarksAndBackDoors) {
     // Every sector that one-way warps lead into lists exactly those warps' sectors, once per
     // slot, and every sector marks exactly its one-way warps.
     int back_doors = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         const SectorRecord& r = sector(s);
         if (!(r.flags & SF_BACK_DOOR) && !r.one_way_mask && !(r.flags & SF_STARDOCK)) continue;
         SCOPED_TRACE(s);
@@ -225,7 +225,7 @@ TEST_F(FullReportGenerated, OneWayMarksAndBackDoors) {
         if (!(r.flags & SF_BACK_DOOR)) continue;
         ++back_doors;
         std::string expected = "Back doors in: ";
-        for (uint16_t i = 1; i <= SECTOR_COUNT; ++i)
+        for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i)
             for (int k = 0; k < sector(i).warp_count; ++k)
                 if (sector(i).warps[k] == s && (sector(i).one_way_mask & (1u << k))) {
                     char cell[16];

@@ -56,7 +56,7 @@ struct Fighters {
 class TranswarpTest : public NavigationTest {
 protected:
     void deploy(const std::vector<Fighters>& fighters) {
-        for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+        for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
             sector(s).fighters = 0;
             sector(s).fighter_mode = 0;
         }
@@ -332,7 +332,7 @@ PrintedRoute printed_route(const std::string& text) {
 
 TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     const GeneratedUniverse u = make_universe(12);
-    for (uint16_t s = 1; s <= SECTOR_COUNT; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS; ++s) {
         const UniverseSector& g = u.sectors[s];
         if (g.explored)
             for (uint16_t w : g.warps) add_warp(s, w);
@@ -346,7 +346,7 @@ TEST_F(TranswarpTest, TranswarpRouteOnAGeneratedUniverse) {
     // two turns.
     const uint16_t start = u.class0[0];
     uint16_t dest = 0;
-    for (uint16_t s = 1; s <= SECTOR_COUNT && dest == 0; ++s) {
+    for (uint16_t s = 1; s <= CLASSIC_SECTORS && dest == 0; ++s) {
         if (s == start) continue;
         const TranswarpPlan plan =
             plan_transwarp(active_session().distances, main_universe(), start, s);

@@ -439,7 +439,7 @@ TEST(CustomModel, TheTranswarpPlansOfASectorRunFollowTheProgress) {
     World w;
     w.chain(1, 3);
     for (uint16_t s : {1, 2, 3}) w.at(s).mines = 1;
-    w.at(SECTOR_COUNT).mines = 1;
+    w.at(CLASSIC_SECTORS).mines = 1;
     w.deploy({3});
     w.drive(true);
     w.changed();
@@ -453,7 +453,7 @@ TEST(CustomModel, TheTranswarpPlansOfASectorRunFollowTheProgress) {
     // Shown at the start, at each new percentage of a sector planned (1 to 3 are still at 0),
     // and at the end.
     EXPECT_EQ(progress.shown, (std::vector<int>{0, 100, 100}));
-    EXPECT_EQ(sectors_of(run.rows), (std::vector<uint16_t>{1, 2, 3, SECTOR_COUNT}));
+    EXPECT_EQ(sectors_of(run.rows), (std::vector<uint16_t>{1, 2, 3, CLASSIC_SECTORS}));
     EXPECT_EQ(run.rows[2].lock_sector, 3);
     EXPECT_EQ(run.rows[3].distance, UNREACHABLE);
 
