@@ -92,6 +92,20 @@ grep -q "could not be written to standard output" "$work/err" || fail "no messag
 
 # ---- Mistakes --------------------------------------------------------------------------------
 run sector_out_of_range 2 --report route 1 1001 GAME
+# A database of another size: its file is of version 2.0, its sectors end at its own last one,
+# and it never shrinks below a sector it knows.
+run create_sized 0 --extract CAPTURE.TXT --create --sectors 300 SIZED
+[[ $(head -c 16 SIZED.DAT | tail -c 4 | od -An -tx1 | tr -d ' ') == 00000040 ]] ||
+    fail "SIZED.DAT is not of version 2.0"
+run sized_sector_out_of_range 2 --report route 1 301 SIZED
+printf ':\n200 250\n250 200\n:\n' >FAR.WS
+run sized_far_warp 0 --import-warpspec FAR.WS SIZED
+cp SIZED.DAT before.dat
+run sized_shrink_refused 2 --extract CAPTURE.TXT --sectors 200 SIZED
+cmp -s SIZED.DAT before.dat || fail "a refused size changed the database"
+run sized_grown 0 --import-warpspec FAR.WS --sectors 5000 SIZED
+(($(stat -c %s SIZED.DAT) == 102 + 5001 * 40 + 4)) || fail "SIZED.DAT does not hold 5000 sectors"
+run sized_route 0 --report route 200 250 SIZED
 run unknown_report 2 --report bogus GAME
 run no_database_named 2 --report summary
 run two_commands 2 --report summary --extract CAPTURE.TXT GAME
