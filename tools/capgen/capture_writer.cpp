@@ -50,6 +50,9 @@ struct Writer {
     }
     uint16_t sector_count() const { return uint16_t(u.sectors.size() - 1); }
     uint16_t any_sector() { return uint16_t(rng.range(1, sector_count())); }
+    // The listings' columns: four digits for a sector, five with the blank before a warp; a
+    // universe of five-digit sectors widens both, so that numbers never run together.
+    int sector_width() const { return sector_count() > 9999 ? 5 : 4; }
     // A colour code before text, in today's layout.
     std::string paint(const char* colour, const std::string& text) const {
         return modern ? std::string("\x1b[") + colour + "m" + text : text;
@@ -208,6 +211,13 @@ void noise(Writer& w, unsigned pieces) {
 
 // ---- the game's screens ----
 
+// The number right-aligned in a field of width characters.
+std::string padded(unsigned value, int width) {
+    std::string digits = std::to_string(value);
+    if (int(digits.size()) < width) digits.insert(0, size_t(width) - digits.size(), ' ');
+    return digits;
+}
+
 // The number with a comma before every three digits from the right: "30,000".
 std::string thousands(unsigned n) {
     std::string digits = std::to_string(n);
@@ -221,24 +231,18 @@ void sector_listing(Writer& w) {
         if (w.modern) {
             // Today's servers list the sectors the player knows: the explored ones.
             if (!sector.explored) continue;
-            char number[16];
-            std::snprintf(number, sizeof number, "%4u", unsigned(s));
-            std::string text = w.paint("1;36", number);
-            for (uint16_t to : sector.warps) {
-                std::snprintf(number, sizeof number, "%5u", unsigned(to));
-                text += w.paint("0;32", number);
-            }
+            std::string text = w.paint("1;36", padded(s, w.sector_width()));
+            for (uint16_t to : sector.warps)
+                text += w.paint("0;32", padded(to, w.sector_width() + 1));
             w.text += text;
             w.pad();
             w.end_line();
             chat_within(w);
             continue;
         }
-        char text[64];
-        int n = std::snprintf(text, sizeof text, "%4u", s);
+        std::string text = padded(s, w.sector_width());
         if (sector.explored)
-            for (uint16_t to : sector.warps)
-                n += std::snprintf(text + n, sizeof text - size_t(n), "%5u", to);
+            for (uint16_t to : sector.warps) text += padded(to, w.sector_width() + 1);
         w.line(text);
     }
     if (w.modern) w.blank();
@@ -251,8 +255,7 @@ void port_listing(Writer& w) {
             // Today's servers list the ports the player knows.
             if (sector.port_class <= 0) continue;
             char number[32];
-            std::snprintf(number, sizeof number, "%4u", unsigned(s));
-            std::string text = w.paint("1;36", number);
+            std::string text = w.paint("1;36", padded(s, w.sector_width()));
             for (int p = 0; p < 3; ++p) {
                 std::snprintf(number, sizeof number, " %c%6u",
                               port_sells(sector.port_class, p) ? ' ' : '-',
@@ -268,7 +271,7 @@ void port_listing(Writer& w) {
             continue;
         }
         char text[80];
-        int n = std::snprintf(text, sizeof text, "%4u", s);
+        int n = std::snprintf(text, sizeof text, "%s", padded(s, w.sector_width()).c_str());
         if (sector.port_class > 0) {
             // Per product: a filler, the trade mark ('-' buys, blank sells), quantity, percent.
             for (int p = 0; p < 3; ++p)
@@ -421,10 +424,10 @@ void status_screen(Writer& w) {
     // keeps the line every capture of it has had.
     const unsigned sectors = w.sector_count();
     if (w.modern && sectors != CLASSIC_SECTORS)
-        w.linef("  Maximum players 200, sectors %s, ports %u, planets %u.",
-                thousands(sectors).c_str(), sectors * 2 / 5, unsigned(f.planets));
-    else
-        w.linef("  Maximum of 200 traders and %u sectors.", sectors);
+        w.linef("  Maximum players 200, sectors %s, ports %s, planets %u.",
+                thousands(sectors).c_str(), thousands(sectors * 2 / 5).c_str(),
+                unsigned(f.planets));
+    else w.linef("  Maximum of 200 traders and %u sectors.", sectors);
     w.blank();
     w.linef("  Stats for %s", stats_date_text(f).c_str());
     w.blank();

@@ -1,7 +1,8 @@
 // capgen: writes the capture file of a synthetic universe.
 //
-//   capgen --seed N --out FILE [--repeat K] [--crlf] [--modern]
+//   capgen --seed N --out FILE [--sectors S] [--repeat K] [--crlf] [--modern]
 //
+// --sectors S makes a universe of S sectors (100 to 30000; 1000 without it).
 // The same seed always gives the same universe and the same file. --repeat K writes K complete
 // sets of listings and scans with the rest of a session between them (a few thousand K make a
 // capture of over 100 MB); --crlf ends the lines with "\r\n" as DOS terminal programs did;
@@ -20,7 +21,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: capgen --seed N --out FILE [--repeat K] [--crlf] [--modern]\n");
+    std::fprintf(stderr,
+                 "usage: capgen --seed N --out FILE [--sectors S] [--repeat K] [--crlf] "
+                 "[--modern]\n");
     return 2;
 }
 
@@ -34,7 +37,7 @@ bool number(const char* text, unsigned long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned long seed = 0, repeat = 1;
+    unsigned long seed = 0, repeat = 1, sectors = CLASSIC_SECTORS;
     bool have_seed = false;
     std::string out;
     CaptureOptions options;
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
             have_seed = true;
         } else if (arg == "--repeat" && has_value) {
             if (!number(argv[++i], repeat) || repeat == 0) return usage();
+        } else if (arg == "--sectors" && has_value) {
+            if (!number(argv[++i], sectors) || sectors < FEWEST_SECTORS || sectors > MOST_SECTORS)
+                return usage();
         } else if (arg == "--out" && has_value) {
             out = argv[++i];
         } else if (arg == "--crlf") {
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
     if (!have_seed || out.empty()) return usage();
     options.repeat = unsigned(repeat);
 
-    GeneratedUniverse universe = make_universe(uint32_t(seed));
+    GeneratedUniverse universe = make_universe(uint32_t(seed), uint16_t(sectors));
     std::FILE* file = std::fopen(out.c_str(), "wb");
     if (!file) {
         std::fprintf(stderr, "capgen: cannot create %s: %s\n", out.c_str(), std::strerror(errno));
