@@ -1,16 +1,21 @@
-// The extraction's speed beside `wc -l` on the same capture, in the same run: generates two
-// captures of at least 100 MB each of one synthetic universe (many complete listings and
+// The extraction's speed beside two baselines on the same capture, in the same run: generates
+// two captures of at least 100 MB each of one synthetic universe (many complete listings and
 // scans), one in the old layout and one in today's (a raw capture of today's game servers and
 // terminal programs: colour codes, listings of the known sectors, chat, scans in any order),
-// into a scratch directory, times `wc -l` and then the extraction into a new database on
-// each, and prints them side by side with their ratios. The best of a few runs counts for each,
-// so both read the file from the page cache. Not a test: it asserts nothing.
+// into a scratch directory, times `wc -l`, the floor loop and then the extraction into a new
+// database on each, and prints them side by side with their ratios. The floor loop is the
+// least any reading of a capture does: it reads the file in blocks of 1 MB, takes the colour
+// codes and carriage returns out (today's layout), finds the line ends and parses every
+// number; the extraction's goal is 1.3 times its time or less. The best of a few runs counts
+// for each, so all read the file from the page cache. Not a test: it asserts nothing.
 //
 //   orbiteer_extract_bench [--mb N] [--seed S] [--runs R] [--keep] [--capture FILE]
 //
 // --keep leaves the scratch directory with the captures; --capture times one capture made
 // before instead of generating them (for profiling the extraction alone).
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +49,57 @@ long wc_lines(const std::string& path) {
     long lines = -1;
     if (std::fscanf(pipe, "%ld", &lines) != 1) lines = -1;
     return ::pclose(pipe) == 0 ? lines : -1;
+}
+
+// What the floor loop read: its sums keep the compiler from leaving any of the work out.
+struct FloorCount {
+    uint64_t lines = 0;
+    uint64_t numbers = 0;
+    uint64_t sum = 0;
+};
+
+// The floor loop: the capture in blocks of 1 MB, every byte looked at once; strip takes out
+// the control sequences (ESC "[", parameters, the final byte) and the carriage returns of a
+// raw capture of today's layout. Every run of digits is a number, every "\n" a line end.
+FloorCount floor_loop(const std::string& path, bool strip) {
+    FloorCount count;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return count;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::vector<unsigned char> block(1 << 20);
+    bool in_code = false;
+    bool in_number = false;
+    uint32_t value = 0;
+    for (size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+        for (size_t i = 0; i < got; ++i) {
+            unsigned c = block[i];
+            if (strip) {
+                if (in_code) {
+                    in_code = c < 0x40 || c > 0x7E || c == '[';
+                    continue;
+                }
+                if (c == 27 || c == '\r') {
+                    in_code = c == 27;
+                    continue;
+                }
+            }
+            unsigned digit = c - '0';
+            if (digit <= 9) {
+                value = value * 10 + digit;
+                in_number = true;
+                continue;
+            }
+            if (in_number) {
+                count.sum += value;
+                ++count.numbers;
+                value = 0;
+                in_number = false;
+            }
+            count.lines += c == '\n';
+        }
+    }
+    std::fclose(file);
+    return count;
 }
 
 // One extraction of the capture into a new database, as the extract command does it.
@@ -90,12 +146,15 @@ int main(int argc, char** argv) {
         long lines = 0;
         unsigned sets = 0;
         double wc = 1e30;
+        double floor = 1e30;
         double extraction = 1e30;
+        bool strip = false;
     };
     std::vector<Row> rows;
     if (given.empty()) {
         rows.push_back({"old", dir + "/OLD.TXT"});
         rows.push_back({"today's", dir + "/TODAY.TXT"});
+        rows.back().strip = true;
     } else {
         rows.push_back({"given", given});
     }
@@ -118,7 +177,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (Row& row : rows) row.size_mb = double(std::filesystem::file_size(row.capture)) / 1e6;
+    for (Row& row : rows) {
+        row.size_mb = double(std::filesystem::file_size(row.capture)) / 1e6;
+        // A given capture is stripped when its first megabyte holds a control sequence.
+        if (!given.empty()) {
+            std::FILE* file = std::fopen(row.capture.c_str(), "rb");
+            std::vector<char> start(1 << 20);
+            size_t got = file ? std::fread(start.data(), 1, start.size(), file) : 0;
+            if (file) std::fclose(file);
+            row.strip = std::memchr(start.data(), 27, got) != nullptr;
+        }
+    }
 
     // The runs take turns between the captures, so a busy moment of the machine does not
     // fall on one of them only.
@@ -132,19 +201,32 @@ int main(int argc, char** argv) {
                 return 1;
             }
             start = Clock::now();
+            FloorCount count = floor_loop(row.capture, row.strip);
+            row.floor = std::min(row.floor, seconds_since(start));
+            if (count.lines == 0 && row.size_mb > 0) {
+                std::fprintf(stderr, "orbiteer_extract_bench: the floor loop read nothing\n");
+                return 1;
+            }
+            start = Clock::now();
             extract_once(row.capture, dir);
             row.extraction = std::min(row.extraction, seconds_since(start));
         }
     }
 
     std::printf("best of %lu runs, seed %lu\n", runs, seed);
-    std::printf("%-9s %9s %10s %6s %9s %9s %9s %9s %7s\n", "layout", "size MB", "lines", "sets",
-                "wc -l s", "MB/s", "extract s", "MB/s", "ratio");
+    std::printf("%-9s %8s %9s %5s %8s %8s %9s %6s %9s %6s %7s %7s\n", "layout", "size MB", "lines",
+                "sets", "wc -l s", "floor s", "floor/100", "MB/s", "extract s", "MB/s", "x wc",
+                "x floor");
     for (const Row& row : rows)
-        std::printf("%-9s %9.1f %10ld %6u %9.3f %9.0f %9.3f %9.0f %7.2f\n", row.layout, row.size_mb,
-                    row.lines, row.sets, row.wc, row.size_mb / row.wc, row.extraction,
-                    row.size_mb / row.extraction, row.extraction / row.wc);
-    std::printf("(ratio: extraction time over wc -l time on the same capture; goal 10 or less)\n");
+        std::printf("%-9s %8.1f %9ld %5u %8.3f %8.3f %9.3f %6.0f %9.3f %6.0f %7.2f %7.2f\n",
+                    row.layout, row.size_mb, row.lines, row.sets, row.wc, row.floor,
+                    row.floor * 100 / row.size_mb, row.size_mb / row.floor, row.extraction,
+                    row.size_mb / row.extraction, row.extraction / row.wc,
+                    row.extraction / row.floor);
+    std::printf(
+        "(x wc: extraction time over wc -l time, goal 10 or less; x floor: over the floor loop's\n"
+        " time on the same capture, goal 1.3 or less; floor/100: the floor loop's seconds per\n"
+        " 100 MB)\n");
     if (keep) {
         std::printf("kept %s\n", dir.c_str());
     } else {

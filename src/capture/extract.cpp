@@ -53,6 +53,11 @@ bool dispatch(CaptureReader& r, Universe& u, std::string_view line) {
 
 ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
                            PieceFilter* filter) {
+    return extract_file(path, u, sink, capture_outlook(path), filter);
+}
+
+ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
+                           const CaptureOutlook& outlook, PieceFilter* filter) {
     ExtractResult result;
     CaptureReader r(sink, filter);
     if (!r.open(path)) {
@@ -60,6 +65,8 @@ ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sin
         result.open_error = errno;
         return result;
     }
+    // The screens before the first sign of today's layout are read as today's too.
+    if (outlook.todays_layout) r.note_todays_layout();
     sink.begin(path);
     while (!r.input_ended()) {
         if (r.read_next_line() != LineRead::Line) break;

@@ -5,11 +5,17 @@
 #include <string>
 
 #include "capture/extract_result.h"
+#include "capture/outlook.h"
 #include "capture/source.h"
 #include "capture/status_sink.h"
 #include "database/universe.h"
 
 // Extracts the named capture file into u, the listing going to sink. filter, when given,
-// stands between the line source and the reader.
+// stands between the line source and the reader. The capture's layout is decided before it
+// is read, by a look over the whole file (capture_outlook).
 ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
                            PieceFilter* filter = nullptr);
+// The same with the outlook of the capture looked over before (by a caller that wanted its
+// sector count first).
+ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
+                           const CaptureOutlook& outlook, PieceFilter* filter = nullptr);

@@ -36,8 +36,12 @@ struct Findings {
     GameDate date{0, 0, 0};
 };
 
+// The number in the last word of the line: "The StarDock is located in sector 472.", with
+// any blanks before the line end (terminal programs pad lines with them) passed over.
 void take_stardock(CaptureReader& r, Universe& u, const std::string& line) {
-    size_t blank = line.rfind(' ');
+    size_t end = line.size();
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\n')) --end;
+    size_t blank = end == 0 ? std::string::npos : line.rfind(' ', end - 1);
     size_t pos = blank + 1;
     uint32_t sector = scan_unsigned(line, pos);
     if (!u.is_sector(sector)) return;

@@ -80,6 +80,32 @@ TEST_F(StatusExtraction, WholeScreen) {
     EXPECT_TRUE(main_universe().modified());
 }
 
+TEST_F(StatusExtraction, BlanksBeforeTheLineEndsChangeNothing) {
+    // Terminal programs pad the lines of a screen with blanks: every fact of the padded
+    // screen reads as it does without them.
+    test_clock::set(2005, 12, 20);
+    const std::string lines[] = {"Galactic Traders Ver# 1.03",
+                                 " This is a registered copy of the game.",
+                                 " This game has been running for 30 days",
+                                 " The StarDock is located in sector 472.",
+                                 " The StarDock is located in sector 473",
+                                 "Stats for 10:00:00 PM Fri Nov 25, 2017",
+                                 "10 planets exist in the universe, 50% have citadels."};
+    std::string plain, padded;
+    for (const std::string& line : lines) {
+        plain += line + "\n";
+        padded += line + "   \n";
+    }
+    const std::string expected = messages(plain);
+    EXPECT_NE(expected.find("Stardock is in sector 473."), std::string::npos) << expected;
+    const DatabaseHeader before = header();
+    fresh();
+    test_clock::set(2005, 12, 20);
+    EXPECT_EQ(messages(padded), expected);
+    EXPECT_TRUE(sector(473).flags & SF_STARDOCK);
+    EXPECT_EQ(std::memcmp(&header(), &before, sizeof before), 0);
+}
+
 TEST_F(StatusExtraction, MaintenanceCycle) {
     struct Case {
         const char* what;
@@ -214,6 +240,9 @@ TEST_F(StatusExtraction, ItemsAndTheirErrors) {
         {"the Stardock where it was", [&] { sector(345).flags |= SF_STARDOCK; },
          " The StarDock is located in sector 345.\n", "(   2)    Stardock is in sector 345.\n",
          [&] { EXPECT_TRUE(sector(345).flags & SF_STARDOCK); }},
+        {"blanks before the line end", nothing, " The StarDock is located in sector 472.  \n",
+         "(   2)    Stardock is in sector 472.\n",
+         [&] { EXPECT_TRUE(sector(472).flags & SF_STARDOCK); }},
         {"Stardock sectors 0 and 1001 pass silently", nothing,
          " The StarDock is located in sector 0.\n The StarDock is located in sector 1001.\n", "",
          [&] {

@@ -247,6 +247,44 @@ TEST_F(TodaysLayout, TodaysStatusScreen) {
     EXPECT_EQ(next.day, 25);
 }
 
+TEST_F(TodaysLayout, ScreensBeforeTheFirstSignAreReadAsTodays) {
+    // Saved without colour codes, the status screen and the fighter scan come before today's
+    // first computer prompt: the year 12 years ahead is taken and the scan in any order is
+    // read whole. Before the old prompt they keep the old readings.
+    const std::string screens =
+        "                  Game Configuration and Status\n"
+        " This game has been running for 28 days.\n"
+        "Stats for 10:00:00 PM Fri Nov 27, 2038\n"
+        "Command [TL=00:00:00]:[1] (?=Help)? \n"
+        "                 Deployed  Fighter  Scan\n"
+        "    900          12    Personal         Toll\n"
+        "      9         250    Corp             Defensive\n"
+        "                 262 Total\n";
+    struct Case {
+        const char* what;
+        std::string after;
+        bool todays;
+    };
+    const Case cases[] = {
+        {"today's prompt later", "\n\n" + PROMPT, true},
+        {"the old prompt later", "Computer command (?=Help) ? :\n: ENDINTERROG\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        test_clock::set(2026, 12, 20);
+        std::string listing = extract(screens + c.after);
+        const bool stopped =
+            listing.find("Sector 9 is less than previous sector 900.") != std::string::npos;
+        const bool refused = listing.find("Stats date appears to be invalid.") != std::string::npos;
+        EXPECT_EQ(stopped, !c.todays) << listing;
+        EXPECT_EQ(refused, !c.todays) << listing;
+        EXPECT_EQ(sector(9).fighters, c.todays ? 250 : 0);
+        EXPECT_EQ(sector(900).fighters, 12);
+        EXPECT_EQ(date_is_set(active_session().image().header.next_clear), c.todays);
+    }
+}
+
 TEST_F(TodaysLayout, WrappedAvoidListsAndPaddedLines) {
     sector(900).flags |= SF_AVOID;
     std::string text = "<List Avoided Sectors>\r\n\r\n";
