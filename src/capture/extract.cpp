@@ -68,6 +68,9 @@ ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sin
     // The screens before the first sign of today's layout are read as today's too.
     if (outlook.todays_layout) r.note_todays_layout();
     sink.begin(path);
+    // The universe has the size the status screen says before any listing is read, wherever
+    // that screen stands in the capture.
+    if (outlook.sectors) take_universe_size(r, u, outlook.sectors, 0);
     while (!r.input_ended()) {
         if (r.read_next_line() != LineRead::Line) break;
         result.screens += dispatch(r, u, r.text());

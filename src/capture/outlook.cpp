@@ -20,6 +20,9 @@ const std::string_view OLD_PROMPT = "(?=Help) ? :";
 const std::string_view MAXIMUM = "Maximum";
 const std::string_view PLAYERS = "Maximum players";
 const std::string_view SECTORS = "sectors";
+// The old games' line: "Maximum of 200 traders and 1000 sectors."
+const std::string_view OLD_MAXIMUM = "Maximum of ";
+const std::string_view OLD_TRADERS = " traders and ";
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
@@ -51,11 +54,22 @@ std::string without_codes(std::string_view raw) {
 }  // namespace
 
 uint32_t said_sector_count(std::string_view line) {
-    size_t at = line.find(PLAYERS);
-    if (at == std::string_view::npos) return 0;
-    at = line.find(SECTORS, at + PLAYERS.size());
-    if (at == std::string_view::npos) return 0;
-    size_t pos = at + SECTORS.size();
+    size_t pos = 0;
+    if (size_t at = line.find(PLAYERS); at != std::string_view::npos) {
+        at = line.find(SECTORS, at + PLAYERS.size());
+        if (at == std::string_view::npos) return 0;
+        pos = at + SECTORS.size();
+    } else if (at = line.find(OLD_MAXIMUM); at != std::string_view::npos) {
+        at = line.find(OLD_TRADERS, at + OLD_MAXIMUM.size());
+        if (at == std::string_view::npos) return 0;
+        pos = at + OLD_TRADERS.size();
+        // The number must be the sectors': "... and 1000 sectors".
+        size_t end = pos;
+        while (end < line.size() && (is_digit(line[end]) || line[end] == ',')) ++end;
+        if (line.substr(end, SECTORS.size() + 1) != " sectors") return 0;
+    } else {
+        return 0;
+    }
     while (pos < line.size() && line[pos] == ' ') ++pos;
     if (pos >= line.size() || !is_digit(line[pos])) return 0;
     uint64_t count = 0;

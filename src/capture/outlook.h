@@ -47,7 +47,8 @@ private:
 // (the extraction's own open says why).
 CaptureOutlook capture_outlook(const std::string& path);
 
-// The sector count of a status screen line "Maximum players 100, sectors 5,000, ..." (control
+// The sector count of a status screen line "Maximum players 100, sectors 5,000, ..." (or of the
+// old games' "Maximum of 200 traders and 1000 sectors.") (control
 // sequences and carriage returns taken out before); 0 when the line is no such line or says
 // no number. A count too large for 32 bits reads as the largest 32-bit value.
 uint32_t said_sector_count(std::string_view line);

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture/outlook.h"
 #include "capture/reader.h"
 #include "capture/sections.h"
 #include "database/calendar.h"
 #include "database/database.h"
 #include "database/universe.h"
+#include "database/universe_size.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -287,6 +290,33 @@ void derive_cycle(CaptureReader& r, Universe& u, const Findings& found) {
 
 }  // namespace
 
+void take_universe_size(CaptureReader& r, Universe& u, uint32_t sectors, uint32_t line) {
+    const unsigned had = u.sector_count();
+    const SizeResult result = set_universe_size(u, sectors);
+    const std::string at = line ? format_text("(%4u)", line) : std::string("      ");
+    switch (result.change) {
+    case SizeChange::Same: return;
+    case SizeChange::Changed:
+        r.reserve_status(1);
+        r.status("%s    Universe of %u sectors (the database had %u).\r\n", at.c_str(), sectors,
+                 had);
+        return;
+    case SizeChange::OutOfRange:
+        r.reserve_status(1);
+        r.status(
+            "%s    ** ERROR ** A universe of %u sectors is no size the game allows.  Ignored.\r\n",
+            at.c_str(), sectors);
+        return;
+    case SizeChange::WouldLose:
+        r.reserve_status(2);
+        r.status("%s    ** ERROR ** The game's universe has %u sectors, but the database knows\r\n",
+                 at.c_str(), sectors);
+        r.status("                      sector %u.  The database keeps its %u sectors.\r\n",
+                 unsigned(result.highest_known), had);
+        return;
+    }
+}
+
 Ended game_status(CaptureReader& r, Universe& u) {
     r.reserve_status(1);
     r.status("(%4u)  Found game configuration and status.\r\n", r.line_number());
@@ -320,6 +350,8 @@ Ended game_status(CaptureReader& r, Universe& u) {
         if (contains(line, " This game ")) take_days(r, u, line, found);
         if (contains(line, "Stats for ")) take_stats_date(r, u, line, found);
         if (contains(line, " planets exist ")) take_planets(r, u, line);
+        if (const uint32_t sectors = said_sector_count(line))
+            take_universe_size(r, u, sectors, r.line_number());
     }
     if (found.days_found != found.date_found) {
         r.reserve_status(1);
