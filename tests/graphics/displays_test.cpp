@@ -266,6 +266,22 @@ TEST_F(DisplaysTest, RouteLongerThanTheMapHoldsIsRefused) {
     EXPECT_EQ(shown(), 1u);
 }
 
+// In the largest universe: the map around its last sector is shown, and a route of more than a
+// hundred hops is refused by the grid as any route longer than the map holds.
+TEST_F(DisplaysTest, MapsOfTheLargestUniverse) {
+    main_universe().resize(MOST_SECTORS);
+    chain(29880, MOST_SECTORS);
+    run("s" + ENTER + "30000" + ENTER + ENTER);
+    EXPECT_EQ(shown(), 1u);
+    const int capacity = route_capacity(started_metrics(MOST_SECTORS));
+    const std::string screen = run("r" + ENTER + "29880" + ENTER + "30000" + ENTER + ENTER);
+    char message[100];
+    std::snprintf(message, sizeof message,
+                  "\nRoute length of 120 exceeds graphic capacity length of %d.\n", capacity);
+    EXPECT_NE(screen.find(message), std::string::npos) << screen;
+    EXPECT_EQ(shown(), 1u);
+}
+
 // Too many neighbours: the title says so in light red beside the route's title, both centred
 // together at the top.
 TEST_F(DisplaysTest, RouteWithoutRoomForItsNeighboursSaysSoInTheTitle) {
