@@ -15,7 +15,7 @@ AfterCommand universe_size_command(Session& session) {
     const unsigned known = highest_known_sector(u);
     con_write("\r\n");
     con_printf("The universe of this database has %u sectors", now);
-    if (known) con_printf("; the highest sector it knows is %u", known);
+    if (known) con_printf(", known up to sector %u", known);
     con_write(".\r\n\n");
     const unsigned wanted =
         ask_number(format_text("Enter the sectors of the game's universe (%u to %u) or 0 to abort",
@@ -29,10 +29,10 @@ AfterCommand universe_size_command(Session& session) {
         return AfterCommand::Pause;
     }
     if (wanted < known) {
-        show_message(format_text(
-            "** ERROR ** The universe cannot shrink from %u to %u sectors: the database knows "
-            "sector %u.\r\n",
-            now, wanted, known));
+        show_message(
+            format_text("** ERROR ** The universe cannot shrink from %u to %u sectors:\r\n"
+                        "            the database knows sector %u.\r\n",
+                        now, wanted, known));
         return AfterCommand::Pause;
     }
     con_write("\r\n");

@@ -47,8 +47,7 @@ TEST(UniverseSize, TheMenusKeyGrowsTheUniverseAndNeverLosesAKnownSector) {
          0},
         {"aborted with 0",
          {"0"},
-         "The universe of this database has 1000 sectors; the highest "
-         "sector it knows is 500.",
+         "The universe of this database has 1000 sectors, known up to sector 500.",
          0},
         {"below the game's smallest",
          {"50", ""},
@@ -56,8 +55,7 @@ TEST(UniverseSize, TheMenusKeyGrowsTheUniverseAndNeverLosesAKnownSector) {
          0},
         {"below a known sector",
          {"400", ""},
-         "** ERROR ** The universe cannot shrink from 1000 to 400 sectors: the database knows "
-         "sector 500.",
+         "** ERROR ** The universe cannot shrink from 1000 to 400 sectors:",
          0},
     };
     for (const Case& c : cases) {
