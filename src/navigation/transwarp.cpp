@@ -15,20 +15,28 @@ bool usable_lock(const Universe& u, uint16_t sector) {
 
 // The plan through the lock of the columns nearest the target (their to-columns), of two the
 // one nearer the origin (their from-columns): locks in the order a tie between them is settled.
-TranswarpPlan nearest_lock(const DistanceColumns& d, const std::vector<uint16_t>& locks) {
+// The best lock of those offered in turn: the nearest the target, of two the one nearer the
+// origin, of two of both the one offered first.
+struct LockChoice {
     uint16_t best = 0;
     uint16_t best_to = UNREACHABLE;
     uint16_t best_from = UNREACHABLE;
-    for (const uint16_t s : locks) {
-        const uint16_t to = d[s].hops_to;
-        const uint16_t from = d[s].hops_from;
-        if (to < best_to || (to == best_to && from < best_from)) {
+    void offer(uint16_t s, const DistanceEntry& e) {
+        if (e.hops_to < best_to || (e.hops_to == best_to && e.hops_from < best_from)) {
             best = s;
-            best_to = to;
-            best_from = from;
+            best_to = e.hops_to;
+            best_from = e.hops_from;
         }
     }
-    return {best, best_to == UNREACHABLE ? UNREACHABLE : uint16_t(best_to + 1), best_from};
+    TranswarpPlan plan() const {
+        return {best, best_to == UNREACHABLE ? UNREACHABLE : uint16_t(best_to + 1), best_from};
+    }
+};
+
+TranswarpPlan nearest_lock(const DistanceColumns& d, const std::vector<uint16_t>& locks) {
+    LockChoice choice;
+    for (const uint16_t s : locks) choice.offer(s, d[s]);
+    return choice.plan();
 }
 
 }  // namespace
@@ -46,21 +54,13 @@ TranswarpPlan plan_transwarp(DistanceEngine& engine, const Universe& u, uint16_t
     const SectorRecord* records = u.image().sectors.data();
     const bool tolls = u.header().ship_flags & SHIP_TWARP_TO_TOLLS;
     const uint16_t n = u.sector_count();
-    uint16_t best = 0;
-    uint16_t best_to = UNREACHABLE;
-    uint16_t best_from = UNREACHABLE;
+    LockChoice choice;
     for (uint16_t s = 1; s <= n; ++s) {
         const SectorRecord& r = records[s];
         if (r.fighters == 0 || (r.fighter_mode == 'T' && !tolls)) continue;  // as usable_lock
-        const uint16_t to = d[s].hops_to;
-        const uint16_t from = d[s].hops_from;
-        if (to < best_to || (to == best_to && from < best_from)) {
-            best = s;
-            best_to = to;
-            best_from = from;
-        }
+        choice.offer(s, d[s]);
     }
-    return {best, best_to == UNREACHABLE ? UNREACHABLE : uint16_t(best_to + 1), best_from};
+    return choice.plan();
 }
 
 std::vector<TranswarpPlan> plan_transwarp_all(DistanceEngine& engine, const Universe& u,
