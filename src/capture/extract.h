@@ -3,8 +3,10 @@
 // universe, and sends the numbered status listing to the sink handed in as it goes.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "capture/extract_result.h"
+#include "capture/reader.h"
 #include "capture/source.h"
 #include "capture/status_sink.h"
 #include "database/universe.h"
@@ -13,3 +15,10 @@
 // stands between the line source and the reader.
 ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
                            PieceFilter* filter = nullptr);
+
+// The handler of a game screen's section: reads it from its first line (the reader's current
+// line) and writes what it finds through the universe.
+using SectionHandler = Ended (*)(CaptureReader& r, Universe& u);
+// The handler of the section the line starts (its title, or the prompt of the computer's
+// interrogation mode), or nullptr when it starts none.
+SectionHandler section_for(std::string_view line);
