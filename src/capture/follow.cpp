@@ -233,8 +233,10 @@ void CaptureFollower::finish() {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
+    lines_out_.quiet = true;
     give_turn();
     thread_.join();
+    lines_out_.quiet = false;
 }
 
 void CaptureFollower::hand_on(StatusSink& sink) {
@@ -283,8 +285,8 @@ FollowStep CaptureFollower::step(StatusSink& sink) {
         const size_t got = read_at(scan_.get(), at, block.data(),
                                    size_t(std::min<uint64_t>(SCAN_BLOCK, open.size - at)));
         if (got == 0) break;
-        for (const char* p = block.data(); (p = static_cast<const char*>(std::memchr(
-                                               p, '\n', size_t(block.data() + got - p))));
+        for (const char* p = block.data();
+             (p = static_cast<const char*>(std::memchr(p, '\n', size_t(block.data() + got - p))));
              ++p) {
             ++count;
             last_end = at + uint64_t(p - block.data()) + 1;

@@ -35,11 +35,11 @@ inline constexpr size_t FOLLOW_CHECKED_BYTES = 65536;
 
 // Where a follow of a capture stopped, as its side file keeps it.
 struct FollowPoint {
-    std::string capture;      // the capture file, as it was named
-    uint64_t size = 0;        // its size at the stop
-    uint64_t offset = 0;      // where the next follow goes on: the start of a line
-    uint32_t lines = 0;       // the lines before offset
-    uint64_t checksum = 0;    // FNV-1a (64 bits) of the FOLLOW_CHECKED_BYTES before offset
+    std::string capture;         // the capture file, as it was named
+    uint64_t size = 0;           // its size at the stop
+    uint64_t offset = 0;         // where the next follow goes on: the start of a line
+    uint32_t lines = 0;          // the lines before offset
+    uint64_t checksum = 0;       // FNV-1a (64 bits) of the FOLLOW_CHECKED_BYTES before offset
     bool todays_layout = false;  // the capture showed today's layout before offset
 
     bool operator==(const FollowPoint&) const = default;
@@ -100,13 +100,18 @@ private:
     public:
         void begin(const std::string&) override {}
         void reserve(int) override {}
-        void text(std::string_view text) override { texts.emplace_back(text); }
+        void text(std::string_view text) override {
+            if (!quiet) texts.emplace_back(text);
+        }
         bool stop_wanted() override { return false; }
         void end() override {}
         std::vector<std::string> texts;
+        // While a stop unwinds the screen being read: its complaints about the end of its
+        // lines are no news (a follow that goes on reads that screen again whole).
+        bool quiet = false;
     };
 
-    uint64_t wait_for_more(uint64_t read_to) override;  // on the follower's thread
+    uint64_t wait_for_more(uint64_t read_to) override;       // on the follower's thread
     void run(uint64_t offset, uint32_t lines, bool todays);  // the follower's thread
     void launch(uint64_t offset, uint32_t lines, bool todays);
     void give_turn();
@@ -117,10 +122,10 @@ private:
 
     Universe& u_;
     std::string path_;
-    FilePtr scan_;         // the file followed, as the follower looks at it
-    uint64_t limit_ = 0;   // how far the reader may read: the end of the last complete line
-    uint32_t lines_ = 0;   // the lines before limit_
-    uint64_t size_ = 0;    // the file's size at the last look
+    FilePtr scan_;        // the file followed, as the follower looks at it
+    uint64_t limit_ = 0;  // how far the reader may read: the end of the last complete line
+    uint32_t lines_ = 0;  // the lines before limit_
+    uint64_t size_ = 0;   // the file's size at the last look
     bool resumed_ = false;
     std::optional<FollowPoint> stopped_point_;  // where stop found the follow
 

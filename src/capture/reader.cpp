@@ -46,8 +46,8 @@ bool CaptureReader::open(const std::string& path) {
     return source_.open(path);
 }
 
-bool CaptureReader::open_following(const std::string& path, uint64_t offset,
-                                   uint32_t lines_before, CaptureGrowth& growth) {
+bool CaptureReader::open_following(const std::string& path, uint64_t offset, uint32_t lines_before,
+                                   CaptureGrowth& growth) {
     if (!open(path)) return false;
     line_number_ = lines_before;
     return source_.open_following(path, offset, growth);

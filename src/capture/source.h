@@ -20,9 +20,9 @@ inline constexpr size_t CAPTURE_PIECE = 128;
 
 // What a read of a piece gave.
 enum class PieceRead : uint8_t {
-    Text,   // a piece of text
-    End,    // the end of the file: nothing more to read
-    Error,  // a read error of the file
+    Text,     // a piece of text
+    End,      // the end of the file: nothing more to read
+    Error,    // a read error of the file
     Stopped,  // the following of a growing capture ended (see CaptureGrowth)
 };
 

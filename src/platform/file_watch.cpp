@@ -58,8 +58,8 @@ void FileWatch::watch(const std::string& path) {
     if (fd_ < 0) return;
     const PathParts parts = split_path(path_);
     const std::string dir = parts.dir.empty() ? std::string(".") : parts.dir;
-    dir_watch_ = ::inotify_add_watch(fd_, dir.c_str(),
-                                     IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+    dir_watch_ =
+        ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
     file_watch_ = ::inotify_add_watch(fd_, path_.c_str(), IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE);
     if (dir_watch_ < 0) {
         // Without its directory a replaced file would go unseen: poll instead.

@@ -30,7 +30,7 @@ struct Screen {
     bool cursor_visible = true;
     bool direct_writes = false;
     std::deque<int> keys;  // key codes, and the markers of breaks and resizes below
-    std::deque<std::pair<int, int>> sizes;  // the sizes of the resizes waiting in keys
+    std::deque<std::pair<int, int>> sizes;      // the sizes of the resizes waiting in keys
     std::deque<std::function<void()>> actions;  // the actions waiting in keys
     int break_signal = 0;
     unsigned resize_count = 0;
