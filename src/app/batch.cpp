@@ -202,8 +202,7 @@ ExitCode report(Session& session, const Options& options) {
 // Whether the command may save the database: it then holds the database's lock for the run.
 bool may_save(BatchCommand command) {
     return command == BatchCommand::Extract || command == BatchCommand::Follow ||
-           command == BatchCommand::ImportTwx ||
-           command == BatchCommand::ImportWarpspec;
+           command == BatchCommand::ImportTwx || command == BatchCommand::ImportWarpspec;
 }
 
 // The database of the run: loaded, or started new with --create for a command that imports.

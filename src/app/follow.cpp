@@ -64,8 +64,7 @@ public:
         } else {
             // The first save, or a failed one said with its messages.
             batch_stream(BatchStream::Messages);
-            const SaveOutcome outcome =
-                save_main_database(u, path, session_.backup, AskFirst::No);
+            const SaveOutcome outcome = save_main_database(u, path, session_.backup, AskFirst::No);
             batch_stream(BatchStream::Report);
             if (outcome == SAVE_FAILED) return false;
             saved_once_ = true;

@@ -86,8 +86,7 @@ std::string nearest_names() {
 
 bool imports(BatchCommand command) {
     return command == BatchCommand::Extract || command == BatchCommand::Follow ||
-           command == BatchCommand::ImportTwx ||
-           command == BatchCommand::ImportWarpspec;
+           command == BatchCommand::ImportTwx || command == BatchCommand::ImportWarpspec;
 }
 
 // The reading of the arguments: the words in order, and the first fault found.
@@ -216,9 +215,8 @@ struct Reader {
         options.action = OptionAction::Batch;
         const std::string name = option_name(options.command);
         if (options.create && !imports(options.command))
-            return fail(
-                "--create goes with --extract, --follow, --import-twx or --import-warpspec, not " +
-                name);
+            return fail("--create goes with --extract, --import-twx or --import-warpspec, not " +
+                        name);
         if (trades_given &&
             !(options.command == BatchCommand::Report && options.report == ReportKind::Pairs))
             return fail("--trades goes with --report pairs");
