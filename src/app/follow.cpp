@@ -1,5 +1,6 @@
 #include "app/follow.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -24,6 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto SAVE_INTERVAL = std::chrono::seconds(1);
+// How long the capture stays still before what came is saved: the pieces of one screen come
+// closer together than this.
+constexpr auto SETTLE = std::chrono::milliseconds(25);
 // The longest wait between two looks at a stop signal that came just before a wait began.
 constexpr int SIGNAL_LOOK_MS = 200;
 
@@ -70,6 +74,7 @@ public:
             saved_once_ = true;
         }
         report_printf("(%4u)  Saved %s.\r\n", unsigned(follower_.lines()), path.c_str());
+        batch_flush();
         const std::string side = follow_point_path(session_);
         if (!write_follow_point(side, follower_.point())) {
             const int error = errno;
@@ -110,29 +115,48 @@ ExitCode follow_in_batch(Session& session, const Options& options) {
     batch_stream(BatchStream::Report);
     FollowListing listing;
     listing.begin(path);
+    batch_flush();
     Saver saver(session, follower);
     Clock::time_point last_save = Clock::now() - SAVE_INTERVAL;
+    Clock::time_point last_lines = last_save;     // when lines last came
+    Clock::time_point first_unsaved = last_save;  // when the oldest unsaved change came
+    bool unsaved = false;
     bool failed = false;
     for (;;) {
-        if (follower.step(listing).failed) {
+        const FollowStep step = follower.step(listing);
+        const Clock::time_point now = Clock::now();
+        // The listing reaches a script reading it as it comes.
+        if (step.lines || step.restarted) {
+            batch_flush();
+            last_lines = now;
+        }
+        if (step.failed) {
             failed = true;
             break;
         }
+        if (session.universe().modified() && !unsaved) {
+            unsaved = true;
+            first_unsaved = now;
+        }
         int wait_ms = SIGNAL_LOOK_MS;
-        if (session.universe().modified()) {
-            const Clock::time_point now = Clock::now();
-            if (now - last_save >= SAVE_INTERVAL) {
+        if (unsaved) {
+            // Once a second at most, and when the capture has been still for a moment, so that
+            // a screen written in a few pieces is saved whole; a capture that never rests is
+            // saved all the same.
+            const Clock::time_point due =
+                std::max(last_save + SAVE_INTERVAL,
+                         std::min(last_lines + SETTLE, first_unsaved + SAVE_INTERVAL));
+            if (now >= due) {
                 if (!saver.save()) {
                     failed = true;
                     break;
                 }
                 last_save = now;
+                unsaved = false;
             } else {
-                const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     last_save + SAVE_INTERVAL - now)
-                                     .count() +
-                                 1;
-                if (due < wait_ms) wait_ms = int(due);
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+                if (left < wait_ms) wait_ms = int(left);
             }
         }
         if (batch_stop_signal()) break;

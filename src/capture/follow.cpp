@@ -300,6 +300,10 @@ FollowStep CaptureFollower::step(StatusSink& sink) {
         result.lines = count;
         give_turn();
         result.screens = screens_ - before;
+        // A screen read over several steps writes into the image after its first change was
+        // counted (a listing counts its kind once, at its start): what a step read into a
+        // screen is counted again, so that derived data and the question before leaving see it.
+        if (result.screens != 0 || in_section_ || !running_) u_.changed(CHANGE_ALL);
     }
     if (!running_ && failed_) result.failed = true;
     hand_on(sink);

@@ -80,7 +80,8 @@ public:
     // True when start went on from the point it was given; the lines before it are skipped.
     bool resumed() const { return resumed_; }
     // Reads the complete lines written since the last step (all of them at the first), the
-    // status lines of what was read going to sink.
+    // status lines of what was read going to sink. A step that read into a screen counts a
+    // change of every kind and marks the universe modified.
     FollowStep step(StatusSink& sink);
     // Where the next follow of this capture goes on: after the last complete line read, or at
     // the first line of the screen still being read, so that it is read whole again.
