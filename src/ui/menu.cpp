@@ -33,9 +33,10 @@ void take_back() {
 // The news of what the menus watch, in the row where the blank line before the prompt stands.
 void write_news(MenuWatcher& watcher) {
     const int color = con_get_text_color();
+    screen().news_shown = watcher.news();
     con_write("\r");
     con_text_color(LIGHTCYAN);
-    con_write(watcher.news().c_str());
+    con_write(screen().news_shown.c_str());
     con_text_color(color);
 }
 
@@ -56,11 +57,12 @@ void write_prompt() {
 
 // The news written again in its row, the cursor back where it was.
 void renew_news(MenuWatcher& watcher) {
+    if (watcher.news() == screen().news_shown) return;
     const int x = con_where_x();
     const int y = con_where_y();
     con_goto(1, screen().news_row);
-    con_clear_eol();
     write_news(watcher);
+    con_clear_eol();
     con_goto(x, y);
 }
 

@@ -75,10 +75,11 @@ struct ScreenState {
     const MenuEntry* menu_table = nullptr;
     MenuHeading menu_heading;
     std::string typed;
-    // What the menus watch while they wait (none unless a capture is followed), and the row of
-    // its news on the screen.
+    // What the menus watch while they wait (none unless a capture is followed), the row of its
+    // news on the screen and the news shown there.
     std::unique_ptr<MenuWatcher> watcher;
     int news_row = 0;
+    std::string news_shown;
 };
 
 // The screen of the run in progress.
