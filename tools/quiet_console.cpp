@@ -94,6 +94,7 @@ void con_set_direct_writes(bool) {}
 // No terminal to lend: pictures go to the capture instead.
 bool con_lend_terminal(int&, int&) { return false; }
 void con_take_back_terminal() {}
+bool con_wait_key_or(int, int) { return true; }  // the script's next key is there
 
 int con_read_key() {
     if (NextKey < Script.size()) return static_cast<unsigned char>(Script[NextKey++]);

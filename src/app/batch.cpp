@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/database_lock.h"
+#include "app/follow.h"
 #include "app/startup.h"
 #include "app/summary.h"
 #include "capture/source.h"
@@ -201,8 +202,8 @@ ExitCode report(Session& session, const Options& options) {
 
 // Whether the command may save the database: it then holds the database's lock for the run.
 bool may_save(BatchCommand command) {
-    return command == BatchCommand::Extract || command == BatchCommand::ImportTwx ||
-           command == BatchCommand::ImportWarpspec;
+    return command == BatchCommand::Extract || command == BatchCommand::Follow ||
+           command == BatchCommand::ImportTwx || command == BatchCommand::ImportWarpspec;
 }
 
 // The database of the run: loaded, or started new with --create for a command that imports.
@@ -258,6 +259,7 @@ ExitCode batch_command(Session& session, const Options& options, FileLock& lock)
 
     switch (options.command) {
     case BatchCommand::Extract: return extract(session, options);
+    case BatchCommand::Follow: return follow_in_batch(session, options);
     case BatchCommand::Report: return report(session, options);
     case BatchCommand::ImportTwx:
     case BatchCommand::ExportTwx:
@@ -275,7 +277,8 @@ ExitCode batch_session(Session& session, const Options& options) {
     FileLock lock;
     const ExitCode code = batch_command(session, options, lock);
     const int stop = batch_stop_signal();
-    if (stop == 0) return code;
+    // A stop signal is how a follow ends.
+    if (stop == 0 || options.command == BatchCommand::Follow) return code;
     batch_error(format_text("stopped by %s", stop == SIGINT    ? "SIGINT"
                                              : stop == SIGTERM ? "SIGTERM"
                                                                : "SIGHUP"));

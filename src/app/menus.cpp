@@ -9,6 +9,7 @@
 #include "screens/dead_end_screens.h"
 #include "screens/exchange_screens.h"
 #include "screens/extract_screens.h"
+#include "screens/follow_screens.h"
 #include "screens/game_info_screens.h"
 #include "screens/map_screens.h"
 #include "screens/merge_screens.h"
@@ -28,14 +29,15 @@ namespace {
 
 // Offers the main Database for saving: Pause when a save was tried.
 AfterCommand offer_main_database(Session& session) {
-    return save_main_database(session.universe(), session.paths.database, session.backup) ==
-                   SAVE_NOT_DONE
-               ? AfterCommand::Menu
-               : AfterCommand::Pause;
+    const SaveOutcome saved =
+        save_main_database(session.universe(), session.paths.database, session.backup);
+    if (saved == SAVE_DONE) note_follow_saved(session);
+    return saved == SAVE_NOT_DONE ? AfterCommand::Menu : AfterCommand::Pause;
 }
 
 const MenuEntry MODIFY_MENU[] = {
     {'E', extract_command, "  (E)xtract data from a capture file"},
+    {'L', follow_command, "  (L)ive capture: follow a capture file, or stop"},
     {' ', nullptr, ""},
     {'A', avoids_command, "  (A)voids"},
     {'B', busted_command, "  (B)usted"},

@@ -18,6 +18,7 @@ struct FileCommand {
 };
 const FileCommand FILE_COMMANDS[] = {
     {"--extract", BatchCommand::Extract},
+    {"--follow", BatchCommand::Follow},
     {"--import-twx", BatchCommand::ImportTwx},
     {"--export-twx", BatchCommand::ExportTwx},
     {"--import-warpspec", BatchCommand::ImportWarpspec},
@@ -87,8 +88,8 @@ std::string nearest_names() {
 }
 
 bool imports(BatchCommand command) {
-    return command == BatchCommand::Extract || command == BatchCommand::ImportTwx ||
-           command == BatchCommand::ImportWarpspec;
+    return command == BatchCommand::Extract || command == BatchCommand::Follow ||
+           command == BatchCommand::ImportTwx || command == BatchCommand::ImportWarpspec;
 }
 
 // The reading of the arguments: the words in order, and the first fault found. Sector values
@@ -336,12 +337,17 @@ std::string usage_text() {
            "output as plain text, every other message to standard error; nothing is asked.\n"
            "  --extract CAPTURE        extract a capture file into the database, log it in\n"
            "                           NAME.LOG, bring dead ends and space lanes up to date, save\n"
+           "  --follow CAPTURE         extract a capture file, then go on reading what the terminal\n"
+           "                           program appends to it: each screen saved as it comes (once\n"
+           "                           a second at most), until SIGINT, SIGTERM or SIGHUP (exit 0);\n"
+           "                           a later follow of the same file goes on where it stopped\n"
            "  --import-twx FILE        merge a TWX export v1 file into the database and save\n"
            "  --import-warpspec FILE   merge a warpspec list of warps into the database and save\n"
            "  --export-twx FILE        write the database as a TWX export v1 file\n"
            "  --export-warpspec FILE   write the warps of the database as a warpspec list\n"
-           "  --create                 with --extract or an import: start the database when it\n"
-           "                           does not exist (without it a missing database is an error)\n"
+           "  --create                 with --extract, --follow or an import: start the database\n"
+           "                           when it does not exist (without it a missing database is an\n"
+           "                           error)\n"
            "  --sectors N              with --create: the new database's universe has N sectors\n"
            "                           (100 to 30000; without it 1000, or the size the capture's\n"
            "                           status screen or the TWX file gives); with an existing\n"
@@ -365,7 +371,7 @@ std::string usage_text() {
            "  NAME.SAV    an unsaved database, written when the terminal hangs up or the program is\n"
            "              told to end (SIGHUP, SIGTERM); the database itself is left as it was\n"
            "  NAME.LOG    the log of extractions        NAME.RPT  the default report file\n"
-           "  NAME.CUS    the custom reports\n"
+           "  NAME.CUS    the custom reports           NAME.FLW  where the last follow stopped\n"
            "The configuration: $XDG_CONFIG_HOME/orbiteer/ORBITEER.CFG (default ~/.config/orbiteer/),\n"
            "with its backup ORBITEER.CFK.\n"
            "\n"

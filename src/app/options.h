@@ -1,6 +1,6 @@
 // The command line: `orbiteer [database]`, the informational options --help (-h) and
-// --version, and the batch commands for scripts (--extract, --report, the imports and exports),
-// each a long option followed by its values. No other argument may start with "-", so that an
+// --version, and the batch commands for scripts (--extract, --follow, --report, the imports
+// and exports), each a long option followed by its values. No other argument may start with "-", so that an
 // option is never taken for the name of a database. "--" ends the options: a name after it may
 // start with "-". The values of an option are the words that follow it, as they stand.
 #pragma once
@@ -19,6 +19,7 @@ enum class OptionAction : unsigned char {
 enum class BatchCommand : unsigned char {
     None,
     Extract,         // --extract CAPTURE
+    Follow,          // --follow CAPTURE
     Report,          // --report KIND [values]
     ImportTwx,       // --import-twx FILE
     ExportTwx,       // --export-twx FILE

@@ -13,6 +13,7 @@
 #include "screens/config_screens.h"
 #include "screens/custom_definition_screens.h"
 #include "screens/dead_end_screens.h"
+#include "screens/follow_screens.h"
 #include "screens/map_graphics.h"
 #include "screens/port_screens.h"
 #include "screens/sector_edit_screens.h"
@@ -87,9 +88,10 @@ namespace {
 // The saves at the end of the run; false when one failed and the user should get back to
 // the menu rather than lose the work.
 bool save_at_exit(Session& session) {
-    if (save_main_database(session.universe(), session.paths.database, session.backup) ==
-        SAVE_FAILED)
-        return false;
+    const SaveOutcome saved =
+        save_main_database(session.universe(), session.paths.database, session.backup);
+    if (saved == SAVE_FAILED) return false;
+    if (saved == SAVE_DONE) note_follow_saved(session);
     if (save_config(session.config) == SAVE_FAILED) return false;
     if (save_custom_reports(session, session.custom) == SAVE_FAILED) return false;
     return true;

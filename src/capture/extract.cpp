@@ -33,23 +33,22 @@ constexpr Marker MARKERS[] = {
 
 // Hands the line to the section it starts, if any; true when it started one.
 bool dispatch(CaptureReader& r, Universe& u, std::string_view line) {
-    if (line_is(line, ": \n") || line_is(line, ":\n")) {
-        interrogation_section(r, u);
-        return true;
-    }
-    // A course plotted by the game: "3 > 45 > 7".
-    if (!line.empty() && is_digit(line[0]) && line.find(" > ") != std::string_view::npos)
-        return false;
-    for (const Marker& m : MARKERS) {
-        if (line.find(m.text) != std::string_view::npos) {
-            m.handler(r, u);
-            return true;
-        }
-    }
-    return false;
+    const SectionHandler handler = section_for(line);
+    if (handler) handler(r, u);
+    return handler != nullptr;
 }
 
 }  // namespace
+
+SectionHandler section_for(std::string_view line) {
+    if (line_is(line, ": \n") || line_is(line, ":\n")) return interrogation_section;
+    // A course plotted by the game: "3 > 45 > 7".
+    if (!line.empty() && is_digit(line[0]) && line.find(" > ") != std::string_view::npos)
+        return nullptr;
+    for (const Marker& m : MARKERS)
+        if (line.find(m.text) != std::string_view::npos) return m.handler;
+    return nullptr;
+}
 
 ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
                            PieceFilter* filter) {

@@ -3,9 +3,11 @@
 // universe, and sends the numbered status listing to the sink handed in as it goes.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "capture/extract_result.h"
 #include "capture/outlook.h"
+#include "capture/reader.h"
 #include "capture/source.h"
 #include "capture/status_sink.h"
 #include "database/universe.h"
@@ -19,3 +21,10 @@ ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sin
 // sector count first).
 ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,
                            const CaptureOutlook& outlook, PieceFilter* filter = nullptr);
+
+// The handler of a game screen's section: reads it from its first line (the reader's current
+// line) and writes what it finds through the universe.
+using SectionHandler = Ended (*)(CaptureReader& r, Universe& u);
+// The handler of the section the line starts (its title, or the prompt of the computer's
+// interrogation mode), or nullptr when it starts none.
+SectionHandler section_for(std::string_view line);

@@ -46,6 +46,13 @@ bool CaptureReader::open(const std::string& path) {
     return source_.open(path);
 }
 
+bool CaptureReader::open_following(const std::string& path, uint64_t offset, uint32_t lines_before,
+                                   CaptureGrowth& growth) {
+    if (!open(path)) return false;
+    line_number_ = lines_before;
+    return source_.open_following(path, offset, growth);
+}
+
 // Ends the input with its message; a quiet one leaves it open (the source says so again at the
 // next read).
 LineRead CaptureReader::end_input(LineRead how, const char* message, bool quiet) {
@@ -53,6 +60,7 @@ LineRead CaptureReader::end_input(LineRead how, const char* message, bool quiet)
     line_copied_ = false;
     if (quiet) return how;
     input_ended_ = true;
+    if (!message) return how;
     reserve_status(1);
     status(message, line_number_);
     return how;
@@ -81,6 +89,10 @@ LineRead CaptureReader::read_piece() {
     }
     if (result == PieceRead::End)
         return end_input(LineRead::Ended, "(%4u)  END OF FILE\r\n", quiet_);
+    if (result == PieceRead::Stopped) {  // the follower of a growing capture ended it
+        if (!quiet_) stopped_ = true;
+        return end_input(LineRead::Ended, nullptr, quiet_);
+    }
     if (!quiet_) read_failed_ = true;
     return end_input(LineRead::Failed,
                      "(%4u)  ** ERROR ** An error occurred while reading the file.\r\n", quiet_);

@@ -35,6 +35,11 @@ public:
     // Opens the capture file for a new reading (line number 0, the old layout); false with
     // errno set when it cannot be read.
     bool open(const std::string& path);
+    // Opens a capture that is still being written, for following from the byte at offset,
+    // the start of line lines_before + 1 (see LineSource::open_following). When the following
+    // ends the input ends as if stopped, without a message.
+    bool open_following(const std::string& path, uint64_t offset, uint32_t lines_before,
+                        CaptureGrowth& growth);
     void close() { source_.close(); }
 
     // The current line, as a view of the line source's text: valid until the next read.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -203,21 +204,36 @@ bool LineSource::refill() {
     block_pos_ = block_len_ = 0;
     if (first_code_at_ != NO_CODE) piece_had_codes_ = true;  // cut off at a block's end
     first_code_at_ = NO_CODE;
-    if (at_end_ || failed_) return false;
-    size_t got = std::fread(block_.data(), 1, BLOCK, file_);
-    bool file_end = got < BLOCK;
+    if (at_end_ || failed_ || stopped_) return false;
+    size_t want = BLOCK;
+    if (growth_) {
+        // A capture being written: up to the end of its last complete line, then a wait.
+        if (read_to_ == limit_) {
+            const uint64_t more = growth_->wait_for_more(read_to_);
+            if (more <= read_to_) {
+                stopped_ = true;
+                return false;
+            }
+            limit_ = more;
+        }
+        want = size_t(std::min<uint64_t>(BLOCK, limit_ - read_to_));
+    }
+    size_t got = std::fread(block_.data(), 1, want, file_);
+    read_to_ += got;
+    bool file_end = got < want;
     if (file_end) {
         if (std::ferror(file_)) failed_ = true;
+        else if (growth_) stopped_ = true;  // cut short under the follower
         else at_end_ = true;
     }
     // Most blocks of an old capture need nothing done: three quick searches tell.
     const char* data = block_.data();
     bool plain = esc_state_ == Escape::None && !pending_cr_ && !std::memchr(data, '\r', got) &&
                  !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
-    block_len_ = plain ? got : filter_block(block_.data(), got, file_end && !failed_);
+    block_len_ = plain ? got : filter_block(block_.data(), got, file_end && !failed_ && !stopped_);
     block_[block_len_] = '\0';  // stops a look ahead at the block's end
     if (block_len_ != 0) return true;
-    return !at_end_ && !failed_ && refill();
+    return !at_end_ && !failed_ && !stopped_ && refill();
 }
 
 bool LineSource::open(const std::string& path) {
@@ -232,6 +248,22 @@ bool LineSource::open(const std::string& path) {
     pending_cr_ = at_end_ = failed_ = false;
     first_code_at_ = NO_CODE;
     code_seen_ = false;
+    growth_ = nullptr;
+    read_to_ = limit_ = 0;
+    stopped_ = false;
+    return true;
+}
+
+bool LineSource::open_following(const std::string& path, uint64_t offset, CaptureGrowth& growth) {
+    if (!open(path)) return false;
+    if (offset > uint64_t(LONG_MAX) || std::fseek(file_, long(offset), SEEK_SET) != 0) {
+        const int error = errno;
+        close();
+        errno = error;
+        return false;
+    }
+    growth_ = &growth;
+    read_to_ = limit_ = offset;
     return true;
 }
 
@@ -279,7 +311,8 @@ PieceRead LineSource::read_piece(std::string_view& piece) {
         piece = assembled_;
         assembled = true;
     }
-    if (piece.empty()) return failed_ ? PieceRead::Error : PieceRead::End;
+    if (piece.empty())
+        return failed_ ? PieceRead::Error : stopped_ ? PieceRead::Stopped : PieceRead::End;
     if (!assembled) hold(block_pos_);
     return PieceRead::Text;
 }

@@ -20,9 +20,22 @@ inline constexpr size_t CAPTURE_PIECE = 128;
 
 // What a read of a piece gave.
 enum class PieceRead : uint8_t {
-    Text,   // a piece of text
-    End,    // the end of the file: nothing more to read
-    Error,  // a read error of the file
+    Text,     // a piece of text
+    End,      // the end of the file: nothing more to read
+    Error,    // a read error of the file
+    Stopped,  // the following of a growing capture ended (see CaptureGrowth)
+};
+
+// A capture still being written (the terminal program appends to it while the game is played),
+// as the line source that follows it sees it: the source reads only the complete lines
+// written so far and, having read them, waits here for more.
+class CaptureGrowth {
+public:
+    virtual ~CaptureGrowth() = default;
+    // The source has read every byte before read_to: returns once more complete lines were
+    // written, with the offset the source may read up to (the end of the last complete line,
+    // above read_to); read_to itself when the following ends (the source then says Stopped).
+    virtual uint64_t wait_for_more(uint64_t read_to) = 0;
 };
 
 class LineSource {
@@ -34,6 +47,11 @@ public:
 
     // Opens the capture file; false with errno set when it cannot be read.
     bool open(const std::string& path);
+    // Opens the capture for following from the byte at offset (the start of a line): the file
+    // is read only as far as growth says its complete lines go, and when they are read the
+    // source waits for growth. A file cut short under it ends the reading with Stopped. false
+    // with errno set when it cannot be read.
+    bool open_following(const std::string& path, uint64_t offset, CaptureGrowth& growth);
     void close();
     // The next piece: Text when text was read. The text (a NUL after it) stays valid until the
     // next call or close; empty when none was read.
@@ -104,6 +122,12 @@ private:
     size_t held_at_ = NOT_HELD;
     char held_byte_ = 0;
     std::string assembled_;
+    // Following a growing capture: the bytes read from the file so far (from its start), how
+    // far its complete lines go, and whether the following ended.
+    CaptureGrowth* growth_ = nullptr;
+    uint64_t read_to_ = 0;
+    uint64_t limit_ = 0;
+    bool stopped_ = false;
 };
 
 // What stands between the line source and the reader of an extraction: hands out the source's

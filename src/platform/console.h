@@ -64,11 +64,15 @@ int con_where_y();                    // cursor row, 1-based
 void con_goto(int x, int y);
 void con_cursor_hidden();
 void con_cursor_normal();
-int con_bottom_row();                 // last row of the text window
-int con_width();                      // columns of the text window
-bool con_key_waiting();               // true when a key can be read at once
-int con_peek_key();                   // the key waiting to be read (kept for it); -1: none
-int con_read_key();                   // next key's code, without echo; waits for it
+int con_bottom_row();    // last row of the text window
+int con_width();         // columns of the text window
+bool con_key_waiting();  // true when a key can be read at once
+int con_peek_key();      // the key waiting to be read (kept for it); -1: none
+int con_read_key();      // next key's code, without echo; waits for it
+// Waits until a key can be read at once (true), or until the descriptor fd becomes readable or
+// timeout_ms passes (false; -1 waits without limit, fd -1 waits for keys alone): a prompt that
+// also watches a file another program writes.
+bool con_wait_key_or(int fd, int timeout_ms);
 void con_set_direct_writes(bool on);  // kept as a setting; the terminal has one way to write
 // DESQview, the DOS multitasker whose window height the configuration can set, does not exist
 // on this platform: its settings are kept, shown and stored, and never take effect.

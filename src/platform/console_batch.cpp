@@ -254,5 +254,6 @@ int read_key() {
 void set_direct_writes(bool) {}
 bool lend_terminal(int&, int&) { return false; }
 void take_back_terminal() {}
+bool wait_key_or(int, int) { return true; }
 
 }  // namespace batch_console

@@ -82,4 +82,6 @@ void set_direct_writes(bool on);
 // Scripts get no pictures on their output: there is no terminal to lend.
 bool lend_terminal(int& in_fd, int& out_fd);
 void take_back_terminal();
+// Nobody types here: a key is always there to be read.
+bool wait_key_or(int fd, int timeout_ms);
 }  // namespace batch_console

@@ -8,6 +8,7 @@
 #include "platform/console_select.h"
 #include "platform/text.h"
 
+#include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -442,6 +443,22 @@ int con_read_key() {
     }
 }
 
+// The keyboard and the descriptor in one wait. A key (or a break) read ahead is kept for
+// con_read_key, as con_key_waiting keeps it.
+bool con_wait_key_or(int fd, int timeout_ms) {
+    if (!Started) return true;
+    for (;;) {
+        if (con_key_waiting()) return true;
+        struct pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {fd, POLLIN, 0}};
+        const int count = ::poll(ready, fd >= 0 ? 2 : 1, timeout_ms);
+        if (count < 0 && errno == EINTR) continue;  // a break or a resize: looked at above
+        if (count < 0) return true;                 // con_read_key finds out what is wrong
+        if (count == 0) return false;
+        if (fd >= 0 && ready[1].revents != 0) return false;
+        if (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    }
+}
+
 // A terminal has one way of being written to: the setting is kept in the configuration only.
 void con_set_direct_writes(bool) {}
 
@@ -488,4 +505,5 @@ const ConsoleOperations TerminalConsole = {
     terminal_console::con_set_direct_writes,
     terminal_console::con_lend_terminal,
     terminal_console::con_take_back_terminal,
+    terminal_console::con_wait_key_or,
 };

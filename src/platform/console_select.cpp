@@ -30,6 +30,7 @@ const ConsoleOperations BatchConsole = {
     batch_console::set_direct_writes,
     batch_console::lend_terminal,
     batch_console::take_back_terminal,
+    batch_console::wait_key_or,
 };
 
 namespace {
@@ -76,6 +77,7 @@ int con_width() { return Active->width(); }
 bool con_key_waiting() { return Active->key_waiting(); }
 int con_peek_key() { return Active->peek_key(); }
 int con_read_key() { return Active->read_key(); }
+bool con_wait_key_or(int fd, int timeout_ms) { return Active->wait_key_or(fd, timeout_ms); }
 void con_set_direct_writes(bool on) { Active->set_direct_writes(on); }
 bool con_lend_terminal(int& in_fd, int& out_fd) { return Active->lend_terminal(in_fd, out_fd); }
 void con_take_back_terminal() { Active->take_back_terminal(); }

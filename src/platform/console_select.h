@@ -31,6 +31,7 @@ struct ConsoleOperations {
     void (*set_direct_writes)(bool on);
     bool (*lend_terminal)(int& in_fd, int& out_fd);
     void (*take_back_terminal)();
+    bool (*wait_key_or)(int fd, int timeout_ms);
 };
 
 extern const ConsoleOperations TerminalConsole;  // the ncurses console

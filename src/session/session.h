@@ -5,8 +5,10 @@
 // earlier run survives it.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "capture/follow.h"
 #include "custom/report_set.h"
 #include "database/config_file.h"
 #include "database/database.h"
@@ -15,6 +17,17 @@
 #include "editing/sector_edit.h"
 #include "navigation/distance.h"
 #include "ports/pairs.h"
+
+// A capture followed while the menus run: its follower, the watch on its file, and what came in
+// since the last menu's selection.
+struct FollowedCapture {
+    explicit FollowedCapture(Universe& u) : follower(u) {}
+    CaptureFollower follower;
+    FileWatch watch;
+    unsigned screens = 0;
+    uint32_t lines = 0;
+    bool log = false;  // its status lines go into the log
+};
 
 class Session {
 public:
@@ -49,6 +62,14 @@ private:
     ChangeCounts changes_;
     bool modified_ = false;
     Universe universe_;
+
+public:
+    // The capture followed from the menus (none when none is), stopped before the universe it
+    // writes into goes; where a follow stopped, until a save of the main Database makes it
+    // the point of the side file; and the capture last followed, the default of the next.
+    std::unique_ptr<FollowedCapture> followed;
+    std::optional<FollowPoint> follow_stopped;
+    std::string last_followed;
 };
 
 // The session of the run in progress, for the code that drives the program's parts from outside

@@ -31,11 +31,68 @@ void take_back() {
     if (!screen().typed.empty()) screen().typed.pop_back();
 }
 
+// The news of what the menus watch, in the row where the blank line before the prompt stands.
+void write_news(MenuWatcher& watcher) {
+    const int color = con_get_text_color();
+    screen().news_shown = watcher.news();
+    con_write("\r");
+    con_text_color(LIGHTCYAN);
+    con_write(screen().news_shown.c_str());
+    con_text_color(color);
+}
+
+// The prompt after the entries: a blank line before it, or the news when something is watched.
+void write_prompt() {
+    MenuWatcher* watcher = screen().watcher.get();
+    if (!watcher) {
+        con_write("\nYour selection? ");
+        return;
+    }
+    const int color = con_get_text_color();
+    write_news(*watcher);
+    con_text_color(LIGHTGRAY);
+    con_write("\r\nYour selection? ");
+    con_text_color(color);
+    screen().news_row = con_where_y() - 1;
+}
+
+// The news written again in its row, the cursor back where it was.
+void renew_news(MenuWatcher& watcher) {
+    if (watcher.news() == screen().news_shown) return;
+    const int x = con_where_x();
+    const int y = con_where_y();
+    con_goto(1, screen().news_row);
+    write_news(watcher);
+    con_clear_eol();
+    con_goto(x, y);
+}
+
+// The key at the menu's prompt, as wait_key_from gives it; while the menus watch something,
+// the wait for it also ends when there is news, which is taken in and shown.
+char menu_key_from(const std::string& keys) {
+    for (;;) {
+        MenuWatcher* watcher = screen().watcher.get();
+        if (!watcher) return wait_key_from(keys);
+        while (!con_wait_key_or(watcher->descriptor(), watcher->wait_limit_ms())) {
+            watcher->look();
+            renew_news(*watcher);
+        }
+        // A key the prompt takes (or a break) is read as wait_key_from reads it; any other is
+        // dropped as it would drop it.
+        const int next = con_peek_key();
+        const auto fold = [](int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+        bool taken = next == KEY_CODE_BREAK;
+        for (char c : keys) taken = taken || (next > 0 && c != 0 && fold(c) == fold(next & 0xFF));
+        if (taken) return wait_key_from(keys);
+        wait_key();
+    }
+}
+
 void redraw_menu() {
     if (!screen().menu_table) return;
     const int color = con_get_text_color();
     draw_menu(screen().menu_title, screen().menu_table, screen().menu_heading);
-    con_write("\nYour selection? ");
+    write_prompt();
     con_text_color(YELLOW);
     con_write(screen().typed.c_str());
     con_text_color(color);
@@ -68,7 +125,8 @@ char select_entry(const char* title, const MenuEntry* table, const MenuHeading& 
     if (!star_keys.empty()) menu_keys += '*';
     star_keys += BACKSPACE;
 
-    con_write("\nYour selection? ");
+    if (MenuWatcher* watcher = screen().watcher.get()) watcher->look();
+    write_prompt();
     screen().to_file = false;
     con_text_color(YELLOW);
     ShownMenu shown(title, table, heading);
@@ -76,7 +134,7 @@ char select_entry(const char* title, const MenuEntry* table, const MenuHeading& 
     char key;
     for (;;) {
         if (!star) {
-            key = wait_key_from(menu_keys);
+            key = menu_key_from(menu_keys);
             echo(key);
             if (key == '*') {
                 // "*" asks for a report file; the report's key follows.
@@ -85,7 +143,7 @@ char select_entry(const char* title, const MenuEntry* table, const MenuHeading& 
                 continue;
             }
         } else {
-            key = wait_key_from(star_keys);
+            key = menu_key_from(star_keys);
             if (key == BACKSPACE) {
                 star = false;
                 screen().to_file = false;
@@ -95,11 +153,12 @@ char select_entry(const char* title, const MenuEntry* table, const MenuHeading& 
             echo(key);
         }
         if (hot_keys_on()) break;
-        if (wait_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
+        if (menu_key_from(std::string() + ENTER + BACKSPACE) == ENTER) break;
         take_back();
     }
     con_text_color(LIGHTGRAY);
     con_write("\r\n");
+    if (MenuWatcher* watcher = screen().watcher.get()) watcher->selected();
     return key;
 }
 

@@ -342,6 +342,20 @@ int begin_log(const std::string& function, const std::string& file, const char* 
     return 0;
 }
 
+bool reopen_log() {
+    if (screen().report_file) return false;
+    screen().log_opened = true;
+    open_output(resolve_existing((*screen().paths).log), "a", NO_LINK);
+    screen().file_is_log = true;
+    return screen().report_file != nullptr;
+}
+
+void keep_log_so_far() {
+    if (!screen().report_file || !screen().file_is_log) return;
+    end_report(false);
+    reopen_log();
+}
+
 void close_report_file() {
     close_keeping();
     screen().file_is_log = false;

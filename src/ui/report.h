@@ -35,6 +35,13 @@ void end_report(bool partial);
 // names it as file_kind, e.g. "capture file being read". Always 0.
 int begin_log(const std::string& function, const std::string& file,
               const char* file_kind = "file being read");
+// Opens the log file to go on with what was written into it, without a header (a capture
+// followed writes its lines a few at a time); false, without a word, when it cannot be opened
+// or another file is open.
+bool reopen_log();
+// Puts what the open log file holds so far in its place and goes on appending to it, so that
+// a listing that runs for hours keeps the log on the disk whole at every step.
+void keep_log_so_far();
 // The local time as report headers show it, e.g. "Mon Mar 15 1993 02:05 PM".
 std::string report_time_text();
 // Closes the open file as it stands (a test's way to end a report it left open).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "database/config_file.h"
@@ -18,6 +19,24 @@
 struct MenuEntry;
 // Draws what stands above a menu's entries (draw_menu_heading, or a screen with more on it).
 using MenuHeading = std::function<void(const char* title)>;
+
+// Something the menus watch while they wait for a selection (a capture being followed): looked
+// at when a menu's prompt appears and whenever its descriptor wakes the wait for a key, never
+// in the middle of a command; its news stands in the blank line above the prompt.
+class MenuWatcher {
+public:
+    virtual ~MenuWatcher() = default;
+    // Takes in what came since the last look.
+    virtual void look() = 0;
+    // The line of news above the prompt: what came in since the last menu's selection.
+    virtual std::string news() = 0;
+    // A descriptor that becomes readable when there may be news (-1: none), and the longest
+    // wait before the next look without it (-1: no limit).
+    virtual int descriptor() = 0;
+    virtual int wait_limit_ms() = 0;
+    // The menu's selection was made: the news begins again for the next menu.
+    virtual void selected() = 0;
+};
 
 struct ScreenState {
     ScreenState();
@@ -56,6 +75,11 @@ struct ScreenState {
     const MenuEntry* menu_table = nullptr;
     MenuHeading menu_heading;
     std::string typed;
+    // What the menus watch while they wait (none unless a capture is followed), the row of its
+    // news on the screen and the news shown there.
+    std::unique_ptr<MenuWatcher> watcher;
+    int news_row = 0;
+    std::string news_shown;
 };
 
 // The screen of the run in progress.

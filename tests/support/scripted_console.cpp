@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct Screen {
     bool cursor_visible = true;
     bool direct_writes = false;
     std::deque<int> keys;  // key codes, and the markers of breaks and resizes below
-    std::deque<std::pair<int, int>> sizes;  // the sizes of the resizes waiting in keys
+    std::deque<std::pair<int, int>> sizes;      // the sizes of the resizes waiting in keys
+    std::deque<std::function<void()>> actions;  // the actions waiting in keys
     int break_signal = 0;
     unsigned resize_count = 0;
     std::string transcript;
@@ -109,6 +111,16 @@ std::string trim_right(std::string text) {
 // Markers in the key queue: a break (SIGNAL_MARK - signal) and a resize.
 constexpr int SIGNAL_MARK = -1000;
 constexpr int RESIZE_MARK = -2000;
+// In the key queue: something the world outside does while the user waits (script::action).
+constexpr int ACTION_MARK = -3;
+
+// Runs the action at the front of the queue.
+void run_action(Screen& s) {
+    s.keys.pop_front();
+    std::function<void()> action = std::move(s.actions.front());
+    s.actions.pop_front();
+    action();
+}
 
 // Resizes the virtual screen as a terminal does: what fits stays, the rest is cut or blank.
 void resize_screen(Screen& s, int columns, int rows) {
@@ -203,7 +215,22 @@ int con_bottom_row() { return screen().rows; }
 
 int con_width() { return screen().columns; }
 
-bool con_key_waiting() { return !screen().keys.empty() && screen().keys.front() != HOLD; }
+bool con_key_waiting() {
+    return !screen().keys.empty() && screen().keys.front() != HOLD &&
+           screen().keys.front() != ACTION_MARK;
+}
+
+// The program waits: what was held back is typed, and an action at the front of the queue
+// happens while it waits, ending the wait as the watched file's change would.
+bool con_wait_key_or(int, int) {
+    Screen& s = screen();
+    while (!s.keys.empty() && s.keys.front() == HOLD) s.keys.pop_front();
+    if (!s.keys.empty() && s.keys.front() == ACTION_MARK) {
+        run_action(s);
+        return false;
+    }
+    return true;
+}
 
 int con_peek_key() {
     if (!con_key_waiting()) return -1;
@@ -215,7 +242,11 @@ int con_peek_key() {
 int con_read_key() {
     Screen& s = screen();
     // The program waits for a key: the user types what was held back.
-    while (!s.keys.empty() && s.keys.front() == HOLD) s.keys.pop_front();
+    for (;;) {
+        while (!s.keys.empty() && s.keys.front() == HOLD) s.keys.pop_front();
+        if (s.keys.empty() || s.keys.front() != ACTION_MARK) break;
+        run_action(s);
+    }
     if (s.keys.empty()) {
         throw ScriptExhausted(
             "the key script is exhausted: the program waited for a key after the last one\n" +
@@ -273,6 +304,11 @@ void key(int code) { screen().keys.push_back(code); }
 
 void hold() { screen().keys.push_back(HOLD); }
 
+void action(std::function<void()> what) {
+    screen().keys.push_back(ACTION_MARK);
+    screen().actions.push_back(std::move(what));
+}
+
 void signal_break(int signal) { screen().keys.push_back(SIGNAL_MARK - signal); }
 
 void resize(int columns, int rows) {
@@ -282,7 +318,7 @@ void resize(int columns, int rows) {
 
 int pending() {
     return int(std::count_if(screen().keys.begin(), screen().keys.end(),
-                             [](int code) { return code != HOLD; }));
+                             [](int code) { return code != HOLD && code != ACTION_MARK; }));
 }
 
 std::string screen_text() {

@@ -10,6 +10,7 @@
 // carries the screen as it was, so a short key script fails clearly instead of hanging.
 #pragma once
 #include <exception>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -47,6 +48,10 @@ void key(int code);
 // only when the program next waits for a key, and until then none is waiting (con_key_waiting
 // is false), unlike keys typed ahead.
 void hold();
+// Appends something that happens while the user waits (another program writes a file): it is
+// done when the program next waits for a key there, and a wait that also watches a file
+// (con_wait_key_or) ends after it as after a change of that file.
+void action(std::function<void()> what);
 // Appends a break: the key read there reports Ctrl-C (SIGINT), a hang-up (SIGHUP) or a request
 // to end (SIGTERM), as the terminal console does.
 void signal_break(int signal);
