@@ -37,7 +37,6 @@ AfterCommand offer_main_database(Session& session) {
 
 const MenuEntry MODIFY_MENU[] = {
     {'E', extract_command, "  (E)xtract data from a capture file"},
-    {'L', follow_command, "  (L)ive capture: follow a capture file, or stop"},
     {' ', nullptr, ""},
     {'A', avoids_command, "  (A)voids"},
     {'B', busted_command, "  (B)usted"},
@@ -54,7 +53,9 @@ const MenuEntry MODIFY_MENU[] = {
     {'I', exchange_import_command, "  (I)mport a TWX export or warpspec file"},
     {'X', exchange_export_command, "  e(X)port a TWX export or warpspec file"},
     {'Q', nullptr, "  (Q)uit this menu"},
-    // The universe's size, which the menu's screen does not show: set once for a game.
+    // Keys the menu takes without showing them, so that its screen stays the one traders know:
+    // following a capture while playing, and the universe's size, set once for a game.
+    {'L', follow_command, nullptr},
     {'U', universe_size_command, nullptr},
     {0, nullptr, nullptr},
 };

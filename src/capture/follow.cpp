@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "capture/extract.h"
+#include "capture/outlook.h"
 #include "capture/reader.h"
+#include "capture/sections.h"
 #include "platform/text.h"
 
 namespace {
@@ -168,6 +170,13 @@ void CaptureFollower::run(uint64_t offset, uint32_t lines, bool todays) {
         CaptureReader r(lines_out_);
         if (r.open_following(path_, offset, lines, *this)) {
             if (todays) r.note_todays_layout();
+            // A capture followed from its start is looked over as an extraction looks over it:
+            // what it holds so far decides its layout and may say the universe's size.
+            if (offset == 0) {
+                const CaptureOutlook outlook = capture_outlook(path_);
+                if (outlook.todays_layout) r.note_todays_layout();
+                if (outlook.sectors) take_universe_size(r, u_, outlook.sectors, 0);
+            }
             reader_ = &r;
             while (!r.input_ended()) {
                 if (r.read_next_line() != LineRead::Line) break;

@@ -32,7 +32,7 @@ answer y
 wait_for "Paused.  Press 'Enter' to continue."
 keys Enter
 wait_for "Modify Database Menu:"
-wait_for "(L)ive capture: follow a capture file, or stop"
+wait_for "e(X)port a TWX export or warpspec file"
 answer l
 wait_for "Enter the name of the capture file to follow [CAPTURE.TXT]."
 keys Enter
