@@ -74,40 +74,47 @@ bool next_record(CaptureReader& r, uint32_t sector) {
     return false;
 }
 
-// True when the six warp slots hold the same sectors: two loads each, no call.
-inline bool same_warps(const uint16_t* a, const uint16_t* b) {
-    uint64_t a_low, b_low;
-    uint32_t a_high, b_high;
-    std::memcpy(&a_low, a, 8);
-    std::memcpy(&b_low, b, 8);
-    std::memcpy(&a_high, a + 4, 4);
-    std::memcpy(&b_high, b + 4, 4);
-    return ((a_low ^ b_low) | (a_high ^ b_high)) == 0;
-}
+// A sector's six warp slots, packed from slot 0 as they are stored, kept in two words with the
+// slots' bytes in the record's order (the low bytes of low are slot 0): put together in
+// registers, compared and stored whole.
+struct PackedWarps {
+    uint64_t low = 0;   // slots 0 to 3
+    uint32_t high = 0;  // slots 4 and 5
+    unsigned count = 0;
+    // The warp goes into the next free slot; an empty one (0) takes none.
+    void add(uint32_t warp) {
+        const unsigned shift = 16 * count;
+        low |= count < 4 ? uint64_t(warp) << (shift & 63) : 0;
+        high |= count >= 4 ? warp << (shift & 31) : 0;
+        count += warp != 0;
+    }
+};
 
 // Stores a sector's warps, packed from slot 0 (the navigation reads the first warp_count
 // slots), with a warning when they differ from the warps stored before.
-void store_packed_warps(CaptureReader& r, Database& db, uint32_t sector,
-                        const uint16_t (&packed)[6], unsigned count) {
+inline void store_packed_warps(CaptureReader& r, Database& db, uint32_t sector,
+                               const PackedWarps& packed) {
     SectorRecord& s = db.sectors[sector];
-    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) && !same_warps(packed, s.warps)) {
+    uint64_t low;
+    uint32_t high;
+    std::memcpy(&low, s.warps, 8);
+    std::memcpy(&high, s.warps + 4, 4);
+    if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
+        ((low ^ packed.low) | (high ^ packed.high)) != 0) {
         r.reserve_status(1);
         r.status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
                  r.line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
-    std::memcpy(s.warps, packed, sizeof packed);
-    s.warp_count = uint8_t(count);
+    std::memcpy(s.warps, &packed.low, 8);
+    std::memcpy(s.warps + 4, &packed.high, 4);
+    s.warp_count = uint8_t(packed.count);
     s.flags |= SF_EXPLORED;
 }
 
 void store_warps(CaptureReader& r, Database& db, uint32_t sector, const uint16_t (&read)[6]) {
-    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    unsigned count = 0;
-    for (int k = 0; k < 6; ++k) {
-        packed[count] = read[k];  // an empty slot is written over by the next warp
-        count += read[k] != 0;
-    }
-    store_packed_warps(r, db, sector, packed, count);
+    PackedWarps packed;
+    for (int k = 0; k < 6; ++k) packed.add(read[k]);
+    store_packed_warps(r, db, sector, packed);
 }
 
 // A sector whose record's first slot is empty: an explored one becomes unexplored.
@@ -212,13 +219,9 @@ inline Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecor
         take_no_warps(r, db, expected);
         return Record::Taken;
     }
-    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    unsigned count = 0;
-    for (int k = 1; k < record.count; ++k) {
-        packed[count] = uint16_t(record.numbers[k]);  // an empty slot is written over
-        count += record.numbers[k] != 0;
-    }
-    store_packed_warps(r, db, expected, packed, count);
+    PackedWarps packed;
+    for (int k = 1; k < record.count; ++k) packed.add(record.numbers[k]);
+    store_packed_warps(r, db, expected, packed);
     return Record::Taken;
 }
 
