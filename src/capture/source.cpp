@@ -52,9 +52,6 @@ uint64_t not_parameter_marks(uint64_t x) {
     return (((other & LOW7) + LOW7) | other) & HIGH;
 }
 
-// The position (0 to 7) of the first byte marked by one of the above.
-size_t first_marked(uint64_t marks) { return size_t(std::countr_zero(marks)) / 8; }
-
 // The end of the control sequence at esc when it is the common case whole: ESC "[", up to
 // seven parameter or intermediate bytes (digits, ";"), the final byte (a letter), all before
 // end; otherwise nullptr, and the sequence is read byte by byte.
@@ -64,8 +61,10 @@ const char* simple_sequence_end(const char* esc, const char* end) {
     std::memcpy(&word, esc + 2, 8);
     uint64_t marks = not_parameter_marks(word);
     if (marks == 0) return nullptr;
-    const char* final = esc + 2 + first_marked(marks);
-    return *final >= 0x40 && *final <= 0x7E ? final + 1 : nullptr;
+    // The final byte is taken from the word, not read again.
+    const int mark = std::countr_zero(marks);  // the high bit of the final byte
+    const unsigned final = static_cast<unsigned char>(word >> (mark - 7));
+    return final >= 0x40 && final <= 0x7E ? esc + 2 + mark / 8 + 1 : nullptr;
 }
 
 }  // namespace
@@ -177,17 +176,19 @@ size_t LineSource::filter_block(const char* raw, size_t length, char* text, bool
                 out += 8;
                 continue;
             }
-            size_t run = first_marked(marks);
-            in += run;
-            out += run;
-            if (*in == ESC) {
+            // The byte that stopped the run, taken from the word rather than read again.
+            const int mark = std::countr_zero(marks);
+            const unsigned char stop = static_cast<unsigned char>(word >> (mark - 7));
+            in += mark / 8;
+            out += mark / 8;
+            if (stop == ESC) {
                 const char* after = simple_sequence_end(in, end);
                 if (!after) break;
                 note_code();
                 in = after;
                 continue;
             }
-            if (NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) break;
+            if (NEEDS_LOOK.marked[stop]) break;
             *out++ = *in++;  // another control byte: text
         }
         // The last few bytes of the block.
