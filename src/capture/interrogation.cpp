@@ -36,12 +36,9 @@ bool ends_partial_listing(std::string_view line) {
     return is_mode_line(line) || line_is(line, END_COMMAND);
 }
 
-// Checks the sector number of a record against the expected one. Returns false when the
-// block must stop; expected becomes the record's sector when the listing skipped ahead. The
-// port listing's message has no full stop.
-bool take_sector(CaptureReader& r, const Database& db, uint32_t found, uint32_t& expected,
-                 bool port) {
-    if (found == expected) return true;
+// A record of another sector than the one expected (see take_sector).
+bool take_other_sector(CaptureReader& r, const Database& db, uint32_t found, uint32_t& expected,
+                       bool port) {
     if (r.todays_layout() && found > expected && found <= db.sector_count()) {
         expected = found;  // a sector the player does not know yet is not listed
         return true;
@@ -56,6 +53,16 @@ bool take_sector(CaptureReader& r, const Database& db, uint32_t found, uint32_t&
     return true;
 }
 
+// Checks the sector number of a record against the expected one. Returns false when the
+// block must stop; expected becomes the record's sector when the listing skipped ahead. The
+// port listing's message has no full stop.
+inline bool take_sector(CaptureReader& r, const Database& db, uint32_t found, uint32_t& expected,
+                        bool port) {
+    if (found == expected) [[likely]]
+        return true;
+    return take_other_sector(r, db, found, expected, port);
+}
+
 // Reads the next record line of a block; false when the input ended, after the block's
 // read-failure message unless the user stopped the extraction (the reader said so).
 bool next_record(CaptureReader& r, uint32_t sector) {
@@ -67,30 +74,47 @@ bool next_record(CaptureReader& r, uint32_t sector) {
     return false;
 }
 
+// A sector's six warp slots, packed from slot 0 as they are stored, kept in two words with the
+// slots' bytes in the record's order (the low bytes of low are slot 0): put together in
+// registers, compared and stored whole.
+struct PackedWarps {
+    uint64_t low = 0;   // slots 0 to 3
+    uint32_t high = 0;  // slots 4 and 5
+    unsigned count = 0;
+    // The warp goes into the next free slot; an empty one (0) takes none.
+    void add(uint32_t warp) {
+        const unsigned shift = 16 * count;
+        low |= count < 4 ? uint64_t(warp) << (shift & 63) : 0;
+        high |= count >= 4 ? warp << (shift & 31) : 0;
+        count += warp != 0;
+    }
+};
+
 // Stores a sector's warps, packed from slot 0 (the navigation reads the first warp_count
 // slots), with a warning when they differ from the warps stored before.
-void store_packed_warps(CaptureReader& r, Database& db, uint32_t sector,
-                        const uint16_t (&packed)[6], unsigned count) {
+inline void store_packed_warps(CaptureReader& r, Database& db, uint32_t sector,
+                               const PackedWarps& packed) {
     SectorRecord& s = db.sectors[sector];
+    uint64_t low;
+    uint32_t high;
+    std::memcpy(&low, s.warps, 8);
+    std::memcpy(&high, s.warps + 4, 4);
     if (s.warp_count != 0 && !(s.flags & SF_NO_WARP_CHECK) &&
-        !std::equal(packed, packed + 6, s.warps)) {
+        ((low ^ packed.low) | (high ^ packed.high)) != 0) {
         r.reserve_status(1);
         r.status("(%4u)      WARNING: Sector %u warps do not match previous %s data.\r\n",
                  r.line_number(), sector, (s.flags & SF_EXPLORED) ? "explored" : "unexplored");
     }
-    std::memcpy(s.warps, packed, sizeof packed);
-    s.warp_count = uint8_t(count);
+    std::memcpy(s.warps, &packed.low, 8);
+    std::memcpy(s.warps + 4, &packed.high, 4);
+    s.warp_count = uint8_t(packed.count);
     s.flags |= SF_EXPLORED;
 }
 
 void store_warps(CaptureReader& r, Database& db, uint32_t sector, const uint16_t (&read)[6]) {
-    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    unsigned count = 0;
-    for (int k = 0; k < 6; ++k) {
-        packed[count] = read[k];  // an empty slot is written over by the next warp
-        count += read[k] != 0;
-    }
-    store_packed_warps(r, db, sector, packed, count);
+    PackedWarps packed;
+    for (int k = 0; k < 6; ++k) packed.add(read[k]);
+    store_packed_warps(r, db, sector, packed);
 }
 
 // A sector whose record's first slot is empty: an explored one becomes unexplored.
@@ -173,7 +197,7 @@ struct PlainRecord {
 // numbers of up to five digits, none above the universe's sectors. Returns the end of the line (after
 // its "\n"), or nullptr for any other line, which the general reading takes (with its
 // messages). The text ends with a NUL.
-const char* plain_sector_record(const char* p, uint32_t sectors, PlainRecord& record) {
+inline const char* plain_sector_record(const char* p, uint32_t sectors, PlainRecord& record) {
     int n = 0;  // the NUL after the text stops every loop below
     for (;;) {
         while (*p == ' ') ++p;
@@ -188,20 +212,16 @@ const char* plain_sector_record(const char* p, uint32_t sectors, PlainRecord& re
 
 // A plain record of the sector listing, taken (expected is the sector it should be). No number
 // is above the universe's sectors: the warps go into their slots as read, packed as they are stored.
-Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecord& record,
-                         uint32_t& expected) {
+inline Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecord& record,
+                                uint32_t& expected) {
     if (!take_sector(r, db, record.numbers[0], expected, false)) return Record::Stopped;
     if (record.count < 2 || record.numbers[1] == 0) {  // the first slot empty: no warps
         take_no_warps(r, db, expected);
         return Record::Taken;
     }
-    uint16_t packed[6] = {0, 0, 0, 0, 0, 0};
-    unsigned count = 0;
-    for (int k = 1; k < record.count; ++k) {
-        packed[count] = uint16_t(record.numbers[k]);  // an empty slot is written over
-        count += record.numbers[k] != 0;
-    }
-    store_packed_warps(r, db, expected, packed, count);
+    PackedWarps packed;
+    for (int k = 1; k < record.count; ++k) packed.add(record.numbers[k]);
+    store_packed_warps(r, db, expected, packed);
     return Record::Taken;
 }
 
@@ -277,7 +297,7 @@ constexpr CharSet PORT_CHARS("-0123456789% \n");
 // number missing and none of ten or more digits. Returns the end of the line (after its "\n"),
 // or nullptr for any other line, which the general reading takes (with its messages). The
 // text ends with a NUL.
-const char* plain_port_record(const char* p, uint32_t /*sectors*/, PlainRecord& record) {
+inline const char* plain_port_record(const char* p, uint32_t /*sectors*/, PlainRecord& record) {
     while (*p == ' ') ++p;  // the NUL after the text stops every loop below
     if (!plain_number(p, record.numbers[0], 9)) return nullptr;
     record.has_data = *p != '\n';
@@ -347,8 +367,8 @@ void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortDat
 }
 
 // A plain record of the port listing, taken (expected is the sector it should be).
-Record take_plain_port(CaptureReader& r, Database& db, const PlainRecord& record,
-                       uint32_t& expected) {
+inline Record take_plain_port(CaptureReader& r, Database& db, const PlainRecord& record,
+                              uint32_t& expected) {
     if (!take_sector(r, db, record.numbers[0], expected, true)) return Record::Stopped;
     SectorRecord& s = db.sectors[expected];
     if (record.has_data) take_port(r, s, expected, record.data);
@@ -415,7 +435,7 @@ struct BlockKind {
     const char* terminating;
 };
 
-const BlockKind SECTOR_BLOCK{
+constexpr BlockKind SECTOR_BLOCK{
     "(%4u)    Processing sector data.\r\n",
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
     CHANGE_WARPS,
@@ -427,7 +447,7 @@ const BlockKind SECTOR_BLOCK{
     "            Terminating processing of sector data due to error.\r\n",
 };
 
-const BlockKind PORT_BLOCK{
+constexpr BlockKind PORT_BLOCK{
     "(%4u)    Processing port data.\r\n",
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
     CHANGE_PORTS,
@@ -443,8 +463,8 @@ const BlockKind PORT_BLOCK{
 // holds it, without a reader call per line: most records of a long listing. False when
 // read_next_line must read the next line (a chat line, anything not plain, a line that goes on
 // over the end of the source's read block, or when the keyboard is due to be looked at).
-bool read_plain_ahead(CaptureReader& r, const BlockKind& kind, uint32_t sectors,
-                      PlainRecord& record) {
+template <const BlockKind& kind>
+bool read_plain_ahead(CaptureReader& r, uint32_t sectors, PlainRecord& record) {
     const char* text = r.text_ahead();
     if (!text) return false;
     const char* end = kind.plain(text, sectors, record);
@@ -454,8 +474,10 @@ bool read_plain_ahead(CaptureReader& r, const BlockKind& kind, uint32_t sectors,
 }
 
 // A block of one record per sector in ascending order, from its first record (the current
-// line) to the universe's last sector or the first record it rejects.
-Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
+// line) to the universe's last sector or the first record it rejects. One for each kind, so
+// the readers and takers of its plain records are part of its loop.
+template <const BlockKind& kind>
+Ended run_block(CaptureReader& r, Universe& u) {
     r.reserve_status(1);
     r.status(kind.processing, r.line_number());
     // The block writes its records straight into the image: its kind of data is counted once.
@@ -489,7 +511,7 @@ Ended run_block(CaptureReader& r, Universe& u, const BlockKind& kind) {
         }
         ++listed;
         if (n < sectors) {
-            read_ahead = read_plain_ahead(r, kind, sectors, ahead);
+            read_ahead = read_plain_ahead<kind>(r, sectors, ahead);
             if (!read_ahead && !next_record(r, n))
                 return r.stopped() ? Ended::Stopped : Ended::Failed;
         }
@@ -582,7 +604,7 @@ Ended interrogation_section(CaptureReader& r, Universe& u) {
             port = pos < line.size() && line[pos] == '%';
         }
         announce();
-        if (const Ended ended = run_block(r, u, port ? PORT_BLOCK : SECTOR_BLOCK);
+        if (const Ended ended = port ? run_block<PORT_BLOCK>(r, u) : run_block<SECTOR_BLOCK>(r, u);
             ended != Ended::Done)
             return ended;
     }

@@ -134,7 +134,18 @@ LineRead CaptureReader::read_next_line() {
 }
 
 void CaptureReader::status(const char* fmt, ...) {
+    // The listing's lines are short: formatted on the stack, once; a longer one again into a
+    // string of its size.
+    char buffer[256];
     va_list args;
+    va_start(args, fmt);
+    int size = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    if (size < 0) size = 0;  // a format the library refuses writes nothing
+    if (size_t(size) < sizeof buffer) {
+        sink_.text(std::string_view(buffer, size_t(size)));
+        return;
+    }
     va_start(args, fmt);
     std::string text = vformat_text(fmt, args);
     va_end(args);

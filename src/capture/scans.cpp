@@ -123,10 +123,11 @@ Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, boo
     int skipped = 0;
     bool stopped = false;
     // In today's layout the sectors come in any order: those listed are remembered, and the
-    // rest are swept at the end.
+    // rest are swept at the end. In ascending order every sector swept lies beyond those
+    // listed, so nothing needs remembering.
     const bool any_order = r.todays_layout();
     const uint16_t sectors = db.sector_count();
-    std::vector<bool> listed(sectors + size_t(1));
+    std::vector<bool> listed(any_order ? sectors + size_t(1) : 0);
     while (any_order || previous <= sectors) {
         if (r.read_next_line() != LineRead::Line) {
             r.reserve_status(1);
@@ -162,7 +163,7 @@ Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, boo
         if (any_order) first = end ? 1 : last;  // only at the end, over what was not listed
         for (uint32_t k = first; k < last; ++k) {
             SectorRecord& s = db.sectors[k];
-            if (!listed[k] && deployed(s, fighters) != 0) {
+            if (deployed(s, fighters) != 0 && !(any_order && listed[k])) {
                 r.reserve_status(1);
                 r.status(texts.lost, k);
                 clear_deployment(s, fighters);
@@ -197,7 +198,7 @@ Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, boo
         } else {
             s.mines = uint8_t(count);
         }
-        listed[sector] = true;
+        if (any_order) listed[sector] = true;
         previous = sector == previous ? sector + 1 : sector;
         swept = sector;
     }

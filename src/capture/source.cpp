@@ -53,9 +53,6 @@ uint64_t not_parameter_marks(uint64_t x) {
     return (((other & LOW7) + LOW7) | other) & HIGH;
 }
 
-// The position (0 to 7) of the first byte marked by one of the above.
-size_t first_marked(uint64_t marks) { return size_t(std::countr_zero(marks)) / 8; }
-
 // The end of the control sequence at esc when it is the common case whole: ESC "[", up to
 // seven parameter or intermediate bytes (digits, ";"), the final byte (a letter), all before
 // end; otherwise nullptr, and the sequence is read byte by byte.
@@ -65,8 +62,10 @@ const char* simple_sequence_end(const char* esc, const char* end) {
     std::memcpy(&word, esc + 2, 8);
     uint64_t marks = not_parameter_marks(word);
     if (marks == 0) return nullptr;
-    const char* final = esc + 2 + first_marked(marks);
-    return *final >= 0x40 && *final <= 0x7E ? final + 1 : nullptr;
+    // The final byte is taken from the word, not read again.
+    const int mark = std::countr_zero(marks);  // the high bit of the final byte
+    const unsigned final = static_cast<unsigned char>(word >> (mark - 7));
+    return final >= 0x40 && final <= 0x7E ? esc + 2 + mark / 8 + 1 : nullptr;
 }
 
 }  // namespace
@@ -88,16 +87,16 @@ bool LineSource::only_trailers_in_file() {
     return only;
 }
 
-// Filters text[0, length) in place, as the screen showed it: CR LF (and CRs before a line end)
+// Filters raw[0, length) into text, as the screen showed it: CR LF (and CRs before a line end)
 // become "\n"; a CR followed by text returns to the start of the line, so what follows
 // replaces what came before it on that line (within this block); terminal control sequences
 // (colours, cursor moves, clear-screen) are taken out; a Ctrl-Z ends the file when only Ctrl-Z
 // bytes and line ends follow it, and is an ordinary character otherwise. at_file_end: the
-// file has nothing after this block. Returns the filtered length.
-size_t LineSource::filter_block(char* text, size_t length, bool at_file_end) {
+// file has nothing after this block. Returns the filtered length, never more than length.
+size_t LineSource::filter_block(const char* raw, size_t length, char* text, bool at_file_end) {
     char* out = text;
-    const char* in = text;
-    const char* end = text + length;
+    const char* in = raw;
+    const char* end = raw + length;
     // The start of the line being written: after the last "\n" before out (lines are short,
     // and this is asked only at a control sequence or a carriage return).
     auto line_begin = [&](const char* from) {
@@ -164,28 +163,33 @@ size_t LineSource::filter_block(char* text, size_t length, bool at_file_end) {
         }
         // This byte is text (a Ctrl-Z kept as a character too), and so is what follows up to
         // the next CR, ESC or Ctrl-Z: eight bytes at a time, and the colour codes between the
-        // words of today's screens taken out on the way.
+        // words of today's screens taken out on the way. The whole word is stored (the text
+        // has a buffer of its own); its first run bytes are text, the rest is written again by
+        // what follows.
         *out++ = *in++;
         while (end - in >= 8) {
             uint64_t word;
             std::memcpy(&word, in, 8);
+            std::memcpy(out, &word, 8);
             uint64_t marks = look_marks(word);
-            size_t run = marks == 0 ? 8 : first_marked(marks);
-            // The whole word is stored when that overwrites only bytes already read (or
-            // rewrites them unchanged); its first run bytes are text.
-            if (out == in || in - out >= 8) std::memcpy(out, &word, 8);
-            else std::memmove(out, in, run);
-            in += run;
-            out += run;
-            if (run == 8) continue;
-            if (*in == ESC) {
+            if (marks == 0) {
+                in += 8;
+                out += 8;
+                continue;
+            }
+            // The byte that stopped the run, taken from the word rather than read again.
+            const int mark = std::countr_zero(marks);
+            const unsigned char stop = static_cast<unsigned char>(word >> (mark - 7));
+            in += mark / 8;
+            out += mark / 8;
+            if (stop == ESC) {
                 const char* after = simple_sequence_end(in, end);
                 if (!after) break;
                 note_code();
                 in = after;
                 continue;
             }
-            if (NEEDS_LOOK.marked[static_cast<unsigned char>(*in)]) break;
+            if (NEEDS_LOOK.marked[stop]) break;
             *out++ = *in++;  // another control byte: text
         }
         // The last few bytes of the block.
@@ -230,7 +234,15 @@ bool LineSource::refill() {
     const char* data = block_.data();
     bool plain = esc_state_ == Escape::None && !pending_cr_ && !std::memchr(data, '\r', got) &&
                  !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
-    block_len_ = plain ? got : filter_block(block_.data(), got, file_end && !failed_ && !stopped_);
+    if (plain) {
+        block_len_ = got;
+    } else {
+        // The raw bytes go aside, and the filter writes the text into the block.
+        raw_.resize(BLOCK + 1);
+        block_.swap(raw_);
+        block_len_ =
+            filter_block(raw_.data(), got, block_.data(), file_end && !failed_ && !stopped_);
+    }
     block_[block_len_] = '\0';  // stops a look ahead at the block's end
     if (block_len_ != 0) return true;
     return !at_end_ && !failed_ && !stopped_ && refill();
@@ -272,6 +284,8 @@ void LineSource::close() {
     file_ = nullptr;
     block_.clear();
     block_.shrink_to_fit();
+    raw_.clear();
+    raw_.shrink_to_fit();
     block_pos_ = block_len_ = 0;
     held_at_ = NOT_HELD;
     assembled_.clear();

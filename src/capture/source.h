@@ -92,7 +92,7 @@ private:
     static constexpr size_t NOT_HELD = SIZE_MAX;
 
     bool only_trailers_in_file();
-    size_t filter_block(char* text, size_t length, bool at_file_end);
+    size_t filter_block(const char* raw, size_t length, char* text, bool at_file_end);
     bool refill();
     // Puts the NUL after a piece handed out where it stands, keeping the byte it covers.
     void hold(size_t at) {
@@ -105,6 +105,7 @@ private:
     std::vector<char> block_;  // the text of the last read, filtered: what the game's screens
                                // said (BLOCK bytes, and one more for the NUL after a piece at
                                // its end)
+    std::vector<char> raw_;    // a block's bytes as read, when they must be filtered
     size_t block_pos_ = 0;
     size_t block_len_ = 0;
     Escape esc_state_ = Escape::None;  // a control sequence goes on into the next block

@@ -23,7 +23,10 @@ void ScreenStatus::begin(const std::string& path) {
 
 void ScreenStatus::reserve(int n) { pages_.reserve(n); }
 
-void ScreenStatus::text(std::string_view text) { report_write(std::string(text)); }
+void ScreenStatus::text(std::string_view text) {
+    line_.assign(text);  // the string keeps its room from line to line
+    report_write(line_);
+}
 
 bool ScreenStatus::stop_wanted() { return pages_.stop_wanted(); }
 

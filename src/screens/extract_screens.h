@@ -25,6 +25,7 @@ public:
 
 private:
     ListingPager pages_;  // C at a pause: no more pauses in this extraction
+    std::string line_;    // the line being written
 };
 
 // Extracts the named capture file into the main Database of the run, the listing on the screen

@@ -235,8 +235,25 @@ Flow begin_report(const std::string& title, uint16_t sector) {
 
 Flow report_file_write(const std::string& text) {
     if (!screen().report_file) return FLOW_GO_ON;
-    const std::string out = file_text(text);
-    bool ok = std::fwrite(out.data(), 1, out.size(), screen().report_file) == out.size();
+    // Most lines are plain ASCII: their file text is the line without its carriage returns,
+    // put together on the stack.
+    char plain[256];
+    size_t length = 0;
+    bool is_plain = text.size() <= sizeof plain;
+    for (size_t i = 0; is_plain && i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') continue;
+        is_plain = (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t';
+        plain[length++] = char(c);
+    }
+    std::string out;
+    const char* data = plain;
+    if (!is_plain) {
+        out = file_text(text);
+        data = out.data();
+        length = out.size();
+    }
+    bool ok = std::fwrite(data, 1, length, screen().report_file) == length;
     // A report file is pushed out line by line, so a full disk shows at the line it hits;
     // the log is written in blocks and checked at each one.
     if (ok && !screen().file_is_log) ok = std::fflush(screen().report_file) == 0;
