@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "database/database.h"
 #include "database/port_classes.h"
@@ -18,14 +19,11 @@ const char* const CONTINUATION = "            ";  // under the text of "** ERROR
 const char* const ERROR_LABEL = "          ";     // ten blanks before a system error text
 const char* const NOT_WRITTEN = "Nothing was written.";
 
-// The file is new and only this program has it until it is renamed into place: it needs no
-// journal and no syncs of its own (the rename syncs it whole), and the sorts of the indexes stay
-// in memory rather than in files of their own.
+// The database is made in memory and written out whole: it needs no journal (a failure drops
+// it), and the sorts of the indexes stay in memory too.
 const char* const SETTINGS =
     "PRAGMA journal_mode = OFF;"
-    "PRAGMA synchronous = OFF;"
-    "PRAGMA temp_store = MEMORY;"
-    "PRAGMA cache_size = -32768;";
+    "PRAGMA temp_store = MEMORY;";
 
 // The tables, as the README's "The SQLite copy of the database" describes them. Yes/no facts
 // are 1 or 0, dates 'YYYY-MM-DD' text, and what is not known is NULL.
@@ -279,25 +277,21 @@ ExchangeResult export_sqlite(const Universe& u, const std::string& path,
         return failed(ExchangeStatus::Refused,
                       "That is the file of your own database; the export needs a name of its own.",
                       0);
-    // The new file is made under a temporary name beside the target (with the old file's
-    // mode), filled by SQLite, then synced and renamed over the target.
+    // The database is made whole in memory, then its bytes go to a file beside the target that
+    // is synced and renamed over it, as every save of the program is made.
+    ExchangeResult result;
+    std::vector<uint8_t> bytes;
+    {
+        SqlDatabase db;
+        if (!db.open_memory() || !write_tables(db, u, result) || !db.serialize(bytes))
+            return failed(ExchangeStatus::FileError, "Unable to make the copy for " + path + ".", 0,
+                          db.error());
+    }
     char buffer[FILE_BUFFER_SIZE];
     AtomicFile file;
     if (!atomic_open(file, path, buffer, sizeof buffer))
         return failed(ExchangeStatus::FileError, "Unable to create " + path + ".", errno);
-    ExchangeResult result;
-    {
-        SqlDatabase db;
-        const bool written = db.open(file.temp) && write_tables(db, u, result) && db.close();
-        if (!written) {
-            const int error = db.system_error();
-            const std::string detail = db.error();
-            atomic_discard(file);
-            return failed(ExchangeStatus::FileError, "Unable to write " + path + ".", error,
-                          detail);
-        }
-    }
-    if (!atomic_commit(file)) {
+    if (!atomic_write(file, bytes.data(), bytes.size()) || !atomic_commit(file)) {
         const int error = file.error ? file.error : errno;
         atomic_discard(file);
         return failed(ExchangeStatus::FileError, "Unable to write " + path + ".", error);

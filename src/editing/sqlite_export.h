@@ -1,10 +1,11 @@
 // The database as an SQLite file, for the queries and tools players keep of their own: one row
 // per sector with its facts, one per warp (both ends indexed, the one-way mark beside), the ports
 // with their trades, quantities, percentages and busted dates, the deployed fighters and mines,
-// the avoids, the notes, and the game and ship facts. The file is made whole beside its target
-// in one transaction of prepared statements and renamed into place, so an old file of that name
-// is either kept as it was or replaced by the whole new one. The layout is the README's "The
-// SQLite copy of the database"; its version is the file's user_version.
+// the avoids, the notes, and the game and ship facts. The database is filled in memory in one
+// transaction of prepared statements, then its bytes are written beside the target, synced and
+// renamed into place, so an old file of that name is either kept as it was or replaced by the
+// whole new one. The layout is the README's "The SQLite copy of the database"; its version is
+// the file's user_version.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 namespace {
 
 // SQLite's codes of a failure of the file itself: the errno behind them is worth saying.
@@ -46,6 +48,32 @@ bool SqlDatabase::open(const std::string& path, bool read_only) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return false;
+}
+
+bool SqlDatabase::open_memory() { return open(":memory:"); }
+
+bool SqlDatabase::serialize(std::vector<uint8_t>& bytes) {
+    if (!db_) {
+        error_ = "no database is open";
+        return false;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(db_, "main", &size, 0);
+    if (!data) {
+        error_ = "out of memory";
+        system_error_ = 0;
+        return false;
+    }
+    bool copied = true;
+    try {
+        bytes.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+        error_ = "out of memory";
+        system_error_ = 0;
+        copied = false;
+    }
+    sqlite3_free(data);
+    return copied;
 }
 
 bool SqlDatabase::exec(const char* sql) {
@@ -117,6 +145,8 @@ bool SqlStatement::run() {
 void SqlStatement::reset() {
     if (stmt_) sqlite3_reset(stmt_);
 }
+
+int SqlStatement::column_count() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
 bool SqlStatement::column_is_null(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,6 +22,11 @@ public:
     // Opens the file at path for reading and writing, creating it when missing (read_only: for
     // reading alone, never created); a symbolic link is refused. false with error() on failure.
     bool open(const std::string& path, bool read_only = false);
+    // Opens a new database held in memory alone, for a file made whole before it is written.
+    bool open_memory();
+    // The bytes of the database's file, as they would lie on disk; false with error() when
+    // there is no memory for them.
+    bool serialize(std::vector<uint8_t>& bytes);
     // Runs SQL of the program's own (one or more statements, nothing bound); false with error().
     bool exec(const char* sql);
     // Closes the file; false with error() when SQLite could not finish with it.
@@ -76,6 +82,7 @@ public:
     void reset();
 
     // The columns of the row a step gave (0-based).
+    int column_count() const;
     bool column_is_null(int column) const;
     int64_t column_int(int column) const;
     double column_real(int column) const;
