@@ -253,7 +253,7 @@ bool write_sector(Inserts& in, const Universe& u, uint16_t s, ExchangeResult& re
     return true;
 }
 
-// Every table of u into the open file, in one transaction.
+// Every table of u into the open database, in one transaction.
 bool write_tables(SqlDatabase& db, const Universe& u, ExchangeResult& result) {
     if (!db.exec(SETTINGS)) return false;
     if (!db.exec(format_text("PRAGMA application_id = %d; PRAGMA user_version = %d;",
