@@ -3,9 +3,9 @@
 
 # The maps draw with Cairo and FreeType and open their window with SDL2; their fonts are in
 # assets/fonts/ (from fonts-dejavu-core). The model_state test reads the libraries with objdump
-# (binutils).
+# (binutils). --export-sqlite writes its file with libsqlite3.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            tmux ncurses-term libcairo2-dev libfreetype-dev libsdl2-dev binutils
+            tmux ncurses-term libcairo2-dev libfreetype-dev libsdl2-dev binutils libsqlite3-dev
 # The fuzz targets need clang with libFuzzer: Debian's clang 16 (clang 14 cannot compile the
 # C++20 ranges of g++ 12's library).
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev

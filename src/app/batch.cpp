@@ -14,6 +14,7 @@
 #include "database/universe.h"
 #include "database/universe_size.h"
 #include "editing/exchange.h"
+#include "editing/sqlite_export.h"
 #include "platform/console.h"
 #include "platform/console_batch.h"
 #include "platform/files.h"
@@ -118,6 +119,7 @@ ExitCode exchange(Session& session, const Options& options) {
     case BatchCommand::ImportTwx: result = import_twx(u, path, forced); break;
     case BatchCommand::ImportWarpspec: result = import_warpspec(u, path, forced); break;
     case BatchCommand::ExportTwx: result = export_twx(u, path, own); break;
+    case BatchCommand::ExportSqlite: result = export_sqlite(u, path, own); break;
     default: result = export_warpspec(u, path, own); break;
     }
     if (import && result.status == ExchangeStatus::Done)
@@ -264,7 +266,8 @@ ExitCode batch_command(Session& session, const Options& options, FileLock& lock)
     case BatchCommand::ImportTwx:
     case BatchCommand::ExportTwx:
     case BatchCommand::ImportWarpspec:
-    case BatchCommand::ExportWarpspec: return exchange(session, options);
+    case BatchCommand::ExportWarpspec:
+    case BatchCommand::ExportSqlite: return exchange(session, options);
     case BatchCommand::None: break;
     }
     return EXIT_USAGE;

@@ -23,6 +23,7 @@ const FileCommand FILE_COMMANDS[] = {
     {"--export-twx", BatchCommand::ExportTwx},
     {"--import-warpspec", BatchCommand::ImportWarpspec},
     {"--export-warpspec", BatchCommand::ExportWarpspec},
+    {"--export-sqlite", BatchCommand::ExportSqlite},
 };
 
 // The reports and the values each one takes after its name.
@@ -345,6 +346,7 @@ std::string usage_text() {
            "  --import-warpspec FILE   merge a warpspec list of warps into the database and save\n"
            "  --export-twx FILE        write the database as a TWX export v1 file\n"
            "  --export-warpspec FILE   write the warps of the database as a warpspec list\n"
+           "  --export-sqlite FILE     write the database as an SQLite file (its tables: README)\n"
            "  --create                 with --extract, --follow or an import: start the database\n"
            "                           when it does not exist (without it a missing database is an\n"
            "                           error)\n"

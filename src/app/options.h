@@ -25,6 +25,7 @@ enum class BatchCommand : unsigned char {
     ExportTwx,       // --export-twx FILE
     ImportWarpspec,  // --import-warpspec FILE
     ExportWarpspec,  // --export-warpspec FILE
+    ExportSqlite,    // --export-sqlite FILE
 };
 
 // The reports of --report.

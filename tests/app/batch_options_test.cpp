@@ -76,6 +76,15 @@ TEST(BatchOptions, ReadTheCommandAndItsValues) {
          '3',
          "w",
          false},
+        {{"--export-sqlite", "game.db", "game"},
+         B::ExportSqlite,
+         R::Summary,
+         0,
+         0,
+         0,
+         '3',
+         "game.db",
+         false},
         {{"--report", "summary", "game"}, B::Report, R::Summary, 0, 0, 0, '3', "", false},
         {{"game", "--report", "route", "1", "1000"},
          B::Report,
@@ -242,9 +251,10 @@ TEST(BatchOptions, UsageNamesEveryBatchCommand) {
     const std::string usage = usage_text();
     for (const char* part :
          {"--extract CAPTURE", "--import-twx FILE", "--export-twx FILE", "--import-warpspec FILE",
-          "--export-warpspec FILE", "--create", "--report summary", "--report route FROM TO",
-          "--report transwarp FROM TO", "--report nearest WHAT FROM", "--trades 1|2|3",
-          "--report deadends", "--report tunnels DEPTH", "--report clusters FROM"})
+          "--export-warpspec FILE", "--export-sqlite FILE", "--create", "--report summary",
+          "--report route FROM TO", "--report transwarp FROM TO", "--report nearest WHAT FROM",
+          "--trades 1|2|3", "--report deadends", "--report tunnels DEPTH",
+          "--report clusters FROM"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

@@ -147,6 +147,27 @@ cmp -s RING.DAT before.dat || fail "a contradicting import changed the database"
 run import_contradicting_forced 0 --import-warpspec OTHER.WS --force RING
 run force_without_import 2 --export-twx X.TWX --force RING
 
+# The SQLite copy: a file of SQLite's own format in place of an old one, nothing left beside it;
+# a file that cannot be written, or the database's own, is refused and leaves the old one.
+printf 'an old copy' >GAME.SQLITE
+run export_sqlite 0 --export-sqlite game.sqlite GAME
+[[ $(head -c 15 GAME.SQLITE) == "SQLite format 3" ]] || fail "GAME.SQLITE is no SQLite file"
+[[ -z $(find . -maxdepth 1 -name '.GAME.SQLITE.*') ]] || fail "a temporary was left beside GAME.SQLITE"
+cp GAME.SQLITE before.sqlite
+cp GAME.DAT before.dat
+run export_sqlite_nowhere 3 --export-sqlite NO/SUCH/GAME.SQLITE GAME
+run export_sqlite_own_database 3 --export-sqlite game.dat GAME
+cmp -s GAME.DAT before.dat || fail "the export over the database changed it"
+# A disk that fills up while the copy is written (a limit of 16 KB on the size of a file).
+case_name=export_sqlite_disk_full
+(trap '' XFSZ && ulimit -f 16 && exec "$binary" --export-sqlite game.sqlite GAME) </dev/null \
+    >"$work/out" 2>"$work/err"
+code=$?
+((code == 3)) || fail "exit code $code, expected 3"
+grep -qx "\*\* ERROR \*\* Unable to write GAME.SQLITE." "$work/err" || fail "no message: $(cat "$work/err")"
+cmp -s GAME.SQLITE before.sqlite || fail "a failed export changed the old copy"
+[[ -z $(find . -maxdepth 1 -name '.GAME.SQLITE.*') ]] || fail "a temporary was left beside GAME.SQLITE"
+
 # ---- Two programs on one database, and the stop signals ------------------------------------
 # A long extraction holds the lock of GAME.DAT while it runs: the capture above, then lines of
 # nothing for a few seconds of reading. Background jobs keep their signals (job control).
