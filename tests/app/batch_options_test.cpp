@@ -2,6 +2,9 @@
 // message before anything runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +304,29 @@ TEST(BatchOptions, UsageNamesEveryBatchCommand) {
                              "--report custom SLOT FROM",
                              "--json"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// Every report --report takes is named by --help and by the manual page (whose groff source
+// writes each "-" as "\-").
+TEST(BatchOptions, UsageAndManualNameEveryReport) {
+    const char* source = std::getenv("ORBITEER_SOURCE_DIR");
+    std::ifstream file(std::string(source != nullptr ? source : ".") + "/docs/orbiteer.1");
+    ASSERT_TRUE(file) << "docs/orbiteer.1 not found: set ORBITEER_SOURCE_DIR";
+    const std::string manual((std::istreambuf_iterator<char>(file)), {});
+    const auto groff = [](std::string text) {
+        for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2)
+            text.insert(at, "\\");
+        return text;
+    };
+    const std::string usage = usage_text();
+    for (int k = int(ReportKind::Summary); k <= int(ReportKind::Custom); ++k) {
+        const std::string name(report_name(ReportKind(k)));
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        EXPECT_NE(usage.find("--report " + name + " "), std::string::npos);
+        EXPECT_NE(manual.find(groff("--report " + name)), std::string::npos);
+    }
+    EXPECT_NE(manual.find(".B \\-\\-json"), std::string::npos);
 }
 
 }  // namespace
