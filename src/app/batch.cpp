@@ -227,7 +227,14 @@ ExitCode report(Session& session, const Options& options) {
         if (ExitCode loaded = load_custom_report(session, options, custom); loaded != EXIT_DONE)
             return loaded;
     if (options.json) {
-        batch_write_document(json_text(report_document(session, options, custom)));
+        // The document is written whole or not at all: a stop signal during the work before its
+        // first piece leaves standard output empty; once begun, it runs on to its end.
+        bool first = true, writing = true;
+        write_report_document(session, options, custom, [&](const std::string& piece) {
+            if (first) writing = batch_stop_signal() == 0;
+            first = false;
+            if (writing) batch_write_document(piece);
+        });
         return EXIT_DONE;
     }
     print_report(session, options, custom);

@@ -16,6 +16,7 @@
 #include "navigation/lanes.h"
 #include "navigation/route.h"
 #include "navigation/transwarp.h"
+#include "platform/console_batch.h"
 #include "ports/busted_ports.h"
 #include "ports/class0_supply.h"
 #include "ports/pairs.h"
@@ -24,7 +25,32 @@
 
 namespace {
 
+// The long work of a report (the transwarp plans of pairs and custom reports) shows nothing
+// and stops at a stop signal, after which no document is written.
+class StopAtSignal final : public Progress {
+public:
+    void show(int) override {}
+    bool stop_wanted() override { return batch_stop_signal() != 0; }
+};
+
 // ---- The pieces every report shares ---------------------------------------------------------
+
+// An object built field by field, each key once and in order: the fields go straight into the
+// object's list, without the search for the key that an assignment by key makes. The lists of
+// thousands of sectors are built this way.
+class Fields {
+public:
+    explicit Fields(size_t count) : json_(Json::value_t::object) { list().reserve(count); }
+    Fields& add(const char* key, Json value) {
+        list().emplace_back(key, std::move(value));
+        return *this;
+    }
+    Json take() { return std::move(json_); }
+
+private:
+    Json::object_t& list() { return json_.get_ref<Json::object_t&>(); }
+    Json json_;
+};
 
 // A hop count, or null for no known way.
 Json hops(uint16_t n) { return n == UNREACHABLE ? Json(nullptr) : Json(n); }
@@ -47,8 +73,8 @@ const char* fighter_mode(char mode) {
 
 bool ship_has_transwarp(const Universe& u) { return u.header().ship_flags & SHIP_TRANSWARP; }
 
-// The three products of a port: whether it sells or buys each, and the quantity and percentage
-// when its status is known.
+// The three products of a port by name: whether it sells or buys each, and the quantity and
+// percentage when its status is known.
 Json products(const SectorRecord& r) {
     struct Product {
         const char* name;
@@ -63,13 +89,14 @@ Json products(const SectorRecord& r) {
     };
     const uint16_t flags = r.flags;
     const bool known = flags & SF_PORT_KNOWN;
-    Json out = Json::array();
+    Fields out(3);
     for (const Product& p : list)
-        out.push_back({{"product", p.name},
-                       {"trade", (flags & p.sells) ? "selling" : "buying"},
-                       {"quantity", known ? Json(p.quantity) : Json(nullptr)},
-                       {"percent", known ? Json(p.percent) : Json(nullptr)}});
-    return out;
+        out.add(p.name, Fields(3)
+                            .add("trade", (flags & p.sells) ? "selling" : "buying")
+                            .add("quantity", known ? Json(p.quantity) : Json(nullptr))
+                            .add("percent", known ? Json(p.percent) : Json(nullptr))
+                            .take());
+    return out.take();
 }
 
 // The port of a sector, or null without one. A class 0 port trades holds, fighters and shields
@@ -78,40 +105,42 @@ Json port(const SectorRecord& r) {
     const uint16_t flags = r.flags;
     if (!(flags & SF_PORT)) return nullptr;
     const uint8_t port_class = r.port_class;
-    return Json{{"class", port_class},
-                {"type", port_type_text(port_class)},
-                {"status_known", bool(flags & SF_PORT_KNOWN)},
-                {"products", port_class == 0 ? Json(nullptr) : products(r)}};
+    return Fields(4)
+        .add("class", port_class)
+        .add("type", port_type_text(port_class))
+        .add("status_known", bool(flags & SF_PORT_KNOWN))
+        .add("products", port_class == 0 ? Json(nullptr) : products(r))
+        .take();
 }
 
-// Everything a sector line and the full report say of a sector.
-Json sector(const Universe& u, uint16_t s) {
+// Everything a sector line and the full report say of a sector, with room for more fields.
+Fields sector_fields(const Universe& u, uint16_t s, size_t more) {
     const SectorRecord& r = u.sector(s);
     const uint16_t flags = r.flags;
     const uint16_t fighters = r.fighters;
     const auto& note = u.note(s);
-    return Json{
-        {"sector", s},
-        {"explored", bool(flags & SF_EXPLORED)},
-        {"avoid", bool(flags & SF_AVOID)},
-        {"busted", date(r.busted_date)},
-        {"mines", r.mines},
-        {"fighters", fighters},
-        {"fighter_mode", fighters ? Json(fighter_mode(r.fighter_mode)) : Json(nullptr)},
-        {"dead_end_depth", (flags & SF_DEAD_END) ? Json(r.dead_end_depth) : Json(nullptr)},
-        {"back_door", bool(flags & SF_BACK_DOOR)},
-        {"stardock", bool(flags & SF_STARDOCK)},
-        {"space_lane", bool(flags & SF_SPACE_LANE)},
-        {"port", port(r)},
-        {"note", note ? Json(*note) : Json(nullptr)},
-    };
+    Fields f(13 + more);
+    f.add("sector", s)
+        .add("explored", bool(flags & SF_EXPLORED))
+        .add("avoid", bool(flags & SF_AVOID))
+        .add("busted", date(r.busted_date))
+        .add("mines", r.mines)
+        .add("fighters", fighters)
+        .add("fighter_mode", fighters ? Json(fighter_mode(r.fighter_mode)) : Json(nullptr))
+        .add("dead_end_depth", (flags & SF_DEAD_END) ? Json(r.dead_end_depth) : Json(nullptr))
+        .add("back_door", bool(flags & SF_BACK_DOOR))
+        .add("stardock", bool(flags & SF_STARDOCK))
+        .add("space_lane", bool(flags & SF_SPACE_LANE))
+        .add("port", port(r))
+        .add("note", note ? Json(*note) : Json(nullptr));
+    return f;
 }
+
+Json sector(const Universe& u, uint16_t s) { return sector_fields(u, s, 0).take(); }
 
 // A sector with its distance from the report's start.
 Json sector_at(const Universe& u, uint16_t s, uint16_t distance) {
-    Json j = sector(u, s);
-    j["distance"] = hops(distance);
-    return j;
+    return sector_fields(u, s, 1).add("distance", hops(distance)).take();
 }
 
 // A sector of a tunnel listing: its number and its port type.
@@ -159,13 +188,18 @@ Json pair(const Universe& u, const PortPair& p) {
     if (p.trades & SF_SELLS_FUEL) trades.push_back("fuel_ore");
     if (p.trades & SF_SELLS_ORGANICS) trades.push_back("organics");
     if (p.trades & SF_SELLS_EQUIPMENT) trades.push_back("equipment");
-    return Json{{"ports", Json::array({sector(u, p.port_a), sector(u, p.port_b)})},
-                {"distance", hops(p.distance)},
-                {"trading", pair_trade_name(p.trades)},
-                {"trades", std::move(trades)},
-                {"trade_class", p.trade_class},
-                {"factor", p.factor},
-                {"transwarp", transwarp_plan(u, p.lock_sector, p.turns, p.jump_hops, p.distance)}};
+    Json ports(Json::value_t::array);
+    ports.push_back(sector(u, p.port_a));
+    ports.push_back(sector(u, p.port_b));
+    return Fields(7)
+        .add("ports", std::move(ports))
+        .add("distance", hops(p.distance))
+        .add("trading", pair_trade_name(p.trades))
+        .add("trades", std::move(trades))
+        .add("trade_class", p.trade_class)
+        .add("factor", p.factor)
+        .add("transwarp", transwarp_plan(u, p.lock_sector, p.turns, p.jump_hops, p.distance))
+        .take();
 }
 
 // The pair list brought up to date from start in the order, without a progress to show.
@@ -174,13 +208,13 @@ std::span<const PortPair> prepared_pairs(Session& session, uint16_t start, int o
     const Universe& u = session.universe();
     const PairCache::Refresh refreshed = session.pairs.refresh(u);
     over_limit = refreshed.built && refreshed.over_limit;
-    QuietProgress quiet;
-    return prepare_pairs(u, session.distances, session.pairs, start, order, quiet).pairs;
+    StopAtSignal progress;
+    return prepare_pairs(u, session.distances, session.pairs, start, order, progress).pairs;
 }
 
 // ---- The reports ----------------------------------------------------------------------------
 
-void summary_report(Session& session, Json& doc) {
+void summary_report(Session& session, JsonDocument& doc) {
     const Universe& u = session.universe();
     const SummaryCounts c = count_summary(u.image(), u.notes());
     const DatabaseHeader& h = u.header();
@@ -188,8 +222,8 @@ void summary_report(Session& session, Json& doc) {
     for (unsigned s : c.class0) class0.push_back(sector_or_null(uint16_t(s)));
     const std::string stats(h.stats_date, strnlen(h.stats_date, sizeof h.stats_date));
     const float version = h.game_version;
-    doc["sectors"] = u.sector_count();
-    doc["sector_information"] = {
+    doc.head["sectors"] = u.sector_count();
+    doc.head["sector_information"] = {
         {"explored", c.explored},
         {"unexplored", int(u.sector_count()) - c.explored},
         {"unexplored_with_warps", c.unexplored_with_warps},
@@ -198,14 +232,14 @@ void summary_report(Session& session, Json& doc) {
         {"fighters", {{"count", c.fighters}, {"sectors", c.fighter_sectors}}},
         {"mines", {{"count", c.mines}, {"sectors", c.mine_sectors}}},
     };
-    doc["port_information"] = {
+    doc.head["port_information"] = {
         {"locations_known", c.ports},
         {"stardock", sector_or_null(uint16_t(c.stardock))},
         {"unknown_status", c.unknown_status},
         {"class0", std::move(class0)},
         {"busted", c.busted},
     };
-    doc["game_information"] = {
+    doc.head["game_information"] = {
         {"version", std::round(double(version) * 100) / 100},
         {"planets", h.planets},
         {"registered", bool(h.game_flags & GF_REGISTERED)},
@@ -213,56 +247,56 @@ void summary_report(Session& session, Json& doc) {
         {"citadels", h.citadels},
         {"stats_date", stats.empty() ? Json(nullptr) : Json(stats)},
     };
-    doc["ship_information"] = {
+    doc.head["ship_information"] = {
         {"transwarp", bool(h.ship_flags & SHIP_TRANSWARP)},
         {"twarp_to_toll_fighters", bool(h.ship_flags & SHIP_TWARP_TO_TOLLS)},
     };
 }
 
-void normal_route_report(Session& session, uint16_t from, uint16_t to, Json& doc) {
+void normal_route_report(Session& session, uint16_t from, uint16_t to, JsonDocument& doc) {
     const Universe& u = session.universe();
     if (from == to) {
-        doc["route"] = route_to_itself(u, from);
-        doc["way_back"] = route_to_itself(u, from);
+        doc.head["route"] = route_to_itself(u, from);
+        doc.head["way_back"] = route_to_itself(u, from);
         return;
     }
     DistanceEngine& engine = session.distances;
-    doc["route"] = route(u, from, to, extract_route(engine.compute(u, from, 0, true), to));
-    doc["way_back"] = route(u, to, from, extract_route(engine.compute(u, to, 0, true), from));
+    doc.head["route"] = route(u, from, to, extract_route(engine.compute(u, from, 0, true), to));
+    doc.head["way_back"] = route(u, to, from, extract_route(engine.compute(u, to, 0, true), from));
 }
 
-void transwarp_route_report(Session& session, uint16_t from, uint16_t to, Json& doc) {
+void transwarp_route_report(Session& session, uint16_t from, uint16_t to, JsonDocument& doc) {
     const Universe& u = session.universe();
     DistanceEngine& engine = session.distances;
     const bool fighters = fighters_known(u.image()) != 0;
-    doc["fighters_deployed"] = fighters;
+    doc.head["fighters_deployed"] = fighters;
     if (from == to) {
-        doc["normal_distance"] = 0;
-        doc["fighter_way_known"] = fighters;
-        doc["benefit"] = false;
-        doc["jump"] = nullptr;
-        doc["legs"] = Json::array();
-        doc["route"] = route_to_itself(u, from);
+        doc.head["normal_distance"] = 0;
+        doc.head["fighter_way_known"] = fighters;
+        doc.head["benefit"] = false;
+        doc.head["jump"] = nullptr;
+        doc.head["legs"] = Json::array();
+        doc.head["route"] = route_to_itself(u, from);
         return;
     }
     const uint16_t normal = engine.compute(u, from, to, true)[to].hops_from;
     const TranswarpPlan plan =
         fighters ? plan_transwarp(engine, u, from, to) : TranswarpPlan{0, UNREACHABLE, UNREACHABLE};
-    doc["normal_distance"] = hops(normal);
-    doc["fighter_way_known"] = plan.turns != UNREACHABLE;
+    doc.head["normal_distance"] = hops(normal);
+    doc.head["fighter_way_known"] = plan.turns != UNREACHABLE;
     // Without a jump that gains turns the normal route is the answer.
     if (plan.turns >= normal) {
-        doc["benefit"] = false;
-        doc["jump"] = nullptr;
-        doc["legs"] = Json::array();
-        doc["route"] = route(u, from, to, extract_route(engine.compute(u, from, 0, true), to));
+        doc.head["benefit"] = false;
+        doc.head["jump"] = nullptr;
+        doc.head["legs"] = Json::array();
+        doc.head["route"] = route(u, from, to, extract_route(engine.compute(u, from, 0, true), to));
         return;
     }
     const Route on = extract_route(engine.compute(u, plan.lock_sector, 0, true), to, 1);
-    doc["benefit"] = true;
-    doc["jump"] = {{"lock", plan.lock_sector},
-                   {"hops", hops(plan.jump_hops)},
-                   {"turns", plan.turns}};
+    doc.head["benefit"] = true;
+    doc.head["jump"] = {{"lock", plan.lock_sector},
+                        {"hops", hops(plan.jump_hops)},
+                        {"turns", plan.turns}};
     Json legs = Json::array();
     legs.push_back({{"kind", "transwarp"},
                     {"from", from},
@@ -276,49 +310,47 @@ void transwarp_route_report(Session& session, uint16_t from, uint16_t to, Json& 
                         {"sectors", on.sectors}});
         Route whole = on;
         whole.sectors.insert(whole.sectors.begin(), from);
-        doc["route"] = route(u, from, to, whole);
+        doc.head["route"] = route(u, from, to, whole);
     } else {
-        doc["route"] = route(u, from, to, on);
+        doc.head["route"] = route(u, from, to, on);
     }
-    doc["legs"] = std::move(legs);
+    doc.head["legs"] = std::move(legs);
 }
 
-void nearest_report(Session& session, SectorKind kind, uint16_t from, Json& doc) {
+void nearest_report(Session& session, SectorKind kind, uint16_t from, JsonDocument& doc) {
     const Universe& u = session.universe();
-    Json rows = Json::array();
-    for (const DistanceEntry& e : nearest_of_kind(session.distances, u, from, kind))
-        rows.push_back(sector_at(u, e.sector, e.hops_from));
-    doc["sectors"] = std::move(rows);
+    const std::vector<DistanceEntry> found = nearest_of_kind(session.distances, u, from, kind);
+    doc.begin_list("sectors");
+    for (const DistanceEntry& e : found) doc.add(sector_at(u, e.sector, e.hops_from));
 }
 
-void pairs_report(Session& session, uint16_t from, int level, Json& doc) {
+void pairs_report(Session& session, uint16_t from, int level, JsonDocument& doc) {
     const Universe& u = session.universe();
     bool over_limit = false;
     const std::span<const PortPair> list =
         prepared_pairs(session, from, PAIRS_BY_DISTANCE, over_limit);
     const TradeClassCounts counts = count_trade_classes(list);
-    doc["transwarp_drive"] = ship_has_transwarp(u);
-    doc["over_limit"] = over_limit;
-    doc["trade_choices"] = Json::array();
+    doc.head["transwarp_drive"] = ship_has_transwarp(u);
+    doc.head["over_limit"] = over_limit;
+    doc.head["trade_choices"] = Json::array();
     for (int k = 1; k <= 3; ++k)
-        doc["trade_choices"].push_back(
+        doc.head["trade_choices"].push_back(
             {{"trades", k}, {"title", paired_ports_title(k)}, {"pairs", counts.at_least[k]}});
-    Json rows = Json::array();
+    doc.begin_list("pairs");
     for (const PortPair& p : list)
-        if (p.trade_class >= level) rows.push_back(pair(u, p));
-    doc["pairs"] = std::move(rows);
+        if (p.trade_class >= level) doc.add(pair(u, p));
 }
 
-void dead_ends_report(Session& session, int tunnel_depth, Json& doc) {
+void dead_ends_report(Session& session, int tunnel_depth, JsonDocument& doc) {
     const Universe& u = session.universe();
     const int deepest = max_dead_end_depth(u.image());
     const std::vector<int> per_depth = dead_ends_by_depth(u);
-    doc["dead_ends"] = dead_end_count(u.image());
-    doc["deepest"] = deepest;
+    doc.head["dead_ends"] = dead_end_count(u.image());
+    doc.head["deepest"] = deepest;
     Json by_depth = Json::array();
     for (int d = 1; d <= deepest; ++d)
         by_depth.push_back({{"depth", d}, {"dead_ends", per_depth[size_t(d)]}});
-    doc["by_depth"] = std::move(by_depth);
+    doc.head["by_depth"] = std::move(by_depth);
     if (tunnel_depth == 0) return;
     Json tunnels = Json::array();
     for (const Tunnel& t : tunnels_of_depth(u, tunnel_depth)) {
@@ -331,10 +363,10 @@ void dead_ends_report(Session& session, int tunnel_depth, Json& doc) {
              {"opening_back_door", t.opening_back_door},
              {"cut_short", t.cut_short}});
     }
-    doc["tunnels"] = std::move(tunnels);
+    doc.head["tunnels"] = std::move(tunnels);
 }
 
-void dead_end_clusters_report(Session& session, uint16_t from, Json& doc) {
+void dead_end_clusters_report(Session& session, uint16_t from, JsonDocument& doc) {
     const Universe& u = session.universe();
     Json rows = Json::array();
     for (const DeadEndCluster& c : dead_end_clusters(session.distances, u, from)) {
@@ -347,10 +379,10 @@ void dead_end_clusters_report(Session& session, uint16_t from, Json& doc) {
                         {"steps", c.steps},
                         {"dead_ends", std::move(ends)}});
     }
-    doc["clusters"] = std::move(rows);
+    doc.head["clusters"] = std::move(rows);
 }
 
-void full_sector_report(Session& session, uint16_t s, Json& doc) {
+void full_sector_report(Session& session, uint16_t s, JsonDocument& doc) {
     const Universe& u = session.universe();
     const SectorRecord& r = u.sector(s);
     Json j = sector(u, s);
@@ -364,14 +396,14 @@ void full_sector_report(Session& session, uint16_t s, Json& doc) {
     if (r.flags & SF_BACK_DOOR)
         for (uint16_t from : back_doors_into(u, s)) doors.push_back(from);
     j["back_doors"] = std::move(doors);
-    doc["sector"] = std::move(j);
+    doc.head["sector"] = std::move(j);
 }
 
 Json lane_end(bool stardock, uint16_t s) {
     return Json{{"place", stardock ? "stardock" : "class0"}, {"sector", sector_or_null(s)}};
 }
 
-void lanes_report(Session& session, Json& doc) {
+void lanes_report(Session& session, JsonDocument& doc) {
     const SpaceLanes found = find_space_lanes(session.distances, session.universe());
     Json rows = Json::array();
     for (const SpaceLane& lane : found.lanes) {
@@ -382,11 +414,11 @@ void lanes_report(Session& session, Json& doc) {
                         {"hops", known ? Json(lane.path.size() - 1) : Json(nullptr)},
                         {"path", lane.path}});
     }
-    doc["lanes"] = std::move(rows);
-    doc["sectors"] = found.sectors;
+    doc.head["lanes"] = std::move(rows);
+    doc.head["sectors"] = found.sectors;
 }
 
-void unexplored_clusters_report(Session& session, uint16_t from, Json& doc) {
+void unexplored_clusters_report(Session& session, uint16_t from, JsonDocument& doc) {
     const Universe& u = session.universe();
     Json rows = Json::array();
     for (const UnexploredCluster& c : unexplored_clusters(session.distances, u, from)) {
@@ -398,13 +430,13 @@ void unexplored_clusters_report(Session& session, uint16_t from, Json& doc) {
                         {"without_warps", c.without_warps},
                         {"distance", hops(c.hops)}});
     }
-    doc["clusters"] = std::move(rows);
+    doc.head["clusters"] = std::move(rows);
 }
 
-void unknown_report(Session& session, Json& doc) {
+void unknown_report(Session& session, JsonDocument& doc) {
     const std::vector<uint16_t> sectors = unknown_sectors(session.universe());
-    doc["count"] = sectors.size();
-    doc["sectors"] = sectors;
+    doc.head["count"] = sectors.size();
+    doc.head["sectors"] = sectors;
 }
 
 Json supply_place(const SupplyPlace& p, bool transwarp) {
@@ -420,19 +452,19 @@ Json supply_place(const SupplyPlace& p, bool transwarp) {
                 {"transwarp", std::move(plan)}};
 }
 
-void class0_report(Session& session, uint16_t from, Json& doc) {
+void class0_report(Session& session, uint16_t from, JsonDocument& doc) {
     const Class0Supply s = compare_class0_supply(session.universe(), session.distances, from);
     const SupplyPlace& dock = s.places[STARDOCK_PLACE];
-    doc["stardock_usable"] = s.registered;
-    doc["stardock"] = s.registered ? sector_or_null(dock.sector) : Json(nullptr);
-    doc["class0_known"] = s.class0_known;
-    doc["no_fighters"] = s.no_fighters;
-    doc["transwarp"] = s.transwarp;
+    doc.head["stardock_usable"] = s.registered;
+    doc.head["stardock"] = s.registered ? sector_or_null(dock.sector) : Json(nullptr);
+    doc.head["class0_known"] = s.class0_known;
+    doc.head["no_fighters"] = s.no_fighters;
+    doc.head["transwarp"] = s.transwarp;
     Json places = Json::array();
     if (!s.none_known())
         for (const SupplyPlace& p : s.places)
             if (p.sector != 0) places.push_back(supply_place(p, s.transwarp));
-    doc["places"] = std::move(places);
+    doc.head["places"] = std::move(places);
     Json closest = nullptr;
     if (!s.none_known() && s.turns != UNREACHABLE) {
         const SupplyPlace& p = s.places[s.answer];
@@ -442,22 +474,22 @@ void class0_report(Session& session, uint16_t from, Json& doc) {
                    {"lock", s.transwarp && s.by_jump ? Json(p.lock) : Json(nullptr)},
                    {"turns", s.turns}};
     }
-    doc["closest"] = std::move(closest);
+    doc.head["closest"] = std::move(closest);
 }
 
-void busted_report(Session& session, Json& doc) {
+void busted_report(Session& session, JsonDocument& doc) {
     const BustedPorts b = find_busted_ports(session.universe());
-    doc["cycle_known"] = b.cycle_known;
-    doc["last_clear"] = b.cycle_known ? date(b.last_clear) : Json(nullptr);
-    doc["next_clear"] = b.cycle_known ? date(b.next_clear) : Json(nullptr);
+    doc.head["cycle_known"] = b.cycle_known;
+    doc.head["last_clear"] = b.cycle_known ? date(b.last_clear) : Json(nullptr);
+    doc.head["next_clear"] = b.cycle_known ? date(b.next_clear) : Json(nullptr);
     Json ports = Json::array();
     for (const BustedPort& p : b.ports)
         ports.push_back({{"sector", p.sector},
                          {"class", p.port_class},
                          {"type", port_type_text(p.port_class)},
                          {"busted", date(p.busted)}});
-    doc["count"] = b.ports.size();
-    doc["ports"] = std::move(ports);
+    doc.head["count"] = b.ports.size();
+    doc.head["ports"] = std::move(ports);
 }
 
 // ---- Custom reports -------------------------------------------------------------------------
@@ -527,31 +559,29 @@ Json custom_criteria(const CustomReport& r) {
     };
 }
 
-void custom_report(Session& session, const CustomReport& report, uint16_t from, Json& doc) {
+void custom_report(Session& session, const CustomReport& report, uint16_t from, JsonDocument& doc) {
     const Universe& u = session.universe();
-    doc["definition"] = custom_criteria(report);
+    doc.head["definition"] = custom_criteria(report);
     if (report.type == CR_PAIRED_PORTS) {
         bool over_limit = false;
         const std::span<const PortPair> list =
             prepared_pairs(session, from, report_pair_order(report), over_limit);
-        doc["over_limit"] = over_limit;
-        Json rows = Json::array();
-        for (const PortPair& p : report_pairs(u, report, list)) rows.push_back(pair(u, p));
-        doc["pairs"] = std::move(rows);
+        doc.head["over_limit"] = over_limit;
+        doc.begin_list("pairs");
+        for (const PortPair& p : report_pairs(u, report, list)) doc.add(pair(u, p));
         return;
     }
-    QuietProgress quiet;
-    const SectorRun run = find_report_sectors(u, session.distances, report, from, quiet);
-    doc["transwarp_considered"] = run.transwarp;
-    Json rows = Json::array();
-    for (const CustomResultRow& row : run.rows) {
-        Json j = sector_at(u, row.sector, row.distance);
-        j["transwarp"] = run.transwarp ? transwarp_plan(u, row.lock_sector, row.turns,
-                                                        row.jump_hops, row.distance)
-                                       : Json(nullptr);
-        rows.push_back(std::move(j));
-    }
-    doc["sectors"] = std::move(rows);
+    StopAtSignal progress;
+    const SectorRun run = find_report_sectors(u, session.distances, report, from, progress);
+    doc.head["transwarp_considered"] = run.transwarp;
+    doc.begin_list("sectors");
+    for (const CustomResultRow& row : run.rows)
+        doc.add(sector_fields(u, row.sector, 2)
+                    .add("distance", hops(row.distance))
+                    .add("transwarp", run.transwarp ? transwarp_plan(u, row.lock_sector, row.turns,
+                                                                     row.jump_hops, row.distance)
+                                                    : Json(nullptr))
+                    .take());
 }
 
 // The title the report's text begins with.
@@ -606,8 +636,10 @@ SectorKind nearest_sector_kind(NearestKind kind) {
     return SectorKind::Sectors;
 }
 
-Json report_document(Session& session, const Options& o, const CustomReport& custom) {
-    Json doc = {
+void write_report_document(Session& session, const Options& o, const CustomReport& custom,
+                           const JsonDocument::Writer& write) {
+    JsonDocument doc(write);
+    doc.head = {
         {"schema_version", REPORT_SCHEMA_VERSION},
         {"report", report_name(o.report)},
         {"title", title(o, custom)},
@@ -633,5 +665,5 @@ Json report_document(Session& session, const Options& o, const CustomReport& cus
     case ReportKind::Busted: busted_report(session, doc); break;
     case ReportKind::Custom: custom_report(session, custom, o.from, doc); break;
     }
-    return doc;
+    doc.finish();
 }

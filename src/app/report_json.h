@@ -6,6 +6,7 @@
 // docs/orbiteer-report.schema.json.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/options.h"
 #include "custom/report_set.h"
@@ -19,6 +20,8 @@ inline constexpr int REPORT_SCHEMA_VERSION = 1;
 // The kind of sectors of a nearest report.
 SectorKind nearest_sector_kind(NearestKind kind);
 
-// The document of the report the options name, on the session's universe. custom is the report
-// of --report custom (its slot already checked to hold one), unused by the other reports.
-Json report_document(Session& session, const Options& options, const CustomReport& custom);
+// Writes the document of the report the options name, on the session's universe, as compact
+// text ended by a newline, through write in pieces as it is made. custom is the report of
+// --report custom (its slot already checked to hold one), unused by the other reports.
+void write_report_document(Session& session, const Options& options, const CustomReport& custom,
+                           const JsonDocument::Writer& write);

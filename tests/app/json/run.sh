@@ -124,6 +124,10 @@ mistake 3 --report summary MISSING
 rm LARGE.CUS
 mistake 3 --report custom 1 1 LARGE
 mistake 2 --report bogus SMALL
+# A document that cannot be written is no success.
+"$binary" --report summary --json SMALL </dev/null >/dev/full 2>json.err
+(($? == 3)) || fail "--json to a full disk did not end with exit code 3"
+grep -q "could not be written to standard output" json.err || fail "--json to a full disk: no message"
 # --json goes with the reports only.
 "$binary" --export-twx X.TWX --json SMALL </dev/null >/dev/null 2>json.err
 (($? == 2)) || fail "--json with --export-twx was not refused"
