@@ -3,9 +3,12 @@
 
 # The maps draw with Cairo and FreeType and open their window with SDL2; their fonts are in
 # assets/fonts/ (from fonts-dejavu-core). The model_state test reads the libraries with objdump
-# (binutils). --export-sqlite writes its file with libsqlite3.
+# (binutils). --export-sqlite writes its file with libsqlite3; the batch reports' JSON documents
+# are written with nlohmann-json3-dev, and the tests validate them against their schema with
+# python3-jsonschema.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            tmux ncurses-term libcairo2-dev libfreetype-dev libsdl2-dev binutils libsqlite3-dev
+            tmux ncurses-term libcairo2-dev libfreetype-dev libsdl2-dev binutils libsqlite3-dev \
+            nlohmann-json3-dev python3-jsonschema
 # The fuzz targets need clang with libFuzzer: Debian's clang 16 (clang 14 cannot compile the
 # C++20 ranges of g++ 12's library).
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev

@@ -6,9 +6,11 @@
 
 #include "app/database_lock.h"
 #include "app/follow.h"
+#include "app/report_json.h"
 #include "app/startup.h"
 #include "app/summary.h"
 #include "capture/source.h"
+#include "custom/report_set.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 #include "database/universe.h"
@@ -18,8 +20,11 @@
 #include "platform/console.h"
 #include "platform/console_batch.h"
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/text.h"
 #include "ports/pairs.h"
+#include "screens/custom_definition_screens.h"
+#include "screens/custom_execute_screens.h"
 #include "screens/dead_end_screens.h"
 #include "screens/extract_screens.h"
 #include "screens/port_screens.h"
@@ -135,18 +140,6 @@ ExitCode exchange(Session& session, const Options& options) {
     return save_changes(session);
 }
 
-// The kind of sectors of a nearest report.
-SectorKind nearest_kind(NearestKind kind) {
-    switch (kind) {
-    case NearestKind::Sectors: return SectorKind::Sectors;
-    case NearestKind::Unexplored: return SectorKind::Unexplored;
-    case NearestKind::Ports: return SectorKind::Ports;
-    case NearestKind::UnknownPorts: return SectorKind::UnknownStatusPorts;
-    case NearestKind::NoWarps: return SectorKind::WithoutWarps;
-    }
-    return SectorKind::Sectors;
-}
-
 // The paired ports: the list prepared from the sector, the choice of trades shown with its counts
 // (the menu's prompt for it is left out, with the blank line before it), then the report of the
 // trades the option chose.
@@ -158,26 +151,38 @@ void pairs_report(Session& session, uint16_t from, char trades) {
     if (trades >= '1' && trades <= '3') print_paired_ports_report(session, from, trades - '0');
 }
 
-// Prints the report for the values of the command line; the report, from its first screen on,
-// goes to standard output, and what comes before it (a remark that there is nothing to report)
-// to standard error.
-ExitCode report(Session& session, const Options& options) {
-    if (options.report == ReportKind::Tunnels) {
-        const unsigned deepest = max_dead_end_depth(session.universe().image());
-        if (options.depth > deepest) {
-            batch_error(format_text("no dead-end tunnel of depth %u: the deepest in %s is %u",
-                                    unsigned(options.depth), session.paths.database.c_str(),
-                                    deepest));
-            return EXIT_USAGE;
-        }
+// The custom report of --report custom: slot options.slot of NAME.CUS beside the database,
+// loaded with its messages. EXIT_FILE_ERROR when the file is missing or refused, EXIT_USAGE
+// when the slot holds no report.
+ExitCode load_custom_report(Session& session, const Options& options, CustomReport& report) {
+    const std::string& path = session.paths.custom_reports;
+    if (!file_exists(path)) {
+        batch_error("the custom reports file " + path + " does not exist");
+        return EXIT_FILE_ERROR;
     }
+    if (load_custom_reports(path, session.custom.set) != 0) return EXIT_FILE_ERROR;
+    report = custom_slot(session.custom.set, options.slot);
+    if (!report_defined(report)) {
+        batch_error(format_text("slot %u of %s holds no custom report", unsigned(options.slot),
+                                path.c_str()));
+        return EXIT_USAGE;
+    }
+    return EXIT_DONE;
+}
+
+// The report as text: from its first screen on it goes to standard output, and what comes
+// before it (a remark that there is nothing to report, a progress) to standard error.
+void print_report(Session& session, const Options& options, const CustomReport& custom) {
     // The transwarp route needs a fighter to lock on before its sectors are asked for.
-    if (options.report == ReportKind::Transwarp && say_when_no_fighters(session)) return EXIT_DONE;
+    if (options.report == ReportKind::Transwarp && say_when_no_fighters(session)) return;
     // The reports whose menu commands begin with a question begin as they do after it.
     switch (options.report) {
     case ReportKind::Summary:
     case ReportKind::DeadEnds:
-    case ReportKind::Tunnels: break;
+    case ReportKind::Tunnels:
+    case ReportKind::Lanes:
+    case ReportKind::UnknownSectors:
+    case ReportKind::Busted: break;
     default: batch_forget_blank_lines(); break;
     }
     batch_report_from_next_clear();
@@ -190,13 +195,52 @@ ExitCode report(Session& session, const Options& options) {
         print_transwarp_route_report(session, options.from, options.to);
         break;
     case ReportKind::Nearest:
-        print_nearest_report(session, nearest_kind(options.nearest), options.from);
+        print_nearest_report(session, nearest_sector_kind(options.nearest), options.from);
         break;
     case ReportKind::Pairs: pairs_report(session, options.from, options.trades); break;
     case ReportKind::DeadEnds: print_dead_end_report(session, 0); break;
     case ReportKind::Tunnels: print_dead_end_report(session, options.depth); break;
     case ReportKind::Clusters: print_dead_end_cluster_report(session, options.from); break;
+    case ReportKind::Sector: print_full_sector_report(session, options.from); break;
+    case ReportKind::Lanes: space_lanes_command(session); break;
+    case ReportKind::UnexploredClusters:
+        print_unexplored_clusters_report(session, options.from);
+        break;
+    case ReportKind::UnknownSectors: unknown_sectors_command(session); break;
+    case ReportKind::Class0: print_class0_supply_report(session, options.from); break;
+    case ReportKind::Busted: print_busted_ports_report(session); break;
+    case ReportKind::Custom: print_custom_report(session, custom, options.from); break;
     }
+}
+
+// Prints the report for the values of the command line, as text or, with --json, as one JSON
+// document on standard output.
+ExitCode report(Session& session, const Options& options) {
+    if (options.report == ReportKind::Tunnels) {
+        const unsigned deepest = max_dead_end_depth(session.universe().image());
+        if (options.depth > deepest) {
+            batch_error(format_text("no dead-end tunnel of depth %u: the deepest in %s is %u",
+                                    unsigned(options.depth), session.paths.database.c_str(),
+                                    deepest));
+            return EXIT_USAGE;
+        }
+    }
+    CustomReport custom{};
+    if (options.report == ReportKind::Custom)
+        if (ExitCode loaded = load_custom_report(session, options, custom); loaded != EXIT_DONE)
+            return loaded;
+    if (options.json) {
+        // The document is written whole or not at all: a stop signal during the work before its
+        // first piece leaves standard output empty; once begun, it runs on to its end.
+        bool first = true, writing = true;
+        write_report_document(session, options, custom, [&](const std::string& piece) {
+            if (first) writing = batch_stop_signal() == 0;
+            first = false;
+            if (writing) batch_write_document(piece);
+        });
+        return EXIT_DONE;
+    }
+    print_report(session, options, custom);
     batch_stream(BatchStream::Messages);
     end_report(false);
     return EXIT_DONE;

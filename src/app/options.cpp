@@ -27,7 +27,7 @@ const FileCommand FILE_COMMANDS[] = {
 };
 
 // The reports and the values each one takes after its name.
-enum class Value : unsigned char { Sector, Depth, Nearest };
+enum class Value : unsigned char { Sector, Depth, Nearest, Slot };
 struct ReportName {
     std::string_view name;
     ReportKind kind;
@@ -44,6 +44,14 @@ const ReportName REPORTS[] = {
     {"deadends", ReportKind::DeadEnds, 0, Value::Sector, Value::Sector, ""},
     {"tunnels", ReportKind::Tunnels, 1, Value::Depth, Value::Sector, "DEPTH"},
     {"clusters", ReportKind::Clusters, 1, Value::Sector, Value::Sector, "FROM"},
+    {"sector", ReportKind::Sector, 1, Value::Sector, Value::Sector, "SECTOR"},
+    {"lanes", ReportKind::Lanes, 0, Value::Sector, Value::Sector, ""},
+    {"unexplored-clusters", ReportKind::UnexploredClusters, 1, Value::Sector, Value::Sector,
+     "FROM"},
+    {"unknown-sectors", ReportKind::UnknownSectors, 0, Value::Sector, Value::Sector, ""},
+    {"class0", ReportKind::Class0, 1, Value::Sector, Value::Sector, "FROM"},
+    {"busted", ReportKind::Busted, 0, Value::Sector, Value::Sector, ""},
+    {"custom", ReportKind::Custom, 2, Value::Slot, Value::Sector, "SLOT FROM"},
 };
 
 struct NearestName {
@@ -131,6 +139,11 @@ struct Reader {
             if (number == 0)
                 return fail(quoted(text) + " is no depth: give a number from 1 to 255");
             return true;
+        case Value::Slot:
+            number = uint16_t(whole_number(text, 6));
+            if (number == 0)
+                return fail(quoted(text) + " is no custom report: give its slot, 1 to 6");
+            return true;
         case Value::Nearest:
             for (const NearestName& n : NEAREST)
                 if (text == n.name) {
@@ -152,12 +165,13 @@ struct Reader {
             uint16_t depth_or_from = 0;
             if (r.count >= 1 && !report_value(r, r.first, depth_or_from)) return false;
             if (r.first == Value::Depth) options.depth = depth_or_from;
+            else if (r.first == Value::Slot) options.slot = depth_or_from;
             else options.from = depth_or_from;
             if (r.count >= 2) {
                 uint16_t second = 0;
                 if (!report_value(r, r.second, second)) return false;
-                // nearest WHAT FROM: the sector is the second value.
-                if (r.first == Value::Nearest) options.from = second;
+                // nearest WHAT FROM and custom SLOT FROM: the sector is the second value.
+                if (r.first == Value::Nearest || r.first == Value::Slot) options.from = second;
                 else options.to = second;
             }
             report_read = &r;
@@ -205,6 +219,10 @@ struct Reader {
             options.force = true;
             return true;
         }
+        if (arg == "--json") {
+            options.json = true;
+            return true;
+        }
         if (arg == "--trades") {
             const std::string_view text = more() ? take() : std::string_view();
             if (text != "1" && text != "2" && text != "3")
@@ -228,6 +246,7 @@ struct Reader {
             if (options.create) return fail("--create goes with a batch command that imports");
             if (options.sectors) return fail("--sectors goes with a batch command that imports");
             if (trades_given) return fail("--trades goes with --report pairs");
+            if (options.json) return fail("--json goes with --report");
             return true;
         }
         options.action = OptionAction::Batch;
@@ -241,6 +260,8 @@ struct Reader {
         if (trades_given &&
             !(options.command == BatchCommand::Report && options.report == ReportKind::Pairs))
             return fail("--trades goes with --report pairs");
+        if (options.json && options.command != BatchCommand::Report)
+            return fail("--json goes with --report, not " + name);
         if (options.database.empty()) return fail(name + " needs the name of the database");
         return true;
     }
@@ -311,6 +332,18 @@ Options parse_options(int argc, char** argv) {
     return parse_for(argc, argv, sectors);
 }
 
+std::string_view report_name(ReportKind kind) {
+    for (const ReportName& r : REPORTS)
+        if (r.kind == kind) return r.name;
+    return {};
+}
+
+std::string_view nearest_name(NearestKind kind) {
+    for (const NearestName& n : NEAREST)
+        if (n.kind == kind) return n.name;
+    return {};
+}
+
 std::string usage_line() {
     return "usage: orbiteer [--help] [--version] [batch command] [--] [database]";
 }
@@ -367,6 +400,16 @@ std::string usage_text() {
            "  --report deadends        the dead end sectors by depth\n"
            "  --report tunnels DEPTH   the same, then every dead-end tunnel of that depth\n"
            "  --report clusters FROM   the cluster dead end analysis from sector FROM\n"
+           "  --report sector SECTOR   the full report on one sector\n"
+           "  --report lanes           the space lanes between the Stardock and the class 0 ports\n"
+           "  --report unexplored-clusters FROM   sectors with warps into unexplored sectors\n"
+           "  --report unknown-sectors the sectors whose location is unknown\n"
+           "  --report class0 FROM     the closest place to buy class 0 items from sector FROM\n"
+           "  --report busted          the busted ports\n"
+           "  --report custom SLOT FROM   the custom report of slot SLOT (1 to 6) of NAME.CUS,\n"
+           "                           run from sector FROM\n"
+           "  --json                   with --report: standard output holds one JSON document\n"
+           "                           in place of the text (docs/orbiteer-report.schema.json)\n"
            "\n"
            "Files, beside the database NAME.DAT:\n"
            "  NAME.BAK    the database as it was before the first save of a run\n"

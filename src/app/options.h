@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum class OptionAction : unsigned char {
     Run,      // start the program; database is the name given, or empty to ask for one
@@ -30,14 +31,21 @@ enum class BatchCommand : unsigned char {
 
 // The reports of --report.
 enum class ReportKind : unsigned char {
-    Summary,    // summary
-    Route,      // route FROM TO: the normal route and the way back
-    Transwarp,  // transwarp FROM TO
-    Nearest,    // nearest WHAT FROM
-    Pairs,      // pairs FROM, with the trades of --trades
-    DeadEnds,   // deadends: the dead end sectors by depth
-    Tunnels,    // tunnels DEPTH: the same, then the tunnels of that depth
-    Clusters,   // clusters FROM: the cluster dead end analysis
+    Summary,             // summary
+    Route,               // route FROM TO: the normal route and the way back
+    Transwarp,           // transwarp FROM TO
+    Nearest,             // nearest WHAT FROM
+    Pairs,               // pairs FROM, with the trades of --trades
+    DeadEnds,            // deadends: the dead end sectors by depth
+    Tunnels,             // tunnels DEPTH: the same, then the tunnels of that depth
+    Clusters,            // clusters FROM: the cluster dead end analysis
+    Sector,              // sector SECTOR: the full report on one sector
+    Lanes,               // lanes: the space lanes
+    UnexploredClusters,  // unexplored-clusters FROM: sectors beside unexplored ones
+    UnknownSectors,      // unknown-sectors: the sectors of unknown location
+    Class0,              // class0 FROM: the closest place to buy class 0 items
+    Busted,              // busted: the busted ports
+    Custom,              // custom SLOT FROM: a custom report of NAME.CUS
 };
 
 // What --report nearest lists, nearest first.
@@ -62,13 +70,19 @@ struct Options {
     uint16_t from = 0;     // the sector a report starts from
     uint16_t to = 0;       // the sector a route leads to
     uint16_t depth = 0;    // tunnels: the depth
+    uint16_t slot = 0;     // custom: the slot of the report, 1 to 6
     char trades = '3';     // pairs: the trades listed, '1' all, '2' or '3' as in the menu
     bool create = false;   // --create: a missing database is started new
     bool force = false;    // --force: an import takes a file whose warps contradict the database's
     uint16_t sectors = 0;  // --sectors: the universe's size (0: not given)
+    bool json = false;     // --json: the report as one JSON document
 };
 
 Options parse_options(int argc, char** argv);
+// The name of a report as --report takes it, e.g. "unknown-sectors".
+std::string_view report_name(ReportKind kind);
+// The name of what --report nearest lists, e.g. "unknown-ports".
+std::string_view nearest_name(NearestKind kind);
 // What the program does, its argument, the batch commands, the files it reads and writes,
 // its exit codes.
 std::string usage_text();

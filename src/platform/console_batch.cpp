@@ -143,6 +143,12 @@ int batch_stop_signal() { return StopSignal; }
 
 const std::string& batch_unanswered_question() { return Unanswered; }
 
+void batch_write_document(const std::string& text) {
+    finish_pending();
+    std::fflush(file_of(Stream));
+    std::fwrite(text.data(), 1, text.size(), file_of(BatchStream::Report));
+}
+
 void batch_flush() {
     finish_pending();
     std::fflush(file_of(BatchStream::Report));

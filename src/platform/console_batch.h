@@ -47,6 +47,9 @@ void batch_forget_blank_lines();
 int batch_stop_signal();
 // The line of the last question that came, as it stood (prompt and what was typed).
 const std::string& batch_unanswered_question();
+// Writes a whole document (a report as JSON) to the report stream byte for byte, none of its
+// characters taken for the screen's: the line begun and the blank lines held go out first.
+void batch_write_document(const std::string& text);
 // Writes out the line begun and the blank lines held back, and flushes both streams.
 void batch_flush();
 // The files the streams go to; standard output and standard error unless a test sets others.

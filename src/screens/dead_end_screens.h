@@ -27,5 +27,5 @@ AfterCommand dead_end_command(Session& session);
 AfterCommand print_dead_end_cluster_report(Session& session, uint16_t origin);
 // The "(C)luster dead end analysis" command: the sector asked for, then the report above.
 AfterCommand cluster_dead_end_command(Session& session);
-// The "(S)pace Lanes" command.
+// The "(S)pace Lanes" command (it asks nothing): Pause when completed, Menu when abandoned.
 AfterCommand space_lanes_command(Session& session);

@@ -208,6 +208,10 @@ void show_pair_trade_choices(std::span<const PortPair> pairs) {
     con_write("\r\n");
 }
 
+const char* paired_ports_title(int level) {
+    return level >= 1 && level <= 3 ? PAIR_TITLES[level] : "";
+}
+
 AfterCommand print_paired_ports_report(Session& session, uint16_t start, int level) {
     if (level < 1 || level > 3) return AfterCommand::Menu;
     if (begin_report(PAIR_TITLES[level], start)) return AfterCommand::Menu;

@@ -22,6 +22,8 @@ void show_pair_trade_choices(std::span<const PortPair> pairs);
 // The paired ports report from start for the pairs of trade class `level` (1 to 3) and more,
 // from the run's pair list as last prepared: Pause when completed, Menu when abandoned.
 AfterCommand print_paired_ports_report(Session& session, uint16_t start, int level);
+// The title of that report for the level, e.g. "Paired Ports, Match all trades".
+const char* paired_ports_title(int level);
 // The "(P)aired ports" command: the start sector, the list, the choice of trades, the report.
 AfterCommand paired_ports_command(Session& session);
 

@@ -205,6 +205,8 @@ Flow write_full_report(Session& session, uint16_t sector) {
 
 }  // namespace
 
+const char* nearest_report_title(SectorKind kind) { return nearest_kind(kind).title; }
+
 AfterCommand print_nearest_report(Session& session, SectorKind kind, uint16_t origin) {
     return nearest_report(session, nearest_kind(kind), origin);
 }
@@ -268,9 +270,12 @@ AfterCommand unknown_sectors_command(Session& session) {
 }
 
 AfterCommand unexplored_clusters_command(Session& session) {
-    uint16_t origin = ask_sector();
+    const uint16_t origin = ask_sector();
     if (origin == 0) return AfterCommand::Menu;
+    return print_unexplored_clusters_report(session, origin);
+}
 
+AfterCommand print_unexplored_clusters_report(Session& session, uint16_t origin) {
     const std::vector<UnexploredCluster> rows =
         unexplored_clusters(session.distances, session.universe(), origin);
     if (rows.empty()) {
@@ -303,8 +308,12 @@ AfterCommand unexplored_clusters_command(Session& session) {
 }
 
 AfterCommand full_sector_report_command(Session& session) {
-    uint16_t sector = ask_sector();
+    const uint16_t sector = ask_sector();
     if (sector == 0) return AfterCommand::Menu;
+    return print_full_sector_report(session, sector);
+}
+
+AfterCommand print_full_sector_report(Session& session, uint16_t sector) {
     if (begin_report("Full report on a sector", sector)) return AfterCommand::Menu;
     con_text_color(LIGHTRED);
     con_printf("Full Report for Sector %4u:\r\n", unsigned(sector));

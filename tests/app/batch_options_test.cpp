@@ -2,6 +2,9 @@
 // message before anything runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +153,35 @@ TEST(BatchOptions, ReadTheCommandAndItsValues) {
         SCOPED_TRACE(name);
         EXPECT_EQ(parse({"--report", "nearest", name, "1", "g"}).nearest, kind);
     }
+    // The reports of the sector and port menus, the custom report by its slot, and --json.
+    struct Report {
+        std::vector<const char*> args;
+        ReportKind report;
+        uint16_t from, slot;
+        bool json;
+    };
+    const Report reports[] = {
+        {{"--report", "sector", "12", "g"}, R::Sector, 12, 0, false},
+        {{"--report", "lanes", "g", "--json"}, R::Lanes, 0, 0, true},
+        {{"--json", "--report", "unexplored-clusters", "4", "g"},
+         R::UnexploredClusters,
+         4,
+         0,
+         true},
+        {{"--report", "unknown-sectors", "g"}, R::UnknownSectors, 0, 0, false},
+        {{"--report", "class0", "1000", "g"}, R::Class0, 1000, 0, false},
+        {{"--report", "busted", "g"}, R::Busted, 0, 0, false},
+        {{"--report", "custom", "6", "3", "g"}, R::Custom, 3, 6, false},
+    };
+    for (const Report& c : reports) {
+        SCOPED_TRACE(joined(c.args));
+        const Options o = parse(c.args);
+        EXPECT_EQ(o.action, OptionAction::Batch) << o.error;
+        EXPECT_EQ(o.report, c.report);
+        EXPECT_EQ(o.from, c.from);
+        EXPECT_EQ(o.slot, c.slot);
+        EXPECT_EQ(o.json, c.json);
+    }
 }
 
 TEST(BatchOptions, MistakesAreRefusedWithTheirMessage) {
@@ -162,10 +194,19 @@ TEST(BatchOptions, MistakesAreRefusedWithTheirMessage) {
         {{"--extract", "c.txt"}, "--extract needs the name of the database"},
         {{"--report"},
          "--report needs the report: summary, route, transwarp, nearest, pairs, deadends, tunnels, "
-         "clusters"},
+         "clusters, sector, lanes, unexplored-clusters, unknown-sectors, class0, busted, custom"},
         {{"--report", "routes", "1", "2", "g"},
          "unknown report 'routes': give one of summary, route, transwarp, nearest, pairs, "
-         "deadends, tunnels, clusters"},
+         "deadends, tunnels, clusters, sector, lanes, unexplored-clusters, unknown-sectors, "
+         "class0, busted, custom"},
+        {{"--report", "custom", "7", "1", "g"}, "'7' is no custom report: give its slot, 1 to 6"},
+        {{"--report", "custom", "0", "1", "g"}, "'0' is no custom report: give its slot, 1 to 6"},
+        {{"--report", "custom", "2"}, "--report custom needs SLOT FROM"},
+        {{"--report", "custom", "2", "1001", "g"},
+         "'1001' is no sector: give a number from 1 to 1000"},
+        {{"--report", "sector", "1", "2", "g"}, "--report sector takes SECTOR, not also '2'"},
+        {{"--json", "g"}, "--json goes with --report"},
+        {{"--export-twx", "a", "--json", "g"}, "--json goes with --report, not --export-twx"},
         {{"--report", "route", "1"}, "--report route needs FROM TO"},
         {{"--report", "route", "0", "5", "g"}, "'0' is no sector: give a number from 1 to 1000"},
         {{"--report", "route", "1", "1001", "g"},
@@ -249,13 +290,53 @@ TEST(BatchOptions, SectorsAreThoseOfTheNamedDatabasesUniverse) {
 
 TEST(BatchOptions, UsageNamesEveryBatchCommand) {
     const std::string usage = usage_text();
-    for (const char* part :
-         {"--extract CAPTURE", "--import-twx FILE", "--export-twx FILE", "--import-warpspec FILE",
-          "--export-warpspec FILE", "--export-sqlite FILE", "--create", "--report summary",
-          "--report route FROM TO", "--report transwarp FROM TO", "--report nearest WHAT FROM",
-          "--trades 1|2|3", "--report deadends", "--report tunnels DEPTH",
-          "--report clusters FROM"})
+    for (const char* part : {"--extract CAPTURE",
+                             "--import-twx FILE",
+                             "--export-twx FILE",
+                             "--import-warpspec FILE",
+                             "--export-warpspec FILE",
+                             "--export-sqlite FILE",
+                             "--create",
+                             "--report summary",
+                             "--report route FROM TO",
+                             "--report transwarp FROM TO",
+                             "--report nearest WHAT FROM",
+                             "--trades 1|2|3",
+                             "--report deadends",
+                             "--report tunnels DEPTH",
+                             "--report clusters FROM",
+                             "--report sector SECTOR",
+                             "--report lanes",
+                             "--report unexplored-clusters FROM",
+                             "--report unknown-sectors",
+                             "--report class0 FROM",
+                             "--report busted",
+                             "--report custom SLOT FROM",
+                             "--json"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// Every report --report takes is named by --help and by the manual page (whose groff source
+// writes each "-" as "\-").
+TEST(BatchOptions, UsageAndManualNameEveryReport) {
+    const char* source = std::getenv("ORBITEER_SOURCE_DIR");
+    std::ifstream file(std::string(source != nullptr ? source : ".") + "/docs/orbiteer.1");
+    ASSERT_TRUE(file) << "docs/orbiteer.1 not found: set ORBITEER_SOURCE_DIR";
+    const std::string manual((std::istreambuf_iterator<char>(file)), {});
+    const auto groff = [](std::string text) {
+        for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2)
+            text.insert(at, "\\");
+        return text;
+    };
+    const std::string usage = usage_text();
+    for (int k = int(ReportKind::Summary); k <= int(ReportKind::Custom); ++k) {
+        const std::string name(report_name(ReportKind(k)));
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        EXPECT_NE(usage.find("--report " + name + " "), std::string::npos);
+        EXPECT_NE(manual.find(groff("--report " + name)), std::string::npos);
+    }
+    EXPECT_NE(manual.find(".B \\-\\-json"), std::string::npos);
 }
 
 }  // namespace

@@ -81,6 +81,19 @@ run report_after_options_end 0 --report summary -- GAME
 run report_deadends 0 --report deadends GAME
 run report_tunnels 0 --report tunnels 3 GAME
 run report_clusters 0 --report clusters 1 GAME
+run report_sector 0 --report sector 7 GAME
+run report_lanes 0 --report lanes GAME
+run report_unexplored_clusters 0 --report unexplored-clusters 1 GAME
+run report_unknown_sectors 0 --report unknown-sectors GAME
+run report_class0 0 --report class0 5 GAME
+run report_busted 0 --report busted GAME
+# A custom report is one of NAME.CUS beside the database, by its slot.
+run report_custom_without_file 3 --report custom 1 1 GAME
+python3 "$here/../json/write_custom_reports.py" GAME.CUS
+run report_custom_ports 0 --report custom 1 1 GAME
+run report_custom_pairs 0 --report custom 2 1 GAME
+run report_custom_unused_slot 2 --report custom 4 1 GAME
+rm GAME.CUS
 cmp -s GAME.DAT before.dat || fail "a report changed the database"
 # A report that cannot be written is no success.
 case_name=report_to_full_disk

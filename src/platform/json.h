@@ -1,0 +1,67 @@
+// JSON documents for scripts: the well-kept nlohmann library, its object keys kept in the order
+// they are set so that a document reads in the order of the report it stands for. The layers
+// above include this header rather than the library's own.
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+using Json = nlohmann::ordered_json;
+
+// A value as compact text. A text value that is not valid UTF-8 (a note typed in an old code
+// page) has its faulty bytes replaced by U+FFFD rather than refused.
+inline std::string json_compact(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A document of one object whose last field may be a long list (the thousands of sectors of a
+// large universe), written as compact text through the writer as it is made: the fields before
+// the list are set in head and written when the list begins, then its elements one at a time,
+// in pieces of some kilobytes, so that the list is never held whole, as values or as text.
+// finish() ends the document with a newline.
+class JsonDocument {
+public:
+    using Writer = std::function<void(const std::string&)>;
+    explicit JsonDocument(Writer write) : write_(std::move(write)) {}
+
+    Json head = Json::object();
+
+    // Writes head and begins the list of the last field, named key; head is written and may not
+    // change after this. Its elements follow through add().
+    void begin_list(const std::string& key) {
+        text_ = json_compact(head);
+        text_.pop_back();  // the object's closing brace: the list follows as its last field
+        if (!head.empty()) text_ += ',';
+        text_ += json_compact(Json(key));
+        text_ += ":[";
+        listed_ = true;
+    }
+    // Appends an element to the list.
+    void add(const Json& element) {
+        if (elements_++ > 0) text_ += ',';
+        serializer_.dump(element, false, false, 0);
+        if (text_.size() >= PIECE) {
+            write_(text_);
+            text_.clear();
+        }
+    }
+    // Ends the document: head alone, or the rest of the list and its object.
+    void finish() {
+        if (listed_) text_ += "]}\n";
+        else text_ = json_compact(head) + "\n";
+        write_(text_);
+        text_.clear();
+    }
+
+private:
+    static constexpr size_t PIECE = 64 * 1024;
+    Writer write_;
+    std::string text_;
+    // The library's own writer of dump(), kept for every element rather than made anew for
+    // each: it appends to text_.
+    nlohmann::detail::serializer<Json> serializer_{nlohmann::detail::output_adapter<char>(text_),
+                                                   ' ', Json::error_handler_t::replace};
+    size_t elements_ = 0;
+    bool listed_ = false;
+};
