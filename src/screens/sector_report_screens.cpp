@@ -15,6 +15,8 @@
 #include "ui/prompts.h"
 #include "ui/report.h"
 
+static_assert(UNREACHABLE == UINT16_MAX, "the sector lines write UINT16_MAX hops as \"???\"");
+
 namespace {
 
 // The one-way marker: character 175 of the DOS code page, a right-pointing double angle.

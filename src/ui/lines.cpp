@@ -104,9 +104,10 @@ Flow write_sector_line(uint16_t sector) {
     return write_note(note_of(sector), 6, nullptr);
 }
 
-Flow write_sector_line_dist(uint16_t sector, uint8_t hops) {
+Flow write_sector_line_dist(uint16_t sector, uint16_t hops) {
     char number[32];
-    if (hops == 255) std::snprintf(number, sizeof number, " %4u ??? ", unsigned(sector));
+    // The largest count is the distance engine's "no known path".
+    if (hops == UINT16_MAX) std::snprintf(number, sizeof number, " %4u ??? ", unsigned(sector));
     else std::snprintf(number, sizeof number, " %4u %3u ", unsigned(sector), unsigned(hops));
     if (Flow r = report_write(number)) return r;
     if (Flow r = write_sector_flags(sector)) return r;

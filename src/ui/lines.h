@@ -21,7 +21,7 @@ int note_lines(uint16_t sector);
 Flow write_sector_flags(uint16_t sector);
 Flow write_port_info(uint16_t sector);
 Flow write_sector_line(uint16_t sector);
-Flow write_sector_line_dist(uint16_t sector, uint8_t hops);
+Flow write_sector_line_dist(uint16_t sector, uint16_t hops);  // UINT16_MAX: "???"
 Flow write_column_header(bool with_distance, bool screen_only);
 // The note (nullptr: none) at the given indent, wrapped to two lines at most; with a search
 // text the first match is shown in light cyan.

@@ -98,17 +98,20 @@ TEST_F(Lines, PortColumn) {
 TEST_F(Lines, SectorLinesAndHeading) {
     sector(12).flags = SF_EXPLORED;
     active_session().notes().slot[12] = "near the dock";
-    EXPECT_EQ(write_sector_line_dist(12, 255), 0);
+    EXPECT_EQ(write_sector_line_dist(12, UINT16_MAX), 0);
     EXPECT_EQ(write_sector_line_dist(12, 7), 0);
+    // A route of a large universe may be longer than a byte counts.
+    EXPECT_EQ(write_sector_line_dist(12, 255), 0);
     EXPECT_EQ(write_sector_line(12), 0);
     EXPECT_EQ(script::transcript(),
               "   12 ??? . . . . .. ... .. \r\n          near the dock\r\n"
               "   12   7 . . . . .. ... .. \r\n          near the dock\r\n"
+              "   12 255 . . . . .. ... .. \r\n          near the dock\r\n"
               "   12 . . . . .. ... .. \r\n      near the dock\r\n");
-    EXPECT_EQ(screen().lines_on_page, 6);
+    EXPECT_EQ(screen().lines_on_page, 8);
     write_column_header(true, false);
     EXPECT_NE(script::written_in(WHITE).find(" SCTR DIS       FLAGS"), std::string::npos);
-    EXPECT_EQ(screen().lines_on_page, 8);
+    EXPECT_EQ(screen().lines_on_page, 10);
 }
 
 std::string words(int count) {  // "abcdefghi " repeated, without the last blank
