@@ -22,12 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "best_of.h"
 #include "database/database.h"
 #include "database/dbfile.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A universe of n sectors in which every sector has warps to its neighbours on a ring and to
 // two sectors further along, a port of a class by its number, and every tenth a note.
@@ -44,18 +43,6 @@ void fill(Database& image, NoteTable& notes) {
         r.fuel_qty = uint16_t(s % 3000);
         if (s % 10 == 0) notes.slot[s] = "Note of sector " + std::to_string(s);
     }
-}
-
-template <typename Work>
-double best_ms(unsigned runs, Work work) {
-    double best = 1e30;
-    for (unsigned r = 0; r < runs; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (took < best) best = took;
-    }
-    return best;
 }
 
 // The plain copy of the file's bytes: written, then read back whole.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "best_of.h"
 #include "capgen/image.h"
 #include "capgen/universe.h"
 #include "database/database.h"
@@ -22,23 +23,7 @@
 #include "database/universe.h"
 #include "editing/sqlite_export.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename Work>
-double best_ms(unsigned runs, Work work) {
-    double best = 1e30;
-    for (unsigned r = 0; r < runs; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (took < best) best = took;
-    }
-    return best;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     unsigned runs = 5;

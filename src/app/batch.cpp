@@ -70,15 +70,8 @@ private:
 };
 
 ExitCode extract(Session& session, const Options& options) {
-    // The capture file is named as the extract command names what is typed.
-    const std::string path = upper_file_part(options.file);
-    // A file that cannot be opened is said on standard error, before the listing begins.
-    if (LineSource probe; !probe.open(path)) {
-        const int error = errno;
-        show_message("** ERROR ** Unable to open file.\r\n");
-        show_system_error(LABEL_TEN, error);
-        return EXIT_FILE_ERROR;
-    }
+    std::string path;
+    if (!open_batch_capture(options, path)) return EXIT_FILE_ERROR;
     batch_stream(BatchStream::Report);
     BatchStatus listing;
     const ExtractResult result = extract_capture(session, path, listing);

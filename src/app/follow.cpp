@@ -95,14 +95,18 @@ private:
 
 }  // namespace
 
+bool open_batch_capture(const Options& options, std::string& path) {
+    path = upper_file_part(options.file);
+    if (LineSource probe; probe.open(path)) return true;
+    const int error = errno;
+    show_message("** ERROR ** Unable to open file.\r\n");
+    show_system_error(LABEL_TEN, error);
+    return false;
+}
+
 ExitCode follow_in_batch(Session& session, const Options& options) {
-    const std::string path = upper_file_part(options.file);
-    if (LineSource probe; !probe.open(path)) {
-        const int error = errno;
-        show_message("** ERROR ** Unable to open file.\r\n");
-        show_system_error(LABEL_TEN, error);
-        return EXIT_FILE_ERROR;
-    }
+    std::string path;
+    if (!open_batch_capture(options, path)) return EXIT_FILE_ERROR;
     CaptureFollower follower(session.universe());
     if (!follower.start(path, read_follow_point(follow_point_path(session)))) {
         const int error = errno;

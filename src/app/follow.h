@@ -11,6 +11,11 @@
 
 class Session;
 
+// The capture file a batch command names, its file part upper-cased as (E)xtract names what is
+// typed; false after the message on standard error (before any listing) when it cannot be
+// opened for reading.
+bool open_batch_capture(const Options& options, std::string& path);
+
 // Follows options.file into the run's main Database until a stop signal; EXIT_DONE, or
 // EXIT_FILE_ERROR when the capture cannot be read (at its start, or a read error later) or a
 // save failed.

@@ -35,15 +35,7 @@ std::string without_line_end(std::string text) {
 
 ExchangeResult failed(ExchangeStatus status, std::string reason, int error_number,
                       const char* consequence) {
-    ExchangeResult r;
-    r.status = status;
-    r.reason = std::move(reason);
-    r.error_number = error_number;
-    add(r, ExchangeMessage::Error, "** ERROR ** " + r.reason);
-    if (error_number != 0)
-        add(r, ExchangeMessage::Error, system_error_text(ERROR_LABEL, error_number));
-    add(r, ExchangeMessage::Error, std::string(CONTINUATION) + consequence);
-    return r;
+    return exchange_failure(status, std::move(reason), error_number, consequence);
 }
 
 const char* const NOT_CHANGED = "Your database was not changed.";
@@ -227,6 +219,20 @@ void count_exported(const Database& db, ExchangeResult& result, bool ports) {
 }
 
 }  // namespace
+
+ExchangeResult exchange_failure(ExchangeStatus status, std::string reason, int error_number,
+                                const char* consequence, const std::string& detail) {
+    ExchangeResult r;
+    r.status = status;
+    r.reason = std::move(reason);
+    r.error_number = error_number;
+    add(r, ExchangeMessage::Error, "** ERROR ** " + r.reason);
+    if (error_number != 0)
+        add(r, ExchangeMessage::Error, system_error_text(ERROR_LABEL, error_number));
+    else if (!detail.empty()) add(r, ExchangeMessage::Error, CONTINUATION + detail);
+    add(r, ExchangeMessage::Error, std::string(CONTINUATION) + consequence);
+    return r;
+}
 
 ExchangeResult import_twx(Universe& u, const std::string& path,
                           const ContradictionQuestion& go_on) {

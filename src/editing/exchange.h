@@ -53,6 +53,12 @@ struct ExchangeResult {
     std::vector<ExchangeMessage> messages;
 };
 
+// A failure of an import or an export, said as they all say theirs: "** ERROR ** " and the
+// reason, the system's error under it (or detail, when there is no error number), then the
+// consequence ("Your database was not changed.", "Nothing was written.").
+ExchangeResult exchange_failure(ExchangeStatus status, std::string reason, int error_number,
+                                const char* consequence, const std::string& detail = {});
+
 // Asked once a file is read and before anything is taken, when its warps contradict u's for
 // many sectors (contradicts_widely): true to go on. An empty question goes on.
 using ContradictionQuestion = std::function<bool(const WarpComparison& compared)>;

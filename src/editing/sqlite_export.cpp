@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const CONTINUATION = "            ";  // under the text of "** ERROR ** "
-const char* const ERROR_LABEL = "          ";     // ten blanks before a system error text
 const char* const NOT_WRITTEN = "Nothing was written.";
 
 // The database is made in memory and written out whole: it needs no journal (a failure drops
@@ -99,23 +97,10 @@ const char* const INSERT_DEPLOYMENT = "INSERT INTO deployments VALUES (?,?,?,?)"
 const char* const INSERT_AVOID = "INSERT INTO avoids VALUES (?)";
 const char* const INSERT_NOTE = "INSERT INTO notes VALUES (?,?)";
 
-void add(ExchangeResult& r, ExchangeMessage::Kind kind, std::string text) {
-    r.messages.push_back(ExchangeMessage{kind, std::move(text)});
-}
-
 // A failure, said as the other exports say theirs; detail is a reason without an errno.
 ExchangeResult failed(ExchangeStatus status, std::string reason, int error_number,
                       const std::string& detail = std::string()) {
-    ExchangeResult r;
-    r.status = status;
-    r.reason = std::move(reason);
-    r.error_number = error_number;
-    add(r, ExchangeMessage::Error, "** ERROR ** " + r.reason);
-    if (error_number != 0)
-        add(r, ExchangeMessage::Error, system_error_text(ERROR_LABEL, error_number));
-    else if (!detail.empty()) add(r, ExchangeMessage::Error, CONTINUATION + detail);
-    add(r, ExchangeMessage::Error, std::string(CONTINUATION) + NOT_WRITTEN);
-    return r;
+    return exchange_failure(status, std::move(reason), error_number, NOT_WRITTEN, detail);
 }
 
 bool yes(uint16_t flags, uint16_t bit) { return (flags & bit) != 0; }
@@ -299,9 +284,10 @@ ExchangeResult export_sqlite(const Universe& u, const std::string& path,
     int notes = 0;
     for (uint16_t s = 1; s <= u.sector_count(); ++s)
         if (u.note(s)) ++notes;
-    add(result, ExchangeMessage::Info,
+    result.messages.push_back(ExchangeMessage{
+        ExchangeMessage::Info,
         format_text("Wrote %u sectors (%d with warps, %d warps), %d ports and %d notes to %s.",
                     unsigned(u.sector_count()), result.sectors, result.warps, result.ports, notes,
-                    path.c_str()));
+                    path.c_str())});
     return result;
 }
