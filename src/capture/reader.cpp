@@ -35,6 +35,7 @@ CaptureReader::CaptureReader(StatusSink& sink, PieceFilter* filter)
 
 bool CaptureReader::open(const std::string& path) {
     text_ = std::string_view(NO_TEXT, 0);
+    text_unended_ = false;
     line_.clear();
     line_copied_ = false;
     line_number_ = 0;
@@ -57,6 +58,7 @@ bool CaptureReader::open_following(const std::string& path, uint64_t offset, uin
 // next read).
 LineRead CaptureReader::end_input(LineRead how, const char* message, bool quiet) {
     text_ = std::string_view(NO_TEXT, 0);
+    text_unended_ = false;
     line_copied_ = false;
     if (quiet) return how;
     input_ended_ = true;
@@ -81,6 +83,7 @@ LineRead CaptureReader::read_piece() {
         }
     }
     PieceRead result = filter_ ? filter_->read_piece(source_, text_) : source_.read_piece(text_);
+    text_unended_ = false;
     line_copied_ = false;
     if (result == PieceRead::Text) {
         if (source_.piece_had_codes()) todays_layout_ = true;

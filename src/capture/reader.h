@@ -40,10 +40,16 @@ public:
     // ends the input ends as if stopped, without a message.
     bool open_following(const std::string& path, uint64_t offset, uint32_t lines_before,
                         CaptureGrowth& growth);
-    void close() { source_.close(); }
+    void close() {
+        source_.close();
+        text_unended_ = false;
+    }
 
     // The current line, as a view of the line source's text: valid until the next read.
-    std::string_view text() const { return text_; }
+    std::string_view text() const {
+        if (text_unended_) end_text();
+        return text_;
+    }
     // The current line as a string of its own (a copy of text, made when first asked for after
     // a read). A read does not bring a string asked for before it up to date: ask again.
     const std::string& line() {
@@ -90,6 +96,7 @@ public:
         line_number_ += pending_increment_;  // 1: the current line was complete
         ++pieces_since_look_;
         text_ = source_.take_ahead(length);
+        text_unended_ = true;
         line_copied_ = false;
     }
 
@@ -114,14 +121,20 @@ private:
     static constexpr unsigned LOOK_INTERVAL = 4096;  // pieces between two questions to the sink
 
     LineRead read_piece();
+    // The NUL after a line take_line_ahead read, put there when its text is asked for.
+    void end_text() const {
+        text_unended_ = false;
+        source_.end_piece();
+    }
     LineRead skip_rest_of_line();
     LineRead end_input(LineRead how, const char* message, bool quiet);
 
     StatusSink& sink_;
     PieceFilter* filter_;
-    LineSource source_;
-    std::string_view text_;  // the current line
-    std::string line_;       // its copy, when asked for
+    mutable LineSource source_;          // mutable: asking for the text may end it with its NUL
+    std::string_view text_;              // the current line
+    mutable bool text_unended_ = false;  // the line read ahead has no NUL after it yet
+    std::string line_;                   // its copy, when asked for
     bool line_copied_ = false;
     uint32_t line_number_ = 0;
     uint32_t pending_increment_ = 1;

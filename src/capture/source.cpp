@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/files.h"
 
 namespace {
@@ -230,10 +231,11 @@ bool LineSource::refill() {
         else if (growth_) stopped_ = true;  // cut short under the follower
         else at_end_ = true;
     }
-    // Most blocks of an old capture need nothing done: three quick searches tell.
+    // Most blocks of an old capture need nothing done: one pass over it looking for a CR, an
+    // ESC or a Ctrl-Z tells.
     const char* data = block_.data();
-    bool plain = esc_state_ == Escape::None && !pending_cr_ && !std::memchr(data, '\r', got) &&
-                 !std::memchr(data, ESC, got) && !std::memchr(data, CTRL_Z, got);
+    bool plain = esc_state_ == Escape::None && !pending_cr_ &&
+                 find_first_of3(data, data + got, '\r', ESC, CTRL_Z) == data + got;
     if (plain) {
         block_len_ = got;
     } else {
@@ -256,6 +258,7 @@ bool LineSource::open(const std::string& path) {
     block_.resize(BLOCK + 1);
     block_pos_ = block_len_ = 0;
     held_at_ = NOT_HELD;
+    piece_unended_ = false;
     esc_state_ = Escape::None;
     pending_cr_ = at_end_ = failed_ = false;
     first_code_at_ = NO_CODE;
@@ -288,6 +291,7 @@ void LineSource::close() {
     raw_.shrink_to_fit();
     block_pos_ = block_len_ = 0;
     held_at_ = NOT_HELD;
+    piece_unended_ = false;
     assembled_.clear();
     assembled_.shrink_to_fit();
     first_code_at_ = NO_CODE;
@@ -298,6 +302,7 @@ PieceRead LineSource::read_piece(std::string_view& piece) {
     // The NUL after the last piece handed out gives its byte back.
     if (held_at_ != NOT_HELD) block_[held_at_] = held_byte_;
     held_at_ = NOT_HELD;
+    piece_unended_ = false;
     piece_had_codes_ = false;
     piece = std::string_view(NO_TEXT, 0);
     bool assembled = false;

@@ -67,20 +67,33 @@ public:
     // end, or the first control sequence of the capture waits to be reported). The piece just
     // handed out loses the NUL after it: the next call must be take_ahead or read_piece.
     const char* text_ahead() {
-        if (held_at_ == NOT_HELD || first_code_at_ != NO_CODE) return nullptr;
+        if (first_code_at_ != NO_CODE) return nullptr;
+        if (piece_unended_) {
+            piece_unended_ = false;
+            return block_.data() + block_pos_;
+        }
+        if (held_at_ == NOT_HELD) return nullptr;
         block_[held_at_] = held_byte_;
         held_at_ = NOT_HELD;
         return block_.data() + block_pos_;
     }
     // Hands out the first length bytes of that text as the next piece, as read_piece would:
     // they must be a complete line ("\n" its last byte and only line end) of at most
-    // CAPTURE_PIECE bytes.
+    // CAPTURE_PIECE bytes. The NUL after it is put there only when end_piece asks for it: the
+    // reader of a listing has read the line's text already and most often looks ahead again
+    // at once, which then stores nothing.
     std::string_view take_ahead(size_t length) {
         std::string_view piece(block_.data() + block_pos_, length);
         block_pos_ += length;
-        hold(block_pos_);
+        piece_unended_ = true;
         piece_had_codes_ = false;
         return piece;
+    }
+    // Puts the NUL after the piece take_ahead handed out, for a reader of its text.
+    void end_piece() {
+        if (!piece_unended_) return;
+        piece_unended_ = false;
+        hold(block_pos_);
     }
 
 private:
@@ -122,6 +135,7 @@ private:
     // together in assembled_ instead.
     size_t held_at_ = NOT_HELD;
     char held_byte_ = 0;
+    bool piece_unended_ = false;  // take_ahead's piece, without its NUL yet
     std::string assembled_;
     // Following a growing capture: the bytes read from the file so far (from its start), how
     // far its complete lines go, and whether the following ended.

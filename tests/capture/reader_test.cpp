@@ -2,6 +2,8 @@
 // lines to sections.
 #include "capture/capture_fixture.h"
 
+#include <cstring>
+
 #include "capture/reader.h"
 #include "capture/source.h"
 #include "platform/files.h"
@@ -100,16 +102,29 @@ TEST_F(Reader, EveryPieceEndsWithANulAndTheTextStaysAsInTheFile) {
     RecordingStatus sink;
     CaptureReader r(sink);
     ASSERT_TRUE(r.open(dir.file("C.TXT")));
+    // Every third line, when it can, is taken where the source holds it, as a listing does.
     std::string all;
-    size_t pieces = 0, without_nul = 0;
-    while (r.read_next_line() == LineRead::Line) {
+    size_t pieces = 0, without_nul = 0, taken_ahead = 0;
+    auto take = [&] {
         std::string_view piece = r.text();
         ++pieces;
         if (piece.data()[piece.size()] != '\0') ++without_nul;
         all += piece;
+    };
+    while (r.read_next_line() == LineRead::Line) {
+        take();
+        if (pieces % 3 != 0) continue;
+        const char* ahead = r.text_ahead();
+        if (!ahead) continue;
+        const char* end = std::strchr(ahead, '\n');
+        if (!end || size_t(end - ahead) >= CAPTURE_PIECE) continue;
+        r.take_line_ahead(size_t(end - ahead) + 1);
+        ++taken_ahead;
+        take();
     }
     r.close();
     EXPECT_GT(pieces, 20000u);
+    EXPECT_GT(taken_ahead, 1000u);
     EXPECT_EQ(without_nul, 0u);
     EXPECT_EQ(all, text);
 }
