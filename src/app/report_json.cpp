@@ -73,75 +73,276 @@ const char* fighter_mode(char mode) {
 
 bool ship_has_transwarp(const Universe& u) { return u.header().ship_flags & SHIP_TRANSWARP; }
 
-// The three products of a port by name: whether it sells or buys each, and the quantity and
-// percentage when its status is known.
-Json products(const SectorRecord& r) {
-    struct Product {
-        const char* name;
-        uint16_t sells;
-        uint16_t quantity;
-        uint8_t percent;
-    };
-    const Product list[3] = {
-        {"fuel_ore", SF_SELLS_FUEL, r.fuel_qty, r.fuel_pct},
-        {"organics", SF_SELLS_ORGANICS, r.organics_qty, r.organics_pct},
-        {"equipment", SF_SELLS_EQUIPMENT, r.equipment_qty, r.equipment_pct},
-    };
-    const uint16_t flags = r.flags;
-    const bool known = flags & SF_PORT_KNOWN;
-    Fields out(3);
-    for (const Product& p : list)
-        out.add(p.name, Fields(3)
-                            .add("trade", (flags & p.sells) ? "selling" : "buying")
-                            .add("quantity", known ? Json(p.quantity) : Json(nullptr))
-                            .add("percent", known ? Json(p.percent) : Json(nullptr))
-                            .take());
-    return out.take();
+// A number or, when there is none, null: a slot of a prototype set without a new value.
+template <typename N>
+void number_or_null(Json* slot, bool present, N n) {
+    if (present && slot->is_number_unsigned()) json_set(slot, n);
+    else if (present) *slot = n;
+    else *slot = nullptr;
 }
+// A hop count, or null for no known way.
+void hops_slot(Json* slot, uint16_t n) { number_or_null(slot, n != UNREACHABLE, n); }
 
-// The port of a sector, or null without one. A class 0 port trades holds, fighters and shields
-// rather than the three products.
-Json port(const SectorRecord& r) {
-    const uint16_t flags = r.flags;
-    if (!(flags & SF_PORT)) return nullptr;
-    const uint8_t port_class = r.port_class;
-    return Fields(4)
-        .add("class", port_class)
-        .add("type", port_type_text(port_class))
-        .add("status_known", bool(flags & SF_PORT_KNOWN))
-        .add("products", port_class == 0 ? Json(nullptr) : products(r))
-        .take();
-}
-
-// Everything a sector line and the full report say of a sector, with room for more fields.
-Fields sector_fields(const Universe& u, uint16_t s, size_t more) {
-    const SectorRecord& r = u.sector(s);
-    const uint16_t flags = r.flags;
-    const uint16_t fighters = r.fighters;
-    const auto& note = u.note(s);
+// Everything a sector line and the full report say of a sector: its fields in their order, to
+// be set by SectorSlots, with room for more fields after them.
+Fields sector_prototype(size_t more) {
     Fields f(13 + more);
-    f.add("sector", s)
-        .add("explored", bool(flags & SF_EXPLORED))
-        .add("avoid", bool(flags & SF_AVOID))
-        .add("busted", date(r.busted_date))
-        .add("mines", r.mines)
-        .add("fighters", fighters)
-        .add("fighter_mode", fighters ? Json(fighter_mode(r.fighter_mode)) : Json(nullptr))
-        .add("dead_end_depth", (flags & SF_DEAD_END) ? Json(r.dead_end_depth) : Json(nullptr))
-        .add("back_door", bool(flags & SF_BACK_DOOR))
-        .add("stardock", bool(flags & SF_STARDOCK))
-        .add("space_lane", bool(flags & SF_SPACE_LANE))
-        .add("port", port(r))
-        .add("note", note ? Json(*note) : Json(nullptr));
+    f.add("sector", 0u)
+        .add("explored", false)
+        .add("avoid", false)
+        .add("busted", nullptr)
+        .add("mines", 0u)
+        .add("fighters", 0u)
+        .add("fighter_mode", nullptr)
+        .add("dead_end_depth", nullptr)
+        .add("back_door", false)
+        .add("stardock", false)
+        .add("space_lane", false)
+        .add("port", nullptr)
+        .add("note", nullptr);
     return f;
 }
 
-Json sector(const Universe& u, uint16_t s) { return sector_fields(u, s, 0).take(); }
+// The fields of a sector in an object of sector_prototype, set anew for each sector of a long
+// list: no value is made or freed and no key searched for a sector. The date busted, the
+// fighters' mode, the port with its products and the note are prepared once each and shown or
+// put aside. The port of a class 0 trades holds, fighters and shields rather than the three
+// products, which are then null; the quantity and percentage of a product are null while the
+// port's status is not known.
+class SectorSlots {
+public:
+    explicit SectorSlots(Json& object)
+        : sector_(json_slot(object, "sector")),
+          explored_(json_slot(object, "explored")),
+          avoid_(json_slot(object, "avoid")),
+          mines_(json_slot(object, "mines")),
+          fighters_(json_slot(object, "fighters")),
+          dead_end_depth_(json_slot(object, "dead_end_depth")),
+          back_door_(json_slot(object, "back_door")),
+          stardock_(json_slot(object, "stardock")),
+          space_lane_(json_slot(object, "space_lane")),
+          busted_(object.at("busted"), forms(Json{{"year", 0u}, {"month", 0u}, {"day", 0u}})),
+          fighter_mode_(object.at("fighter_mode"), forms(Json(""))),
+          port_(object.at("port"),
+                forms(Json{
+                    {"class", 0u}, {"type", ""}, {"status_known", false}, {"products", nullptr}})),
+          products_(port_.form(1).at("products"), forms(products_prototype())),
+          note_(object.at("note"), forms(Json(""))) {
+        Json& date = busted_.form(1);
+        year_ = json_slot(date, "year");
+        month_ = json_slot(date, "month");
+        day_ = json_slot(date, "day");
+        Json& port = port_.form(1);
+        port_class_ = json_slot(port, "class");
+        port_type_ = json_slot(port, "type");
+        status_known_ = json_slot(port, "status_known");
+        for (size_t k = 0; k < 3; ++k) {
+            Json& product = products_.form(1).at(PRODUCTS[k].name);
+            product_[k] = {json_slot(product, "trade"), json_slot(product, "quantity"),
+                           json_slot(product, "percent")};
+        }
+    }
 
-// A sector with its distance from the report's start.
-Json sector_at(const Universe& u, uint16_t s, uint16_t distance) {
-    return sector_fields(u, s, 1).add("distance", hops(distance)).take();
+    void set(const Universe& u, uint16_t s) {
+        const SectorRecord& r = u.sector(s);
+        const uint16_t flags = r.flags;
+        const uint16_t fighters = r.fighters;
+        json_set(sector_, s);
+        json_set(explored_, bool(flags & SF_EXPLORED));
+        json_set(avoid_, bool(flags & SF_AVOID));
+        const GameDate busted = r.busted_date;
+        if (date_is_set(busted)) {
+            busted_.show(1);
+            json_set(year_, busted.year);
+            json_set(month_, busted.month);
+            json_set(day_, busted.day);
+        } else {
+            busted_.show(0);
+        }
+        json_set(mines_, r.mines);
+        json_set(fighters_, fighters);
+        if (fighters) json_set(&fighter_mode_.show(1), fighter_mode(r.fighter_mode));
+        else fighter_mode_.show(0);
+        number_or_null(dead_end_depth_, flags & SF_DEAD_END, r.dead_end_depth);
+        json_set(back_door_, bool(flags & SF_BACK_DOOR));
+        json_set(stardock_, bool(flags & SF_STARDOCK));
+        json_set(space_lane_, bool(flags & SF_SPACE_LANE));
+        set_port(r);
+        const auto& note = u.note(s);
+        if (note) json_set(&note_.show(1), *note);
+        else note_.show(0);
+    }
+
+private:
+    struct Product {
+        const char* name;
+        uint16_t sells;
+    };
+    static constexpr Product PRODUCTS[3] = {
+        {"fuel_ore", SF_SELLS_FUEL},
+        {"organics", SF_SELLS_ORGANICS},
+        {"equipment", SF_SELLS_EQUIPMENT},
+    };
+    struct ProductSlots {
+        Json* trade;
+        Json* quantity;
+        Json* percent;
+    };
+
+    // The forms of a field that is null or holds value.
+    static std::vector<Json> forms(Json value) {
+        std::vector<Json> list(2);
+        list[1] = std::move(value);
+        return list;
+    }
+    // The three products of a port by name: whether it sells or buys each, and the quantity
+    // and percentage when its status is known.
+    static Json products_prototype() {
+        Fields out(3);
+        for (const Product& p : PRODUCTS)
+            out.add(
+                p.name,
+                Fields(3).add("trade", "").add("quantity", nullptr).add("percent", nullptr).take());
+        return out.take();
+    }
+
+    void set_port(const SectorRecord& r) {
+        const uint16_t flags = r.flags;
+        if (!(flags & SF_PORT)) {
+            port_.show(0);
+            return;
+        }
+        port_.show(1);
+        const uint8_t port_class = r.port_class;
+        const bool known = flags & SF_PORT_KNOWN;
+        json_set(port_class_, port_class);
+        json_set(port_type_, port_type_text(port_class));
+        json_set(status_known_, known);
+        if (port_class == 0) {
+            products_.show(0);
+            return;
+        }
+        products_.show(1);
+        const uint16_t quantity[3] = {r.fuel_qty, r.organics_qty, r.equipment_qty};
+        const uint8_t percent[3] = {r.fuel_pct, r.organics_pct, r.equipment_pct};
+        for (size_t k = 0; k < 3; ++k) {
+            const ProductSlots& p = product_[k];
+            json_set(p.trade, (flags & PRODUCTS[k].sells) ? "selling" : "buying");
+            number_or_null(p.quantity, known, quantity[k]);
+            number_or_null(p.percent, known, percent[k]);
+        }
+    }
+
+    Json *sector_, *explored_, *avoid_, *mines_, *fighters_, *dead_end_depth_, *back_door_,
+        *stardock_, *space_lane_;
+    JsonChoice busted_, fighter_mode_, port_, products_, note_;
+    Json *year_ = nullptr, *month_ = nullptr, *day_ = nullptr;
+    Json *port_class_ = nullptr, *port_type_ = nullptr, *status_known_ = nullptr;
+    ProductSlots product_[3] = {};
+};
+
+Json sector(const Universe& u, uint16_t s) {
+    Json j = sector_prototype(0).take();
+    SectorSlots(j).set(u, s);
+    return j;
 }
+
+// The transwarp plan of a pair or a custom report's sector, in a prototype's field: null
+// without a transwarp drive.
+class TranswarpSlots {
+public:
+    explicit TranswarpSlots(Json& field)
+        : plan_(field, {nullptr, Json{{"fighters_deployed", false},
+                                      {"lock", nullptr},
+                                      {"turns", nullptr},
+                                      {"jump_hops", nullptr},
+                                      {"benefit", false}}}) {
+        Json& plan = plan_.form(1);
+        fighters_deployed_ = json_slot(plan, "fighters_deployed");
+        lock_ = json_slot(plan, "lock");
+        turns_ = json_slot(plan, "turns");
+        jump_hops_ = json_slot(plan, "jump_hops");
+        benefit_ = json_slot(plan, "benefit");
+    }
+    void set(const Universe& u, uint16_t lock, uint16_t turns, uint16_t jump_hops,
+             uint16_t distance) {
+        if (!ship_has_transwarp(u)) {
+            none();
+            return;
+        }
+        plan_.show(1);
+        json_set(fighters_deployed_, fighters_known(u.image()) != 0);
+        number_or_null(lock_, lock != 0, lock);
+        hops_slot(turns_, turns);
+        hops_slot(jump_hops_, jump_hops);
+        json_set(benefit_, turns < distance);
+    }
+    void none() { plan_.show(0); }
+
+private:
+    JsonChoice plan_;
+    Json *fighters_deployed_, *lock_, *turns_, *jump_hops_, *benefit_;
+};
+
+// A port pair of a list, in a prototype made once and set anew for each pair.
+class PairElement {
+public:
+    PairElement()
+        : json_(Fields(7)
+                    .add("ports",
+                         Json::array({sector_prototype(0).take(), sector_prototype(0).take()}))
+                    .add("distance", nullptr)
+                    .add("trading", "")
+                    .add("trades", nullptr)
+                    .add("trade_class", 0u)
+                    .add("factor", 0u)
+                    .add("transwarp", nullptr)
+                    .take()),
+          port_a_(json_.at("ports").at(0)),
+          port_b_(json_.at("ports").at(1)),
+          trades_(json_.at("trades"), trade_lists()),
+          transwarp_(json_.at("transwarp")),
+          distance_(json_slot(json_, "distance")),
+          trading_(json_slot(json_, "trading")),
+          trade_class_(json_slot(json_, "trade_class")),
+          factor_(json_slot(json_, "factor")) {}
+
+    const Json& set(const Universe& u, const PortPair& p) {
+        port_a_.set(u, p.port_a);
+        port_b_.set(u, p.port_b);
+        hops_slot(distance_, p.distance);
+        json_set(trading_, pair_trade_name(p.trades));
+        trades_.show(trade_index(p.trades));
+        json_set(trade_class_, p.trade_class);
+        json_set(factor_, p.factor);
+        transwarp_.set(u, p.lock_sector, p.turns, p.jump_hops, p.distance);
+        return json_;
+    }
+
+private:
+    static size_t trade_index(uint16_t trades) {
+        return ((trades & SF_SELLS_FUEL) ? 1 : 0) | ((trades & SF_SELLS_ORGANICS) ? 2 : 0) |
+               ((trades & SF_SELLS_EQUIPMENT) ? 4 : 0);
+    }
+    // The products a pair trades, by name, for every trade_index.
+    static std::vector<Json> trade_lists() {
+        std::vector<Json> lists;
+        for (size_t k = 0; k < 8; ++k) {
+            Json names = Json::array();
+            if (k & 1) names.push_back("fuel_ore");
+            if (k & 2) names.push_back("organics");
+            if (k & 4) names.push_back("equipment");
+            lists.push_back(std::move(names));
+        }
+        return lists;
+    }
+
+    Json json_;
+    SectorSlots port_a_, port_b_;
+    JsonChoice trades_;
+    TranswarpSlots transwarp_;
+    Json *distance_, *trading_, *trade_class_, *factor_;
+};
 
 // A sector of a tunnel listing: its number and its port type.
 Json tunnel_sector(const Universe& u, uint16_t s) {
@@ -170,36 +371,6 @@ Json route_to_itself(const Universe& u, uint16_t s) {
                 {"found", true},
                 {"distance", 0},
                 {"sectors", Json::array({sector(u, s)})}};
-}
-
-// The transwarp plan of a pair or a custom report's sector: null without a transwarp drive.
-Json transwarp_plan(const Universe& u, uint16_t lock, uint16_t turns, uint16_t jump_hops,
-                    uint16_t distance) {
-    if (!ship_has_transwarp(u)) return nullptr;
-    return Json{{"fighters_deployed", fighters_known(u.image()) != 0},
-                {"lock", sector_or_null(lock)},
-                {"turns", hops(turns)},
-                {"jump_hops", hops(jump_hops)},
-                {"benefit", turns < distance}};
-}
-
-Json pair(const Universe& u, const PortPair& p) {
-    Json trades = Json::array();
-    if (p.trades & SF_SELLS_FUEL) trades.push_back("fuel_ore");
-    if (p.trades & SF_SELLS_ORGANICS) trades.push_back("organics");
-    if (p.trades & SF_SELLS_EQUIPMENT) trades.push_back("equipment");
-    Json ports(Json::value_t::array);
-    ports.push_back(sector(u, p.port_a));
-    ports.push_back(sector(u, p.port_b));
-    return Fields(7)
-        .add("ports", std::move(ports))
-        .add("distance", hops(p.distance))
-        .add("trading", pair_trade_name(p.trades))
-        .add("trades", std::move(trades))
-        .add("trade_class", p.trade_class)
-        .add("factor", p.factor)
-        .add("transwarp", transwarp_plan(u, p.lock_sector, p.turns, p.jump_hops, p.distance))
-        .take();
 }
 
 // The pair list brought up to date from start in the order, without a progress to show.
@@ -320,8 +491,15 @@ void transwarp_route_report(Session& session, uint16_t from, uint16_t to, JsonDo
 void nearest_report(Session& session, SectorKind kind, uint16_t from, JsonDocument& doc) {
     const Universe& u = session.universe();
     const std::vector<DistanceEntry> found = nearest_of_kind(session.distances, u, from, kind);
+    Json element = sector_prototype(1).add("distance", nullptr).take();
+    SectorSlots sector(element);
+    Json* distance = json_slot(element, "distance");
     doc.begin_list("sectors");
-    for (const DistanceEntry& e : found) doc.add(sector_at(u, e.sector, e.hops_from));
+    for (const DistanceEntry& e : found) {
+        sector.set(u, e.sector);
+        hops_slot(distance, e.hops_from);
+        doc.add(element);
+    }
 }
 
 void pairs_report(Session& session, uint16_t from, int level, JsonDocument& doc) {
@@ -336,9 +514,10 @@ void pairs_report(Session& session, uint16_t from, int level, JsonDocument& doc)
     for (int k = 1; k <= 3; ++k)
         doc.head["trade_choices"].push_back(
             {{"trades", k}, {"title", paired_ports_title(k)}, {"pairs", counts.at_least[k]}});
+    PairElement pair;
     doc.begin_list("pairs");
     for (const PortPair& p : list)
-        if (p.trade_class >= level) doc.add(pair(u, p));
+        if (p.trade_class >= level) doc.add(pair.set(u, p));
 }
 
 void dead_ends_report(Session& session, int tunnel_depth, JsonDocument& doc) {
@@ -567,21 +746,26 @@ void custom_report(Session& session, const CustomReport& report, uint16_t from, 
         const std::span<const PortPair> list =
             prepared_pairs(session, from, report_pair_order(report), over_limit);
         doc.head["over_limit"] = over_limit;
+        PairElement pair;
         doc.begin_list("pairs");
-        for (const PortPair& p : report_pairs(u, report, list)) doc.add(pair(u, p));
+        for (const PortPair& p : report_pairs(u, report, list)) doc.add(pair.set(u, p));
         return;
     }
     StopAtSignal progress;
     const SectorRun run = find_report_sectors(u, session.distances, report, from, progress);
     doc.head["transwarp_considered"] = run.transwarp;
+    Json element = sector_prototype(2).add("distance", nullptr).add("transwarp", nullptr).take();
+    SectorSlots sector(element);
+    Json* distance = json_slot(element, "distance");
+    TranswarpSlots plan(element.at("transwarp"));
     doc.begin_list("sectors");
-    for (const CustomResultRow& row : run.rows)
-        doc.add(sector_fields(u, row.sector, 2)
-                    .add("distance", hops(row.distance))
-                    .add("transwarp", run.transwarp ? transwarp_plan(u, row.lock_sector, row.turns,
-                                                                     row.jump_hops, row.distance)
-                                                    : Json(nullptr))
-                    .take());
+    for (const CustomResultRow& row : run.rows) {
+        sector.set(u, row.sector);
+        hops_slot(distance, row.distance);
+        if (run.transwarp) plan.set(u, row.lock_sector, row.turns, row.jump_hops, row.distance);
+        else plan.none();
+        doc.add(element);
+    }
 }
 
 // The title the report's text begins with.

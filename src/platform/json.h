@@ -2,10 +2,12 @@
 // they are set so that a document reads in the order of the report it stands for. The layers
 // above include this header rather than the library's own.
 #pragma once
+#include <concepts>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 using Json = nlohmann::ordered_json;
 
@@ -13,6 +15,52 @@ using Json = nlohmann::ordered_json;
 // page) has its faulty bytes replaced by U+FFFD rather than refused.
 inline std::string json_compact(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A field of an object made once and written many times (the prototype of a long list's
+// elements) that shows one of a few prepared values: null, a text, an object... Each value is
+// made once and kept aside while another is shown, moved in and out of the field by swapping,
+// so that changing what the field shows allocates nothing and the values inside a prepared
+// object stay where they are: pointers to them, taken once, stay good.
+class JsonChoice {
+public:
+    // The field shows forms[0] at first. The field and the forms' inner values must outlive
+    // the choice; its own value is put back as forms[0] when none is shown.
+    JsonChoice(Json& field, std::vector<Json> forms) : field_(&field), forms_(std::move(forms)) {
+        field_->swap(forms_[0]);
+    }
+    JsonChoice(const JsonChoice&) = delete;
+    JsonChoice& operator=(const JsonChoice&) = delete;
+
+    // Shows form k and returns the field, holding it.
+    Json& show(size_t k) {
+        if (k != shown_) {
+            field_->swap(forms_[shown_]);  // the form shown goes back to its place
+            field_->swap(forms_[k]);
+            shown_ = k;
+        }
+        return *field_;
+    }
+    // Form k, shown or not.
+    Json& form(size_t k) { return k == shown_ ? *field_ : forms_[k]; }
+
+private:
+    Json* field_;
+    std::vector<Json> forms_;  // the one shown is the field's former value (null)
+    size_t shown_ = 0;
+};
+
+// The value slots of a prototype: its fields by key, found once.
+inline Json* json_slot(Json& object, const char* key) { return &object.at(key); }
+// Sets a slot that holds a number, a bool or a text, without a new value.
+template <std::unsigned_integral N>
+requires(!std::same_as<N, bool>) void json_set(Json* slot, N n) {
+    slot->get_ref<Json::number_unsigned_t&>() = n;
+}
+inline void json_set(Json* slot, bool b) { slot->get_ref<Json::boolean_t&>() = b; }
+inline void json_set(Json* slot, const char* text) { slot->get_ref<Json::string_t&>() = text; }
+inline void json_set(Json* slot, const std::string& text) {
+    slot->get_ref<Json::string_t&>() = text;
 }
 
 // A document of one object whose last field may be a long list (the thousands of sectors of a
