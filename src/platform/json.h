@@ -4,6 +4,7 @@
 #pragma once
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -88,7 +89,7 @@ public:
     // Appends an element to the list.
     void add(const Json& element) {
         if (elements_++ > 0) text_ += ',';
-        serializer_.dump(element, false, false, 0);
+        write(element);
         if (text_.size() >= PIECE) {
             write_(text_);
             text_.clear();
@@ -104,12 +105,81 @@ public:
 
 private:
     static constexpr size_t PIECE = 64 * 1024;
+
+    // The text before each field of an object: '{' or ',', the key as the library writes it
+    // and ':'. The elements of a long list are one prototype set anew for each (JsonChoice), so
+    // its objects stay where they are with the same keys: the text of their keys is made once
+    // and found again by the object's address, and checked against its keys, so that an object
+    // made anew in the place of another is never written with the other's keys.
+    struct ObjectKeys {
+        const Json::object_t* object;
+        std::vector<std::string> keys;
+        std::vector<std::string> before;  // the text before each field
+    };
+    static constexpr size_t KEPT_OBJECTS = 32;
+
+    // The keys of object, shared with the writing of the object: an object inside it that
+    // takes its place among the kept ones leaves them whole until the object is written.
+    std::shared_ptr<const ObjectKeys> keys_of(const Json::object_t& object) {
+        for (const auto& k : objects_)
+            if (k->object == &object && same_keys(*k, object)) return k;
+        auto made = std::make_shared<ObjectKeys>(ObjectKeys{&object, {}, {}});
+        for (const auto& [key, value] : object) {
+            made->before.push_back((made->keys.empty() ? "{" : ",") + json_compact(Json(key)) +
+                                   ":");
+            made->keys.push_back(key);
+        }
+        // When many objects pass (a list made anew for each element) each new one takes the
+        // place of the oldest: a place once taken by another object is only found again after
+        // the check of its keys.
+        if (objects_.size() < KEPT_OBJECTS) {
+            objects_.push_back(made);
+        } else {
+            objects_[next_] = made;
+            next_ = (next_ + 1) % KEPT_OBJECTS;
+        }
+        return made;
+    }
+    static bool same_keys(const ObjectKeys& k, const Json::object_t& object) {
+        if (k.keys.size() != object.size()) return false;
+        size_t i = 0;
+        for (const auto& field : object)
+            if (field.first != k.keys[i++]) return false;
+        return true;
+    }
+
+    // Writes a value: an object's keys from keys_of, everything else as the library writes it.
+    void write(const Json& value) {
+        if (value.is_object() && !value.empty()) {
+            const Json::object_t& object = *value.get_ptr<const Json::object_t*>();
+            const std::shared_ptr<const ObjectKeys> k = keys_of(object);
+            size_t i = 0;
+            for (const auto& field : object) {
+                text_ += k->before[i++];
+                write(field.second);
+            }
+            text_ += '}';
+        } else if (value.is_array() && !value.empty()) {
+            char between = '[';
+            for (const Json& element : value) {
+                text_ += between;
+                write(element);
+                between = ',';
+            }
+            text_ += ']';
+        } else {
+            serializer_.dump(value, false, false, 0);
+        }
+    }
+
     Writer write_;
     std::string text_;
     // The library's own writer of dump(), kept for every element rather than made anew for
     // each: it appends to text_.
     nlohmann::detail::serializer<Json> serializer_{nlohmann::detail::output_adapter<char>(text_),
                                                    ' ', Json::error_handler_t::replace};
+    std::vector<std::shared_ptr<const ObjectKeys>> objects_;
+    size_t next_ = 0;  // the place among objects_ that the next new object takes
     size_t elements_ = 0;
     bool listed_ = false;
 };
