@@ -599,17 +599,29 @@ void lanes_report(Session& session, JsonDocument& doc) {
 
 void unexplored_clusters_report(Session& session, uint16_t from, JsonDocument& doc) {
     const Universe& u = session.universe();
-    Json rows = Json::array();
+    Json element = Fields(5)
+                       .add("sector", 0u)
+                       .add("port", nullptr)
+                       .add("unexplored", 0)
+                       .add("without_warps", 0)
+                       .add("distance", nullptr)
+                       .take();
+    Json* sector = json_slot(element, "sector");
+    JsonChoice port(element.at("port"), {nullptr, ""});
+    Json* unexplored = json_slot(element, "unexplored");
+    Json* without_warps = json_slot(element, "without_warps");
+    Json* distance = json_slot(element, "distance");
+    doc.begin_list("clusters");
     for (const UnexploredCluster& c : unexplored_clusters(session.distances, u, from)) {
         const SectorRecord& r = u.sector(c.sector);
-        const bool has_port = r.flags & SF_PORT;
-        rows.push_back({{"sector", c.sector},
-                        {"port", has_port ? Json(port_type_text(r.port_class)) : Json(nullptr)},
-                        {"unexplored", c.unexplored},
-                        {"without_warps", c.without_warps},
-                        {"distance", hops(c.hops)}});
+        json_set(sector, c.sector);
+        if (r.flags & SF_PORT) json_set(&port.show(1), port_type_text(r.port_class));
+        else port.show(0);
+        *unexplored = c.unexplored;
+        *without_warps = c.without_warps;
+        hops_slot(distance, c.hops);
+        doc.add(element);
     }
-    doc.head["clusters"] = std::move(rows);
 }
 
 void unknown_report(Session& session, JsonDocument& doc) {
