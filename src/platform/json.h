@@ -68,6 +68,9 @@ inline void json_set(Json* slot, const std::string& text) {
 // large universe), written as compact text through the writer as it is made: the fields before
 // the list are set in head and written when the list begins, then its elements one at a time,
 // in pieces of some kilobytes, so that the list is never held whole, as values or as text.
+// The text is the library's dump() of the whole document, byte for byte; the keys of the
+// elements' objects are written from the text the library made of them the first time, as an
+// element set anew in place (JsonChoice) has the same objects with the same keys every time.
 // finish() ends the document with a newline.
 class JsonDocument {
 public:
