@@ -60,7 +60,8 @@ SectionHandler section_for(std::string_view line) {
     constexpr size_t shortest = std::min_element(std::begin(MARKERS), std::end(MARKERS),
                                                  [](const Marker& a, const Marker& b) {
                                                      return a.text.size() < b.text.size();
-                                                 })->text.size();
+                                                 })
+                                    ->text.size();
     if (line.size() < shortest) return nullptr;
     unsigned found = 0;  // bit k: MARKERS[k] is in the line
     const char* text = line.data();
