@@ -263,15 +263,15 @@ constexpr std::array<uint64_t, 48> SECTOR_ENDS = [] {
 // up to six warps of up to four digits each, none above the universe's sectors. Returns the
 // end of the line, or nullptr for any other line.
 inline const char* fixed_sector_record(const char* p, uint32_t sectors, PlainRecord& record) {
-    ByteMasks m = byte_masks<2>(p, '\n', '\n', '\n');
-    if (m.a == 0) {  // a record of six warps is longer than 32 bytes
-        const ByteMasks more = byte_masks<1>(p + 32, '\n', '\n', '\n');
+    auto m = byte_masks<2, '\n'>(p);
+    if (m.marks[0] == 0) {  // a record of six warps is longer than 32 bytes
+        const auto more = byte_masks<1, '\n'>(p + 32);
         m.digits |= more.digits << 32;
         m.blanks |= more.blanks << 32;
-        m.a = more.a << 32;
-        if (m.a == 0) return nullptr;
+        m.marks[0] = more.marks[0] << 32;
+        if (m.marks[0] == 0) return nullptr;
     }
-    const unsigned end = unsigned(std::countr_zero(m.a));
+    const unsigned end = unsigned(std::countr_zero(m.marks[0]));
     const uint64_t columns = below(end);
     if (SECTOR_ENDS[end] == 0 || ((m.digits | m.blanks) & columns) != columns ||
         (last_digits(m.digits) & columns) != SECTOR_ENDS[end])
@@ -315,25 +315,28 @@ constexpr PortColumns PORT_COLUMNS = [] {
 // buys), the quantity in six columns, a blank and the percentage in three with its "%".
 // Returns the end of the line, or nullptr for any other line.
 inline const char* fixed_port_record(const char* p, uint32_t /*sectors*/, PlainRecord& record) {
-    ByteMasks m = byte_masks<1>(p, '\n', '-', '%');
-    if (m.a & 0xFFFF) {  // the sector alone
-        if ((m.a & below(5)) != bit(4) || ((m.digits | m.blanks) & 0xF) != 0xF ||
+    auto m = byte_masks<1, '\n', '-', '%'>(p);
+    uint64_t& ends = m.marks[0];
+    uint64_t& minus = m.marks[1];
+    uint64_t& percents = m.marks[2];
+    if (ends & 0xFFFF) {  // the sector alone
+        if ((ends & below(5)) != bit(4) || ((m.digits | m.blanks) & 0xF) != 0xF ||
             (last_digits(m.digits) & 0xF) != bit(3))
             return nullptr;
         record.numbers[0] = column_value(load_column<uint32_t>(p));
         record.has_data = false;
         return p + 5;
     }
-    const ByteMasks more = byte_masks<2>(p + 16, '\n', '-', '%');
+    const auto more = byte_masks<2, '\n', '-', '%'>(p + 16);
     m.digits |= more.digits << 16;
     m.blanks |= more.blanks << 16;
-    m.a |= more.a << 16;
-    m.b |= more.b << 16;
-    m.c |= more.c << 16;
+    ends |= more.marks[0] << 16;
+    minus |= more.marks[1] << 16;
+    percents |= more.marks[2] << 16;
     const PortColumns& c = PORT_COLUMNS;
     const uint64_t columns = below(PORT_LINE);
-    if ((m.a & below(PORT_LINE + 1)) != bit(PORT_LINE) || (m.c & columns) != c.percents ||
-        (m.blanks & c.blanks) != c.blanks || ((m.blanks | m.b) & c.marks) != c.marks ||
+    if ((ends & below(PORT_LINE + 1)) != bit(PORT_LINE) || (percents & columns) != c.percents ||
+        (m.blanks & c.blanks) != c.blanks || ((m.blanks | minus) & c.marks) != c.marks ||
         ((m.digits | m.blanks) & c.numbers) != c.numbers ||
         (last_digits(m.digits) & columns) != c.last)
         return nullptr;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,42 +41,44 @@ inline const char* find_first_of3(const char* p, const char* end, char a, char b
     return end;
 }
 
-// Where the digits, the blanks and the bytes equal to a, b and c stand in 16 * windows bytes at
-// p (windows of 1 to 4), one bit a byte: bit i for p[i]. For reading a line of fixed columns
-// in a few operations: all 16 * windows bytes are read.
+// Where the digits, the blanks and the bytes equal to each of the chars stand in 16 * windows
+// bytes at p (windows of 1 to 4), one bit a byte: bit i for p[i]. For reading a line of fixed
+// columns in a few operations: all 16 * windows bytes are read.
+template <size_t count>
 struct ByteMasks {
     uint64_t digits = 0;
     uint64_t blanks = 0;
-    uint64_t a = 0;
-    uint64_t b = 0;
-    uint64_t c = 0;
+    uint64_t marks[count] = {};  // in the order of the chars
 };
-template <int windows>
-inline ByteMasks byte_masks(const char* p, char a, char b, char c) {
+template <int windows, char... chars>
+inline ByteMasks<sizeof...(chars)> byte_masks(const char* p) {
     static_assert(windows >= 1 && windows <= 4);
-    ByteMasks m;
+    constexpr char wanted[] = {chars...};
+    ByteMasks<sizeof...(chars)> m;
 #if defined(__SSE2__)
+    // Every window and every char in a line of code of its own (the folds below), so the masks
+    // stay in registers.
     const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), blank = _mm_set1_epi8(' ');
-    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
-    for (int w = 0; w < windows; ++w) {
+    auto mask = [](__m128i hits) { return uint64_t(unsigned(_mm_movemask_epi8(hits))); };
+    auto window = [&](int w) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * w));
         const __m128i d = _mm_sub_epi8(x, zero);  // the digits become 0 to 9, unsigned
         const unsigned shift = 16 * unsigned(w);
-        m.digits |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d))))
-                    << shift;
-        m.blanks |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)))) << shift;
-        m.a |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, va)))) << shift;
-        m.b |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vb)))) << shift;
-        m.c |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vc)))) << shift;
-    }
+        m.digits |= mask(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d)) << shift;
+        m.blanks |= mask(_mm_cmpeq_epi8(x, blank)) << shift;
+        [&]<size_t... k>(std::index_sequence<k...>) {
+            ((m.marks[k] |= mask(_mm_cmpeq_epi8(x, _mm_set1_epi8(wanted[k]))) << shift), ...);
+        }
+        (std::make_index_sequence<sizeof...(chars)>{});
+    };
+    [&]<int... w>(std::integer_sequence<int, w...>) { (window(w), ...); }
+    (std::make_integer_sequence<int, windows>{});
 #else
     for (int i = 0; i < 16 * windows; ++i) {
         const uint64_t bit = uint64_t(1) << i;
         m.digits |= unsigned(p[i] - '0') <= 9 ? bit : 0;
         m.blanks |= p[i] == ' ' ? bit : 0;
-        m.a |= p[i] == a ? bit : 0;
-        m.b |= p[i] == b ? bit : 0;
-        m.c |= p[i] == c ? bit : 0;
+        for (size_t k = 0; k < sizeof...(chars); ++k) m.marks[k] |= p[i] == wanted[k] ? bit : 0;
     }
 #endif
     return m;
