@@ -310,7 +310,8 @@ PieceRead LineSource::read_piece(std::string_view& piece) {
         if (block_pos_ == block_len_ && !refill()) break;
         const char* start = block_.data() + block_pos_;
         size_t room = std::min(CAPTURE_PIECE - piece.size(), block_len_ - block_pos_);
-        const char* end = static_cast<const char*>(std::memchr(start, '\n', room));
+        // The block has AHEAD_SLACK bytes after its end: a search may read past it.
+        const char* end = find_byte_padded(start, room, '\n');
         size_t n = end ? size_t(end - start) + 1 : room;
         block_pos_ += n;
         if (first_code_at_ < block_pos_) {

@@ -83,3 +83,22 @@ inline ByteMasks<sizeof...(chars)> byte_masks(const char* p) {
 #endif
     return m;
 }
+
+// The first byte c in [p, p + n), or nullptr when there is none. Reads whole windows of 16
+// bytes: up to 15 bytes past p + n, which the caller's buffer must hold. For short lines, where
+// a call of the library's search costs more than the search.
+inline const char* find_byte_padded(const char* p, size_t n, char c) {
+#if defined(__SSE2__)
+    const __m128i vc = _mm_set1_epi8(c);
+    for (size_t at = 0; at < n; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vc)))) {
+            const size_t hit = at + size_t(std::countr_zero(m));
+            return hit < n ? p + hit : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, c, n));
+#endif
+}
