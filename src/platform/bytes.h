@@ -51,7 +51,7 @@ struct ByteMasks {
     uint64_t marks[count] = {};  // in the order of the chars
 };
 template <int windows, char... chars>
-inline ByteMasks<sizeof...(chars)> byte_masks(const char* p) {
+[[gnu::always_inline]] inline ByteMasks<sizeof...(chars)> byte_masks(const char* p) {
     static_assert(windows >= 1 && windows <= 4);
     constexpr char wanted[] = {chars...};
     ByteMasks<sizeof...(chars)> m;
