@@ -490,7 +490,7 @@ void take_no_port(CaptureReader& r, SectorRecord& s, uint32_t sector) {
 
 // A record's complete port data: the port's class from what it sells, its quantities and
 // percentages.
-void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortData& data) {
+inline void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortData& data) {
     uint16_t flags = s.flags;
     uint8_t port_class = CLASS_OF_MASK[data.sells];
     if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
