@@ -175,8 +175,9 @@ bool CaptureReader::next_sector_in_order(uint32_t sector, uint32_t previous, uin
 // counting.
 
 bool line_is(std::string_view line, std::string_view text) {
-    // Most lines differ in their first character: told apart before the comparison.
-    if (line.size() < text.size() || line[0] != text[0]) return false;
+    // Most lines differ in their first character: told apart before the comparison (a text
+    // of the line end alone may follow blanks).
+    if (line.size() < text.size() || (text.size() > 1 && line[0] != text[0])) return false;
     if (line.compare(0, text.size() - 1, text.substr(0, text.size() - 1)) != 0) return false;
     if (line.back() != '\n') return false;
     for (size_t i = text.size() - 1; i + 1 < line.size(); ++i)
