@@ -214,11 +214,11 @@ inline const char* plain_sector_record(const char* p, uint32_t sectors, PlainRec
 }
 
 // The game writes its listings in fixed columns: a sector record as "%4u" and "%5u" for each
-// warp, a port record as "%4u" and " %c%6u %3u%%" for each product. The readers below take a
-// record laid out so from the masks of its bytes (digits, blanks, marks) compared with the
-// columns' at once, and its numbers a column at a time, a word each; they leave any other
-// record to the plain readers, and where they take one, they read what those would. They read
-// up to 48 bytes from the record's start, past the NUL after the text (AHEAD_SLACK).
+// warp, a port record as "%4u" and " %c%6u %3u%%" for each product. The readers below tell a
+// record laid out so by the masks of its bytes (digits, blanks, marks), compared with the
+// columns' masks at once, and take its numbers a column at a time, a word each; they leave any
+// other record to the plain readers, and where they take one, they read what those would.
+// They read up to 48 bytes from the record's start, past the NUL after the text (AHEAD_SLACK).
 
 // A column of a record in a word, its first character in the lowest byte.
 template <typename Word>
