@@ -1,6 +1,9 @@
 #include "capture/extract.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <iterator>
 #include <string_view>
 
 #include "capture/reader.h"
@@ -31,6 +34,13 @@ constexpr Marker MARKERS[] = {
     {"Computer command [TL=", todays_interrogation},
 };
 
+// The characters the markers start with.
+constexpr CharSet MARKER_STARTS = [] {
+    char starts[std::size(MARKERS) + 1] = {};
+    for (size_t k = 0; k < std::size(MARKERS); ++k) starts[k] = MARKERS[k].text[0];
+    return CharSet(starts);
+}();
+
 // Hands the line to the section it starts, if any; true when it started one.
 bool dispatch(CaptureReader& r, Universe& u, std::string_view line) {
     const SectionHandler handler = section_for(line);
@@ -45,9 +55,24 @@ SectionHandler section_for(std::string_view line) {
     // A course plotted by the game: "3 > 45 > 7".
     if (!line.empty() && is_digit(line[0]) && line.find(" > ") != std::string_view::npos)
         return nullptr;
-    for (const Marker& m : MARKERS)
-        if (line.find(m.text) != std::string_view::npos) return m.handler;
-    return nullptr;
+    // One pass over the line: at each character a marker starts with, the markers starting
+    // there are compared; the first marker of the list found anywhere wins.
+    constexpr size_t shortest = std::min_element(std::begin(MARKERS), std::end(MARKERS),
+                                                 [](const Marker& a, const Marker& b) {
+                                                     return a.text.size() < b.text.size();
+                                                 })
+                                    ->text.size();
+    if (line.size() < shortest) return nullptr;
+    unsigned found = 0;  // bit k: MARKERS[k] is in the line
+    const char* text = line.data();
+    for (size_t at = 0, last = line.size() - shortest; at <= last; ++at) {
+        if (!MARKER_STARTS.allowed[static_cast<unsigned char>(text[at])]) continue;
+        const std::string_view rest(text + at, line.size() - at);
+        for (size_t k = 0; k < std::size(MARKERS); ++k)
+            if (rest.starts_with(MARKERS[k].text)) found |= 1u << k;
+        if (found & 1) break;  // nothing comes before the first
+    }
+    return found ? MARKERS[std::countr_zero(found)].handler : nullptr;
 }
 
 ExtractResult extract_file(const std::string& path, Universe& u, StatusSink& sink,

@@ -6,6 +6,8 @@
 // line or the mode's prompt after it (with the count of records read) instead of at the last
 // sector. The old layout keeps its messages for every sector skipped.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "capture/reader.h"
@@ -13,6 +15,7 @@
 #include "capture/source.h"
 #include "database/database.h"
 #include "database/universe.h"
+#include "platform/bytes.h"
 
 namespace {
 
@@ -210,6 +213,148 @@ inline const char* plain_sector_record(const char* p, uint32_t sectors, PlainRec
     return n > 0 && *p == '\n' ? p + 1 : nullptr;
 }
 
+// The game writes its listings in fixed columns: a sector record as "%4u" and "%5u" for each
+// warp, a port record as "%4u" and " %c%6u %3u%%" for each product. The readers below tell a
+// record laid out so by the masks of its bytes (digits, blanks, marks), compared with the
+// columns' masks at once, and take its numbers a column at a time, a word each; they leave any
+// other record to the plain readers, and where they take one, they read what those would.
+// They read up to 48 bytes from the record's start, past the NUL after the text (AHEAD_SLACK).
+
+// A column of a record in a word, its first character in the lowest byte.
+template <typename Word>
+Word load_column(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The value of a column of blanks and digits, the blanks counting as 0.
+inline uint32_t column_value(uint32_t w) {
+    w &= 0x0F0F0F0F;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF;  // two digits in each half
+    return (w * 100 + (w >> 16)) & 0xFFFF;
+}
+inline uint32_t column_value(uint64_t w) {
+    w &= 0x0F0F0F0F0F0F0F0F;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFF;
+    return uint32_t((w * 10000 + (w >> 32)) & 0xFFFFFFFF);
+}
+
+constexpr uint64_t bit(unsigned at) { return uint64_t(1) << at; }
+constexpr uint64_t below(unsigned at) { return bit(at) - 1; }
+
+// The last digits of the numbers whose columns end where their mask has a digit and the next
+// byte is none: a number written to its width (blanks, then digits) has its only one in its
+// last column.
+inline uint64_t last_digits(uint64_t digits) { return digits & ~(digits >> 1); }
+
+// For a sector record in the game's columns with its line end at column i, SECTOR_ENDS[i] has
+// the last columns of its numbers (3, 8, ... i - 1); 0 for a line end where no such record has
+// it.
+constexpr std::array<uint64_t, 48> SECTOR_ENDS = [] {
+    std::array<uint64_t, 48> ends{};
+    for (unsigned end = 4; end <= 34; end += 5)
+        for (unsigned at = 3; at < end; at += 5) ends[end] |= bit(at);
+    return ends;
+}();
+
+// A sector record in the game's columns, read as plain_sector_record reads it: the sector and
+// up to six warps of up to four digits each, none above the universe's sectors. Returns the
+// end of the line, or nullptr for any other line.
+inline const char* fixed_sector_record(const char* p, uint32_t sectors, PlainRecord& record) {
+    auto m = byte_masks<2, '\n'>(p);
+    if (m.marks[0] == 0) {  // a record of six warps is longer than 32 bytes
+        const auto more = byte_masks<1, '\n'>(p + 32);
+        m.digits |= more.digits << 32;
+        m.blanks |= more.blanks << 32;
+        m.marks[0] = more.marks[0] << 32;
+        if (m.marks[0] == 0) return nullptr;
+    }
+    const unsigned end = unsigned(std::countr_zero(m.marks[0]));
+    const uint64_t columns = below(end);
+    if (SECTOR_ENDS[end] == 0 || ((m.digits | m.blanks) & columns) != columns ||
+        (last_digits(m.digits) & columns) != SECTOR_ENDS[end])
+        return nullptr;
+    const int n = int(end + 1) / 5;
+    uint32_t highest = 0;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t value = column_value(load_column<uint32_t>(p + 5 * k));
+        record.numbers[k] = value;
+        highest = std::max(highest, value);
+    }
+    if (highest > sectors) return nullptr;
+    record.count = n;
+    return p + end + 1;
+}
+
+// The columns of a port record with its products: the sector, then for each product a blank,
+// its mark, the quantity in six columns, a blank, the percentage in three and its "%".
+struct PortColumns {
+    uint64_t numbers = 0xF;  // blanks or digits
+    uint64_t last = bit(3);  // the numbers' last columns
+    uint64_t blanks = 0;
+    uint64_t marks = 0;
+    uint64_t percents = 0;
+};
+constexpr unsigned PORT_LINE = 43;  // the columns before the line end
+constexpr PortColumns PORT_COLUMNS = [] {
+    PortColumns c;
+    for (unsigned at = 4; at < PORT_LINE; at += 13) {
+        c.blanks |= bit(at) | bit(at + 8);
+        c.marks |= bit(at + 1);
+        c.numbers |= (below(at + 8) & ~below(at + 2)) | (below(at + 12) & ~below(at + 9));
+        c.last |= bit(at + 7) | bit(at + 11);
+        c.percents |= bit(at + 12);
+    }
+    return c;
+}();
+
+// A port record in the game's columns, read as plain_port_record reads it: the sector alone,
+// or with three products, each a blank, its mark (a blank when the port sells it, "-" when it
+// buys), the quantity in six columns, a blank and the percentage in three with its "%".
+// Returns the end of the line, or nullptr for any other line.
+inline const char* fixed_port_record(const char* p, uint32_t /*sectors*/, PlainRecord& record) {
+    auto m = byte_masks<1, '\n', '-', '%'>(p);
+    uint64_t& ends = m.marks[0];
+    uint64_t& minus = m.marks[1];
+    uint64_t& percents = m.marks[2];
+    if (ends & 0xFFFF) {  // the sector alone
+        if ((ends & below(5)) != bit(4) || ((m.digits | m.blanks) & 0xF) != 0xF ||
+            (last_digits(m.digits) & 0xF) != bit(3))
+            return nullptr;
+        record.numbers[0] = column_value(load_column<uint32_t>(p));
+        record.has_data = false;
+        return p + 5;
+    }
+    const auto more = byte_masks<2, '\n', '-', '%'>(p + 16);
+    m.digits |= more.digits << 16;
+    m.blanks |= more.blanks << 16;
+    ends |= more.marks[0] << 16;
+    minus |= more.marks[1] << 16;
+    percents |= more.marks[2] << 16;
+    const PortColumns& c = PORT_COLUMNS;
+    const uint64_t columns = below(PORT_LINE);
+    if ((ends & below(PORT_LINE + 1)) != bit(PORT_LINE) || (percents & columns) != c.percents ||
+        (m.blanks & c.blanks) != c.blanks || ((m.blanks | minus) & c.marks) != c.marks ||
+        ((m.digits | m.blanks) & c.numbers) != c.numbers ||
+        (last_digits(m.digits) & columns) != c.last)
+        return nullptr;
+    record.numbers[0] = column_value(load_column<uint32_t>(p));
+    record.has_data = true;
+    PortData& data = record.data;
+    unsigned sells = 0;
+    for (unsigned product = 0, at = 4; product < 3; ++product, at += 13) {
+        sells |= unsigned(m.blanks >> (at + 1) & 1) << product;
+        const uint64_t quantity = load_column<uint64_t>(p + at) & ~uint64_t(0xFFFF);
+        data.quantity[product] = uint16_t(std::min<uint32_t>(column_value(quantity), 65535));
+        const uint32_t percent = column_value(load_column<uint32_t>(p + at + 8));
+        data.percent[product] = uint8_t(std::min<uint32_t>(percent, 255));
+    }
+    data.sells = uint16_t(sells);
+    return p + PORT_LINE + 1;
+}
+
 // A plain record of the sector listing, taken (expected is the sector it should be). No number
 // is above the universe's sectors: the warps go into their slots as read, packed as they are stored.
 inline Record take_plain_sector(CaptureReader& r, Database& db, const PlainRecord& record,
@@ -345,7 +490,7 @@ void take_no_port(CaptureReader& r, SectorRecord& s, uint32_t sector) {
 
 // A record's complete port data: the port's class from what it sells, its quantities and
 // percentages.
-void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortData& data) {
+inline void take_port(CaptureReader& r, SectorRecord& s, uint32_t sector, const PortData& data) {
     uint16_t flags = s.flags;
     uint8_t port_class = CLASS_OF_MASK[data.sells];
     if (port_class == 8 && (flags & SF_STARDOCK)) port_class = 9;
@@ -426,7 +571,9 @@ struct BlockKind {
     const char* invalid;     // the message for a record with a character it may not hold
     unsigned kinds;          // what its records change
     Record (*record)(CaptureReader& r, Database& db, std::string_view line, uint32_t& expected);
-    // The quick reading of a plain record (see read_plain_ahead), and its taking.
+    // The quick readings of a plain record (see read_plain_ahead): in the game's columns, and
+    // any other; and its taking.
+    const char* (*fixed)(const char* text, uint32_t sectors, PlainRecord& record);
     const char* (*plain)(const char* text, uint32_t sectors, PlainRecord& record);
     Record (*take_plain)(CaptureReader& r, Database& db, const PlainRecord& record,
                          uint32_t& expected);
@@ -440,6 +587,7 @@ constexpr BlockKind SECTOR_BLOCK{
     "(%4u)      ** ERROR ** Invalid characters in sector record.\r\n",
     CHANGE_WARPS,
     sector_record,
+    fixed_sector_record,
     plain_sector_record,
     take_plain_sector,
     "(%4u)      Sector processing complete.\r\n",
@@ -452,6 +600,7 @@ constexpr BlockKind PORT_BLOCK{
     "(%4u)      ** ERROR ** Invalid characters in port record.\r\n",
     CHANGE_PORTS,
     port_record,
+    fixed_port_record,
     plain_port_record,
     take_plain_port,
     "(%4u)      Port processing complete.\r\n",
@@ -467,8 +616,11 @@ template <const BlockKind& kind>
 bool read_plain_ahead(CaptureReader& r, uint32_t sectors, PlainRecord& record) {
     const char* text = r.text_ahead();
     if (!text) return false;
-    const char* end = kind.plain(text, sectors, record);
-    if (!end || size_t(end - text) > CAPTURE_PIECE) return false;
+    const char* end = kind.fixed(text, sectors, record);  // no longer than a piece
+    if (!end) {
+        end = kind.plain(text, sectors, record);
+        if (!end || size_t(end - text) > CAPTURE_PIECE) return false;
+    }
     r.take_line_ahead(size_t(end - text));
     return true;
 }

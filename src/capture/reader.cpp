@@ -175,7 +175,9 @@ bool CaptureReader::next_sector_in_order(uint32_t sector, uint32_t previous, uin
 // counting.
 
 bool line_is(std::string_view line, std::string_view text) {
-    if (line.size() < text.size()) return false;
+    // Most lines differ in their first character: told apart before the comparison (a text
+    // of the line end alone may follow blanks).
+    if (line.size() < text.size() || (text.size() > 1 && line[0] != text[0])) return false;
     if (line.compare(0, text.size() - 1, text.substr(0, text.size() - 1)) != 0) return false;
     if (line.back() != '\n') return false;
     for (size_t i = text.size() - 1; i + 1 < line.size(); ++i)
@@ -188,7 +190,9 @@ bool line_ends_with(std::string_view line, std::string_view text) {
     size_t end = line.size() - 1;
     while (end > 0 && line[end - 1] == ' ') --end;
     std::string_view body = text.substr(0, text.size() - 1);
-    return end >= body.size() && line.compare(end - body.size(), body.size(), body) == 0;
+    // Most lines differ in their last character: told apart before the comparison.
+    return end >= body.size() && (body.empty() || line[end - 1] == body.back()) &&
+           line.compare(end - body.size(), body.size(), body) == 0;
 }
 
 int32_t scan_signed(std::string_view line, size_t& pos) {

@@ -80,7 +80,7 @@ public:
     // the next line must be read by read_next_line (the sink is due to be asked, the line kept,
     // the current line incomplete, a filter stands between, or the source cannot say). After a
     // look that gives text, the next line is read either by take_line_ahead or by
-    // read_next_line, before any other call.
+    // read_next_line, before any other call. The AHEAD_SLACK bytes after the NUL may be read.
     const char* text_ahead() {
         // The question to the sink and everything read_piece does beside handing out text stay
         // with read_next_line.

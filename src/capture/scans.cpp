@@ -107,7 +107,10 @@ char read_fighter_mode(std::string_view line, size_t pos) {
     }
 }
 
-Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, bool fighters) {
+// One for each kind, so the sweep over the sectors between two listed ones tests the one count
+// it is about.
+template <bool fighters>
+Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts) {
     r.reserve_status(1);
     r.status(texts.found, r.line_number());
     // The scan settles the deployment of every sector up to its end.
@@ -211,6 +214,6 @@ Ended deployment_scan(CaptureReader& r, Universe& u, const ScanTexts& texts, boo
 }  // namespace
 
 Ended fighter_scan(CaptureReader& r, Universe& u) {
-    return deployment_scan(r, u, FIGHTER_TEXTS, true);
+    return deployment_scan<true>(r, u, FIGHTER_TEXTS);
 }
-Ended mine_scan(CaptureReader& r, Universe& u) { return deployment_scan(r, u, MINE_TEXTS, false); }
+Ended mine_scan(CaptureReader& r, Universe& u) { return deployment_scan<false>(r, u, MINE_TEXTS); }

@@ -240,7 +240,7 @@ bool LineSource::refill() {
         block_len_ = got;
     } else {
         // The raw bytes go aside, and the filter writes the text into the block.
-        raw_.resize(BLOCK + 1);
+        raw_.resize(BLOCK + 1 + AHEAD_SLACK);
         block_.swap(raw_);
         block_len_ =
             filter_block(raw_.data(), got, block_.data(), file_end && !failed_ && !stopped_);
@@ -255,7 +255,7 @@ bool LineSource::open(const std::string& path) {
     // Only a regular file: a FIFO or a device would wait or never end.
     file_ = open_buffered(resolve_existing(path), "rb", nullptr, 0);
     if (!file_) return false;
-    block_.resize(BLOCK + 1);
+    block_.resize(BLOCK + 1 + AHEAD_SLACK);
     block_pos_ = block_len_ = 0;
     held_at_ = NOT_HELD;
     piece_unended_ = false;
@@ -310,7 +310,8 @@ PieceRead LineSource::read_piece(std::string_view& piece) {
         if (block_pos_ == block_len_ && !refill()) break;
         const char* start = block_.data() + block_pos_;
         size_t room = std::min(CAPTURE_PIECE - piece.size(), block_len_ - block_pos_);
-        const char* end = static_cast<const char*>(std::memchr(start, '\n', room));
+        // The block has AHEAD_SLACK bytes after its end: a search may read past it.
+        const char* end = find_byte_padded(start, room, '\n');
         size_t n = end ? size_t(end - start) + 1 : room;
         block_pos_ += n;
         if (first_code_at_ < block_pos_) {

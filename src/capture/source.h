@@ -17,6 +17,10 @@
 #include <vector>
 
 inline constexpr size_t CAPTURE_PIECE = 128;
+// The bytes after the NUL that ends a look ahead (LineSource::text_ahead) that may be read: a
+// reader of a listing tests a record's bytes 16 at a time, up to 48 from its start, and takes
+// none past its line end. Their values are whatever the block held.
+inline constexpr size_t AHEAD_SLACK = 64;
 
 // What a read of a piece gave.
 enum class PieceRead : uint8_t {
@@ -65,7 +69,8 @@ public:
     // at the block's end at the latest (so it may hold several lines, or part of one); nullptr
     // when the next piece must come from read_piece (the piece was put together over a block's
     // end, or the first control sequence of the capture waits to be reported). The piece just
-    // handed out loses the NUL after it: the next call must be take_ahead or read_piece.
+    // handed out loses the NUL after it: the next call must be take_ahead or read_piece. The
+    // AHEAD_SLACK bytes after that NUL may be read.
     const char* text_ahead() {
         if (first_code_at_ != NO_CODE) return nullptr;
         if (piece_unended_) {
@@ -117,7 +122,7 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<char> block_;  // the text of the last read, filtered: what the game's screens
                                // said (BLOCK bytes, and one more for the NUL after a piece at
-                               // its end)
+                               // its end, then AHEAD_SLACK)
     std::vector<char> raw_;    // a block's bytes as read, when they must be filtered
     size_t block_pos_ = 0;
     size_t block_len_ = 0;

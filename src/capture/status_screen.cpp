@@ -28,8 +28,15 @@ const uint32_t LAST_OLD_YEAR = 2020;  // the last stats year of the old games
 const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool contains(const std::string& line, const char* text) {
-    return line.find(text) != std::string::npos;
+// True when the line holds text. The texts looked for start with a blank, which most words of
+// a line follow: the search goes by the text's first character after its blanks instead.
+bool contains(std::string_view line, std::string_view text) {
+    const size_t lead = text.find_first_not_of(' ');
+    if (lead == std::string_view::npos) return line.find(text) != std::string_view::npos;
+    for (size_t at = line.find(text[lead], lead); at != std::string_view::npos;
+         at = line.find(text[lead], at + 1))
+        if (line.compare(at - lead, text.size(), text) == 0) return true;
+    return false;
 }
 
 struct Findings {

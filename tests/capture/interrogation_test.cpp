@@ -261,6 +261,111 @@ TEST_F(Interrogation, PortRecordRules) {
     EXPECT_FALSE(sector(1).flags & SF_PORT_KNOWN);
 }
 
+// A port record in the columns the game writes: the quantity in six, the percentage in three.
+std::string game_port_line(unsigned sector, const char* marks, unsigned q, unsigned p) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%4u %c%6u %3u%% %c%6u %3u%% %c%6u %3u%%\n", sector, marks[0],
+                  q, p, marks[1], q + 1, p + 1, marks[2], q + 2, p + 2);
+    return line;
+}
+
+// Records in the game's columns and beside them (a column short, a number too wide, a stray
+// character): each is the second record of its listing, read where the line source holds it;
+// the capture ends after it.
+TEST_F(Interrogation, RecordsInAndBesideTheGamesColumns) {
+    struct SectorCase {
+        const char* what;
+        std::string record;
+        std::vector<uint16_t> warps;
+        const char* listing;  // a line the listing holds, or "" for no message at all
+    };
+    const SectorCase sector_cases[] = {
+        {"six warps", "   2    1    3    4    5    6 1000\n", {1, 3, 4, 5, 6, 1000}, ""},
+        {"seven warps: the first six",
+         "   2    1    3    4    5    6    7    8\n",
+         {1, 3, 4, 5, 6, 7},
+         ""},
+        {"an empty first slot: no warps", "   2    0   14\n", {}, ""},
+        {"a blank before the line end", "   2   12 \n", {12}, ""},
+        {"numbers not to the columns' right", "   2 12   9\n", {12, 9}, ""},
+        {"a warp above the universe",
+         "   2 1001   14\n",
+         {14},
+         "(   3)      ** ERROR ** Sector 2 has invalid warp 1001.  Warp ignored.\n"},
+        {"a warp of five digits", "   2 00014\n", {14}, ""},
+        {"a stray character",
+         "   2   1x\n",
+         {},
+         "(   3)      ** ERROR ** Invalid characters in sector record.\n"},
+    };
+    for (const SectorCase& c : sector_cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::string listing = extract(ENTER_MODE + "   1    2\n" + c.record);
+        if (*c.listing) EXPECT_NE(listing.find(c.listing), std::string::npos) << listing;
+        else EXPECT_EQ(listing.find("(   3)"), std::string::npos) << listing;
+        std::vector<uint16_t> warps = c.warps;
+        warps.resize(6);
+        EXPECT_EQ(warps_of(sector(2)), warps);
+        EXPECT_EQ(sector(2).warp_count, c.warps.size());
+    }
+
+    struct PortCase {
+        const char* what;
+        std::string record;
+        uint16_t fuel_qty, equipment_qty;
+        uint8_t fuel_pct, equipment_pct, port_class;  // class 0: no port data taken
+        const char* listing;
+    };
+    std::string wide_mark = game_port_line(2, "- -", 700, 40);
+    wide_mark[5] = '5';  // a digit where the fuel ore's mark stands
+    std::string no_sign = game_port_line(2, "---", 700, 40);
+    no_sign[42] = ' ';
+    const PortCase port_cases[] = {
+        {"in the columns", game_port_line(2, "- -", 700, 40), 700, 702, 40, 42, 2, ""},
+        {"the largest figures", game_port_line(2, "   ", 999997, 997), 65535, 65535, 255, 255, 7,
+         ""},
+        {"the quantities to their columns' left", "   2 - 700    40% -701     41%  702     42%\n",
+         700, 702, 40, 42, 1, ""},
+        {"a digit for a mark", wide_mark, 700, 702, 40, 42, 2, ""},
+        {"the sector alone", "   2\n", 0, 0, 0, 0, 0, ""},
+        {"no sign after the last percentage", no_sign, 0, 0, 0, 0, 0,
+         "(   3)      ** ERROR ** Expected '%' at character position 42 but found ' '.\n"},
+        {"a stray character", "   2 x" + game_port_line(2, "---", 700, 40).substr(6), 0, 0, 0, 0, 0,
+         "(   3)      ** ERROR ** Invalid characters in port record.\n"},
+    };
+    for (const PortCase& c : port_cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::string listing = extract(ENTER_MODE + game_port_line(1, "---", 10, 1) + c.record);
+        if (*c.listing) EXPECT_NE(listing.find(c.listing), std::string::npos) << listing;
+        else EXPECT_EQ(listing.find("(   3)"), std::string::npos) << listing;
+        const SectorRecord& s = sector(2);
+        EXPECT_EQ(s.port_class, c.port_class);
+        EXPECT_EQ(s.fuel_qty, c.fuel_qty);
+        EXPECT_EQ(s.equipment_qty, c.equipment_qty);
+        EXPECT_EQ(s.fuel_pct, c.fuel_pct);
+        EXPECT_EQ(s.equipment_pct, c.equipment_pct);
+    }
+
+    // A port listing in the game's columns across the end of the first read block (1 MB): the
+    // record cut there reads whole, and none is taken from what the block held before.
+    fresh();
+    std::string padding;
+    while (padding.size() < (1 << 20) - 20000) padding += "Warping to Sector 5\n";
+    std::string text = padding + ENTER_MODE;
+    for (unsigned i = 1; i <= 1000; ++i)
+        text += game_port_line(i, i % 2 ? "-- " : " --", i, i % 100);
+    std::string listing = extract(text + LEAVE_MODE);
+    EXPECT_EQ(listing.find("**"), std::string::npos) << listing;
+    for (uint16_t i = 1; i <= CLASSIC_SECTORS; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(sector(i).port_class, i % 2 ? 1 : 3);
+        ASSERT_EQ(sector(i).organics_qty, i + 1);
+        ASSERT_EQ(sector(i).equipment_pct, i % 100 + 2);
+    }
+}
+
 // Long listings are read record by record without a reader call per line; the keyboard is
 // still looked at every 4096 pieces, and a record across the end of a read block reads whole.
 TEST_F(Interrogation, LongListingsStopAtEscAndCrossReadBlocks) {

@@ -185,12 +185,44 @@ TEST_F(Reader, DispatchTakesTheFirstMarkerAndIgnoresCourses) {
         {"marker split across pieces", std::string(110, '.') + "Game Configuration and Status\n",
          nullptr},
         {"single blanks in a scan title", "Deployed Fighter Scan\n", nullptr},
+        {"a marker after a false start", "Deployed  Mines Deployed  Mine  Scan\n",
+         "Found deployed mine scan."},
+        {"a marker at the line's end", "      <List Avoided Sectors>\n", "Found avoid sectors."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string listing = extract(c.text);
         if (c.starts) EXPECT_NE(listing.find(c.starts), std::string::npos) << listing;
         else EXPECT_EQ(listing, "(   2)  END OF FILE\n");
+    }
+}
+
+// A line is a text, or ends with one, with blanks allowed before its line end.
+TEST(LineTexts, BlanksMayStandBeforeTheLineEnd) {
+    struct Case {
+        const char* line;
+        const char* text;
+        bool is, ends_with;
+    };
+    const Case cases[] = {
+        {"\n", "\n", true, true},
+        {"   \n", "\n", true, true},
+        {" x\n", "\n", false, true},
+        {": \n", ": \n", true, false},  // the blank of the text is taken for padding
+        {":    \n", ": \n", true, false},
+        {":\n", ": \n", false, false},
+        {"x: \n", ": \n", false, false},
+        {"  1000 Total  \n", " Total\n", false, true},
+        {" Total\n", " Total\n", true, true},
+        {"Total\n", " Total\n", false, false},
+        {" Totals\n", " Total\n", false, false},
+        {" total\n", " Total\n", false, false},
+        {" Total", " Total\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + "|" + c.text);
+        EXPECT_EQ(line_is(c.line, c.text), c.is);
+        EXPECT_EQ(line_ends_with(c.line, c.text), c.ends_with);
     }
 }
 
