@@ -172,6 +172,21 @@ void list_to_bits(const std::vector<uint16_t>& list, uint64_t* bits, size_t word
     for (const uint16_t s : list) set_bit(bits, s);
 }
 
+// The next level of a search held as a list: none when next is empty (the search ends), else
+// next sorted becomes the level, still a list while it has few sectors, else as bits. Returns
+// whether there is a next level; listed tells how it is held.
+bool take_listed_level(std::vector<uint16_t>& list, std::vector<uint16_t>& next,
+                       uint64_t* level_bits, size_t words, bool& listed) {
+    if (next.empty()) return false;
+    std::sort(next.begin(), next.end());
+    list.swap(next);
+    if (!few(list.size(), words)) {
+        list_to_bits(list, level_bits, words);
+        listed = false;
+    }
+    return true;
+}
+
 // Level 0: the one sector the search starts from, as a list.
 void start_search(State& st, uint16_t from) {
     std::fill(st.visited.begin(), st.visited.end(), 0);
@@ -217,13 +232,7 @@ void forward_search(State& st, uint16_t origin, bool honour_avoids) {
                     next.push_back(w);
                 }
             }
-            if (next.empty()) break;
-            std::sort(next.begin(), next.end());
-            list.swap(next);
-            if (!few(list.size(), words)) {
-                list_to_bits(list, level_bits, words);
-                listed = false;
-            }
+            if (!take_listed_level(list, next, level_bits, words, listed)) break;
             continue;
         }
         each_sector_down(level_bits, words, [&](uint16_t k) {
@@ -302,13 +311,7 @@ void search_back_alone(State& st, const Graph& g, uint16_t target, bool honour_a
                         next.push_back(s);
                     }
                 }
-            if (next.empty()) break;
-            std::sort(next.begin(), next.end());
-            list.swap(next);
-            if (!few(list.size(), words)) {
-                list_to_bits(list, level_bits, words);
-                listed_level = false;
-            }
+            if (!take_listed_level(list, next, level_bits, words, listed_level)) break;
             continue;
         }
         uint64_t back_doors = 0, listed_any = 0;
