@@ -245,25 +245,6 @@ bool may_save(BatchCommand command) {
            command == BatchCommand::ImportTwx || command == BatchCommand::ImportWarpspec;
 }
 
-// The database of the run: loaded, or started new with --create for a command that imports.
-ExitCode open_database(Session& session, const Options& options, FileLock& lock) {
-    const std::string& path = session.paths.database = database_path_for(options.database);
-    if (path.empty()) return EXIT_FILE_ERROR;
-    if (may_save(options.command))
-        if (ExitCode locked = lock_database(lock, path); locked != EXIT_DONE) return locked;
-    if (file_exists(path)) return load_main_database(session, path);
-    if (!options.create) {
-        batch_error("the database " + path + " does not exist" +
-                    (may_save(options.command) ? " (--create starts a new one)" : ""));
-        return EXIT_FILE_ERROR;
-    }
-    // As when the user answers yes to "Create new database?".
-    show_message(format_text("New database: %s\r\n", path.c_str()));
-    if (options.sectors) session.universe().resize(options.sectors);
-    start_new_database(session);
-    return EXIT_DONE;
-}
-
 // --sectors for a database that exists: it grows to the size given, or shrinks as far as no
 // sector it knows is lost; a size that would lose one is refused with both sizes.
 ExitCode take_size(Session& session, const Options& options) {
@@ -284,15 +265,35 @@ ExitCode take_size(Session& session, const Options& options) {
     return EXIT_DONE;
 }
 
+// The database of the run: loaded (and given the size of --sectors), or started new with
+// --create for a command that imports.
+ExitCode open_database(Session& session, const Options& options, FileLock& lock) {
+    const std::string& path = session.paths.database = database_path_for(options.database);
+    if (path.empty()) return EXIT_FILE_ERROR;
+    if (may_save(options.command))
+        if (ExitCode locked = lock_database(lock, path); locked != EXIT_DONE) return locked;
+    if (file_exists(path)) {
+        if (ExitCode loaded = load_main_database(session, path); loaded != EXIT_DONE) return loaded;
+        return options.sectors ? take_size(session, options) : EXIT_DONE;
+    }
+    if (!options.create) {
+        batch_error("the database " + path + " does not exist" +
+                    (may_save(options.command) ? " (--create starts a new one)" : ""));
+        return EXIT_FILE_ERROR;
+    }
+    // As when the user answers yes to "Create new database?".
+    show_message(format_text("New database: %s\r\n", path.c_str()));
+    if (options.sectors) session.universe().resize(options.sectors);
+    start_new_database(session);
+    return EXIT_DONE;
+}
+
 ExitCode batch_command(Session& session, const Options& options, FileLock& lock) {
     screen().rows = uint16_t(con_bottom_row());
     prepare_run(session);
     // A report runs on to its end: there is no page to fill.
     screen().continuous = true;
-    const bool existed = file_exists(database_file_path(options.database));
     if (ExitCode opened = open_database(session, options, lock); opened != EXIT_DONE) return opened;
-    if (options.sectors && existed)
-        if (ExitCode sized = take_size(session, options); sized != EXIT_DONE) return sized;
     session.paths.custom_reports = with_extension(session.paths.database, ".CUS");
     session.paths.log = with_extension(session.paths.database, ".LOG");
 
