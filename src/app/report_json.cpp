@@ -62,15 +62,6 @@ Json date(GameDate d) {
     return Json{{"year", d.year}, {"month", d.month}, {"day", d.day}};
 }
 
-const char* fighter_mode(char mode) {
-    switch (mode) {
-    case 'D': return "defensive";
-    case 'O': return "offensive";
-    case 'T': return "toll";
-    default: return "unknown";
-    }
-}
-
 bool ship_has_transwarp(const Universe& u) { return u.header().ship_flags & SHIP_TRANSWARP; }
 
 // A number or, when there is none, null: a slot of a prototype set without a new value.
@@ -161,7 +152,7 @@ public:
         }
         json_set(mines_, r.mines);
         json_set(fighters_, fighters);
-        if (fighters) json_set(&fighter_mode_.show(1), fighter_mode(r.fighter_mode));
+        if (fighters) json_set(&fighter_mode_.show(1), fighter_mode_name(r.fighter_mode));
         else fighter_mode_.show(0);
         number_or_null(dead_end_depth_, flags & SF_DEAD_END, r.dead_end_depth);
         json_set(back_door_, bool(flags & SF_BACK_DOOR));

@@ -196,6 +196,15 @@ inline uint16_t dead_end_count(const Database& db) { return db.sectors[0].warps[
 inline uint8_t max_dead_end_depth(const Database& db) { return db.sectors[0].dead_end_depth; }
 inline uint16_t fighters_known(const Database& db) { return db.sectors[0].fighters; }
 inline uint8_t mines_known(const Database& db) { return db.sectors[0].mines; }
+// The word for a deployment's SectorRecord::fighter_mode, as the exports write it.
+constexpr const char* fighter_mode_name(char mode) {
+    switch (mode) {
+    case 'D': return "defensive";
+    case 'O': return "offensive";
+    case 'T': return "toll";
+    default: return "unknown";
+    }
+}
 inline bool date_is_set(GameDate d) { return d.year != 0 || d.day != 0 || d.month != 0; }
 
 // Change counters: the universe (database/universe.h) counts every change of a kind of data.

@@ -112,15 +112,6 @@ void bind_date(SqlStatement& st, int place, GameDate d) {
                                     unsigned(d.day)));
 }
 
-const char* fighter_mode_name(char mode) {
-    switch (mode) {
-    case 'D': return "defensive";
-    case 'O': return "offensive";
-    case 'T': return "toll";
-    default: return "unknown";
-    }
-}
-
 // The statements of the rows, prepared once for the whole file.
 struct Inserts {
     SqlStatement game, ship, sector, warp, port, deployment, avoid, note;
