@@ -36,7 +36,7 @@ AfterCommand universe_size_command(Session& session) {
         return AfterCommand::Pause;
     }
     con_write("\r\n");
-    if (!ask_no(format_text("Change the universe from %u to %u sectors", now, wanted)))
+    if (!ask_no(format_text("Change the universe from %u to %u sectors?", now, wanted)))
         return AfterCommand::Menu;
     set_universe_size(u, wanted);
     show_message(format_text("The universe now has %u sectors.\r\n", wanted));
